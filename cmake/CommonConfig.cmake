@@ -1,0 +1,12 @@
+# Compiler settings shared by every target of the project.
+add_library(lw_common INTERFACE)
+target_compile_features(lw_common INTERFACE cxx_std_20)
+target_compile_definitions(lw_common INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+target_compile_options(lw_common INTERFACE -Wall -Wextra)
+if(LW_WERROR)
+    target_compile_options(lw_common INTERFACE -Werror)
+endif()
+if(LW_SANITIZE)
+    target_compile_options(lw_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(lw_common INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,177 @@
+#include "textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <array>
+
+namespace lw {
+
+namespace {
+
+// Windows-1251, bytes 0x80..0xFF. Byte 0x98 has no character in the code page; like the system's own
+// conversion it maps to U+0098, so every byte is a character and reads back to the same byte.
+constexpr std::array<char16_t, 128> kHighHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    // 0xC0..0xFF: А..я
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C,
+    0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429,
+    0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436,
+    0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443,
+    0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+
+// Reverse table for U+0000..U+FFFF: the byte, or 0 for "no single-byte form" (U+0000 itself is byte 0).
+const std::array<unsigned char, 65536> &encodeTable()
+{
+    static const auto table = [] {
+        std::array<unsigned char, 65536> t{};
+        for (int b = 0; b < 128; ++b)
+            t[size_t(b)] = static_cast<unsigned char>(b);
+        for (int b = 0; b < 128; ++b)
+            t[kHighHalf[size_t(b)]] = static_cast<unsigned char>(0x80 + b);
+        return t;
+    }();
+    return table;
+}
+
+QString decodeUtf16(const char *data, qsizetype size, bool bigEndian)
+{
+    // An odd final byte cannot form a code unit and is dropped.
+    const qsizetype units = size / 2;
+    QString result(units, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(data);
+    for (qsizetype i = 0; i < units; ++i) {
+        const unsigned hi = bigEndian ? in[2 * i] : in[2 * i + 1];
+        const unsigned lo = bigEndian ? in[2 * i + 1] : in[2 * i];
+        out[i] = char16_t((hi << 8) | lo);
+    }
+    return result;
+}
+
+QString decodeUtf8Strict(const char *data, qsizetype size)
+{
+    // ConvertInitialBom: the file's own mark is already cut off; a second one is text.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString result = decoder.decode(QByteArrayView(data, size));
+    if (decoder.hasError())
+        return QString();
+    return result;
+}
+
+} // namespace
+
+QString decodeWindows1251(const char *data, qsizetype size)
+{
+    QString result(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(data);
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = in[i];
+        out[i] = b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80];
+    }
+    return result;
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+        return decodeUtf16(bytes.constData() + 2, n - 2, false);
+    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+        return decodeUtf16(bytes.constData() + 2, n - 2, true);
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        return decodeUtf8Strict(bytes.constData() + 3, n - 3);
+    return decodeWindows1251(bytes.constData(), n);
+}
+
+bool encodeWindows1251(QStringView text, QByteArray &out)
+{
+    const auto &table = encodeTable();
+    out.resize(text.size());
+    char *dst = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        const unsigned char b = table[u];
+        if (b == 0 && u != 0) {
+            out.clear();
+            return false;
+        }
+        dst[i] = char(b);
+    }
+    return true;
+}
+
+QByteArray encodeText(QStringView text)
+{
+    QByteArray bytes;
+    if (encodeWindows1251(text, bytes))
+        return bytes;
+    // A character outside the code page: keep everything by writing UTF-8 with its mark.
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+std::optional<QString> readTextFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A directory opens on Linux but reads nothing; treat it as unreadable.
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return decodeText(bytes);
+}
+
+bool isReadOnlyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    // Only the mode bits count: Qt's "User" bits tell what the current user may do, and root may
+    // write anything.
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return (info.permissions() & writeBits) == 0;
+}
+
+bool writeBytesFile(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    auto fail = [&](const QString &why) {
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
+    if (isReadOnlyFile(path))
+        return fail(QStringLiteral("the file is read-only"));
+    if (QFileInfo(path).isDir())
+        return fail(QStringLiteral("a directory has this name"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool writeTextFile(const QString &path, QStringView text, QString *errorText)
+{
+    return writeBytesFile(path, encodeText(text), errorText);
+}
+
+} // namespace lw

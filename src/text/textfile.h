@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace lw {
+
+// Decodes a whole file's bytes: FF FE is UTF-16 LE, FE FF UTF-16 BE, EF BB BF UTF-8 (strict: one invalid
+// or truncated sequence gives the empty text), anything else Windows-1251 where every byte is a character.
+// The byte-order mark is not part of the text.
+QString decodeText(const QByteArray &bytes);
+
+// Encodes for writing: Windows-1251 without a mark when every character fits, otherwise UTF-8 with its
+// byte-order mark, so no character is lost and the file reads back by the same rules.
+QByteArray encodeText(QStringView text);
+
+// Windows-1251 only; returns false if some character has no single-byte form.
+bool encodeWindows1251(QStringView text, QByteArray &out);
+QString decodeWindows1251(const char *data, qsizetype size);
+
+// Reads and decodes a whole file; nothing when the file is missing or cannot be read.
+std::optional<QString> readTextFile(const QString &path);
+
+// Replaces (or creates) the file with the encoded text, atomically: on any failure the old file stays
+// whole. A file without any write permission bit is refused, also for root. The folder must exist.
+// On failure returns false and, when errorText is given, a description of the failure.
+bool writeTextFile(const QString &path, QStringView text, QString *errorText = nullptr);
+bool writeBytesFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
+
+// True when the file exists and no permission bit grants write access to anyone.
+bool isReadOnlyFile(const QString &path);
+
+} // namespace lw

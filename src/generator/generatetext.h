@@ -1,10 +1,15 @@
 #pragma once
 
 // Public surface of the text generator used by the main window.
-// (Contract fixed before implementation; the implementation may add members but keeps these.)
+
+#include "generator/basecache.h"
+#include "generator/categoryindex.h"
+#include "text/textlist.h"
 
 #include <QString>
+#include <QStringView>
 #include <functional>
+#include <vector>
 
 namespace lw {
 
@@ -26,5 +31,68 @@ struct GeneratorSettings
 // Called now and then during a long generation with the code units written so far and the target;
 // returning false cancels the generation.
 using GenerationProgress = std::function<bool(qsizetype written, qsizetype target)>;
+
+// The longest text one generation builds, in code units. A step that would take the text beyond it is not
+// written and the generation ends there, as when a pick yields nothing. 50 million code units stay within
+// what the output box can hold and show.
+inline constexpr qsizetype DefaultTextCeiling = 50'000'000;
+
+// The progress callback runs whenever the text has grown by this many code units since its last call.
+inline constexpr qsizetype ProgressInterval = 65'536;
+
+// Bounds of the expansion of one line, so that bases whose lines lead back into themselves end quickly.
+// A macro met after MaxMacrosPerLine macros of the line have been expanded, or while the line (as expanded
+// so far) is longer than MaxExpandedLineLength code units, is replaced by the empty string without a pick.
+inline constexpr int MaxMacrosPerLine = 65'536;
+inline constexpr qsizetype MaxExpandedLineLength = 1'048'576;
+
+// Builds the text of one press of the generate button: articles of an opening line and paragraphs of
+// sentences, every line a template line of the current category with its macros replaced by lines of the
+// bases they name, capitalised and wrapped in the markup of the generator tab.
+class TextGenerator
+{
+public:
+    // Runs one generation of at least length code units (fewer when a pick yields nothing, the ceiling is
+    // reached or the progress callback cancels).
+    QString GenerateText(int length, const GeneratorSettings &settings, const GenerationProgress &progress = {});
+    // True when the progress callback stopped the last generation.
+    bool wasCancelled() const { return m_cancelled; }
+
+    // Takes the values the picks depend on (heading boxes, base folder); GenerateText does this itself.
+    void setSettings(const GeneratorSettings &settings);
+
+    // A random line text of the category, or of its fallbacks (2 when both heading boxes are filled, then 1),
+    // which also move CurrentCategory. The empty string at once, without a draw, when no line has ".cat".
+    QString PickCategoryLine(const CategoryIndex &list, int category);
+    // A line of the named base (name as written in the macro, any letter case), loaded on its first use in
+    // this generation.
+    QString PickFromBase(QStringView name, int number);
+    // The line with every macro replaced by a line of its base, inserted lines scanned in turn.
+    QString ExpandMacros(const QString &line);
+    void ClearBaseCache();
+
+    void setTextCeiling(qsizetype ceiling) { m_ceiling = ceiling; }
+    qsizetype textCeiling() const { return m_ceiling; }
+
+    TextList TemplateLines;
+    BaseCacheTable BaseCache;
+    int CurrentCategory = 1;
+
+private:
+    QStringView pickView(const CategoryIndex &list, int category);
+    QStringView pickFromBaseView(QStringView name, int number);
+    void expandInto(QStringView line, QString &out);
+
+    CategoryIndex m_templateIndex;
+    QString m_baseFolder;
+    bool m_headingsFilled = false;
+    bool m_cancelled = false;
+    qsizetype m_ceiling = DefaultTextCeiling;
+
+    // Working storage reused from line to line so that a step allocates nothing in the common case.
+    QString m_nameBuffer;
+    QString m_lineBuffer;
+    std::vector<QStringView> m_pending;
+};
 
 } // namespace lw

@@ -1,0 +1,49 @@
+#include "generator/categoryindex.h"
+
+#include "generator/lineformat.h"
+#include "text/textlist.h"
+
+namespace lw {
+
+void CategoryIndex::rebuild(const TextList &list)
+{
+    clear();
+    struct Found
+    {
+        int category;
+        QStringView text;
+    };
+    std::vector<Found> found;
+    qsizetype chars = 0;
+    for (const QString &line : list.lines()) {
+        const TaggedLine parts = splitTaggedLine(line);
+        if (!parts.tagged)
+            continue;
+        m_hasTaggedLine = true;
+        int category = 0;
+        if (!lineCategory(line, &category))
+            continue;
+        found.push_back({category, parts.text});
+        chars += parts.text.size();
+    }
+    m_chars.reserve(chars);
+    for (const Found &f : found) {
+        m_lines[f.category].push_back({m_chars.size(), f.text.size()});
+        m_chars.append(f.text);
+    }
+}
+
+void CategoryIndex::clear()
+{
+    m_chars.clear();
+    m_lines.clear();
+    m_hasTaggedLine = false;
+}
+
+qsizetype CategoryIndex::lineCount(int category) const
+{
+    const Lines *lines = find(category);
+    return lines ? qsizetype(lines->size()) : 0;
+}
+
+} // namespace lw

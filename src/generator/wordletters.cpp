@@ -1,0 +1,49 @@
+#include "generator/wordletters.h"
+
+#include "text/casemap.h"
+
+namespace lw {
+
+bool IsWordLetter(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+        return true;
+    if (c >= 0x0410 && c <= 0x044F) // А..Я, а..я
+        return true;
+    switch (c) {
+    case 0x0401: // Ё
+    case 0x0451: // ё
+    case 0x0406: // І
+    case 0x0456: // і
+    case 0x0407: // Ї
+    case 0x0457: // ї
+    case 0x0404: // Є
+    case 0x0454: // є
+        return true;
+    default:
+        return false;
+    }
+}
+
+qsizetype firstWordLetter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsWordLetter(text[i]))
+            return i;
+    }
+    return -1;
+}
+
+QString CapitalizeFirstLetter(QString line)
+{
+    const qsizetype at = firstWordLetter(line);
+    if (at >= 0) {
+        const QChar upper = upperChar(line.at(at));
+        if (upper != line.at(at)) // leave an already upper-case line shared
+            line[at] = upper;
+    }
+    return line;
+}
+
+} // namespace lw

@@ -1,0 +1,118 @@
+// The main window's life: creation, first show, close, and the table of events and their handlers.
+
+#include "tform1.h"
+
+#include "controls/dialogs.h"
+#include "controls/hints.h"
+#include "controls/memobox.h"
+#include "controls/quietselect.h"
+#include "controls/spinedit.h"
+#include "programfolder.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// Client area when the window is not maximised.
+constexpr int ClientWidth = 1004;
+constexpr int ClientHeight = 610;
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+    , m_generator(std::make_unique<lw::TextGenerator>())
+{
+    Form1 = this;
+    // The initial values are set before any handler is connected, so they raise no event.
+    createControls();
+    connectEvents();
+
+    resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::connectEvents()
+{
+    auto on = [](auto handler) { return [handler] { lw::runGuarded(handler); }; };
+
+    connect(N2, &QAction::triggered, this, on([this] { N2Click(); }));
+    connect(PageControl1, &QTabWidget::currentChanged, this, on([this] { PageControl1Change(); }));
+    connect(Button1, &QPushButton::clicked, this, on([this] { Button1Click(); }));
+    connect(Button6, &QPushButton::clicked, this, on([this] { Button6Click(); }));
+    connect(Edit7, &QLineEdit::textChanged, this, on([this] { Edit7Change(); }));
+    connect(ADD, &QPushButton::clicked, this, on([this] { ADDClick(); }));
+    connect(Button7, &QPushButton::clicked, this, on([this] { Button7Click(); }));
+    connect(Button4, &QPushButton::clicked, this, on([this] { Button4Click(); }));
+    connect(ListBox1, &QListWidget::currentRowChanged, this, on([this] { ListBox1Click(); }));
+    connect(Memo2, &lw::MemoBox::changed, this, on([this] { Memo2Change(); }));
+    connect(Button2, &QPushButton::clicked, this, on([this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this, on([this] { Button3Click(); }));
+    connect(ListBox2, &QListWidget::currentRowChanged, this, on([this] { ListBox2Click(); }));
+    connect(Button5, &QPushButton::clicked, this, on([this] { Button5Click(); }));
+}
+
+void TForm1::FormCreate()
+{
+    // Hints show at once.
+    lw::installHintStyle();
+}
+
+void TForm1::FormShow()
+{
+    if (m_formShowDone)
+        return;
+    m_formShowDone = true;
+    lw::selectPageQuietly(PageControl1, TabSheet1);
+    LoadSettings(lw::GetProgramFolder() + QStringLiteral("options.ini"));
+    BaseFolder = lw::baseFolderFor(lw::GetProgramFolder(), Edit7->text());
+}
+
+void TForm1::FormClose()
+{
+    SaveSettings(lw::GetProgramFolder() + QStringLiteral("options.ini"));
+}
+
+void TForm1::N2Click()
+{
+    close();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && !m_formShowDone)
+        lw::runGuarded([this] { FormShow(); });
+    QMainWindow::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    lw::runGuarded([this] { FormClose(); });
+    // The close is never refused.
+    event->accept();
+}
+
+void TForm1::Edit7Change()
+{
+    BaseFolder = lw::baseFolderFor(lw::GetProgramFolder(), Edit7->text());
+}

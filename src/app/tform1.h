@@ -1,0 +1,151 @@
+#pragma once
+
+#include "generator/generatetext.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QModelIndex;
+class QPainter;
+class QPushButton;
+class QStyleOptionViewItem;
+class QTabWidget;
+
+namespace lw {
+class ListItemDelegate;
+class MemoBox;
+class SpinEdit;
+class TextGenerator;
+} // namespace lw
+
+// The main window: every control of the program, named as in the designer, and the handler of every event.
+// Handlers are short; the work is done by the code of each area (generator, settings, bases).
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Menu
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *N1 = nullptr;     // "&Файл"
+    QAction *N2 = nullptr;   // "&выход"
+
+    QTabWidget *PageControl1 = nullptr;
+
+    // Generator tab
+    QWidget *TabSheet1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    lw::MemoBox *Memo1 = nullptr;
+    QPushButton *Button6 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QLabel *Label4 = nullptr;
+    lw::SpinEdit *SpinEdit5 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    QLineEdit *Edit4 = nullptr;
+    QLabel *Label2 = nullptr;
+    lw::SpinEdit *SpinEdit1 = nullptr;
+    lw::SpinEdit *SpinEdit2 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLineEdit *Edit5 = nullptr;
+    QLineEdit *Edit6 = nullptr;
+    QLabel *Label3 = nullptr;
+    lw::SpinEdit *SpinEdit3 = nullptr;
+    lw::SpinEdit *SpinEdit4 = nullptr;
+    QLabel *Label5 = nullptr;
+    lw::MemoBox *Memo4 = nullptr;
+    QLabel *Label7 = nullptr;
+
+    // Base tab
+    QWidget *TabSheet2 = nullptr;
+    QFrame *Panel3 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QLineEdit *Edit7 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *ADD = nullptr;
+    QPushButton *Button7 = nullptr;
+    QPushButton *Button4 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QFrame *Panel4 = nullptr;
+    lw::MemoBox *Memo2 = nullptr;
+    lw::MemoBox *Memo3 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QListWidget *ListBox2 = nullptr;
+    lw::MemoBox *Memo5 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QPushButton *Button5 = nullptr;
+
+    // The folder of the bases in use, ending with "/"; empty until FormShow.
+    QString BaseFolder;
+
+    // Window events
+    void FormCreate();
+    // Runs once, just before the window first becomes visible (or when called before that).
+    void FormShow();
+    void FormClose();
+    void N2Click();
+
+    // Generator tab
+    void Button1Click();
+    void Button6Click();
+
+    // Base tab
+    void PageControl1Change();
+    void Edit7Change();
+    void ADDClick();
+    void Button7Click();
+    void Button4Click();
+    void ListBox1Click();
+    void ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    void Memo2Change();
+    void Button2Click();
+    void Button3Click();
+    void ListBox2Click();
+    void Button5Click();
+
+    // Settings file; the results are ignored by the callers.
+    bool LoadSettings(const QString &path);
+    bool SaveSettings(const QString &path);
+
+    // The generator tab's values as a generation takes them.
+    lw::GeneratorSettings generatorSettings() const;
+    lw::TextGenerator &generator() { return *m_generator; }
+    lw::ListItemDelegate *listBox1Delegate() const { return m_listBox1Delegate; }
+
+    bool formShowDone() const { return m_formShowDone; }
+    // A generation lasting longer than this shows a progress dialog with a cancel button.
+    void setProgressDelay(int milliseconds) { m_progressDelayMs = milliseconds; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void createGeneratorTab();
+    void createBaseTab();
+    void setTabOrders();
+    void connectEvents();
+    QString runGeneration(int length, const lw::GeneratorSettings &settings, bool *cancelled);
+
+    std::unique_ptr<lw::TextGenerator> m_generator;
+    lw::ListItemDelegate *m_listBox1Delegate = nullptr;
+    bool m_formShowDone = false;
+    int m_progressDelayMs = 500;
+};
+
+// The one main window, from its creation to its destruction.
+extern TForm1 *Form1;

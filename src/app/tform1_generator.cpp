@@ -1,0 +1,92 @@
+// The generator tab's two buttons: generate into Memo1, copy Memo1 to the clipboard.
+
+#include "tform1.h"
+
+#include "controls/dialogs.h"
+#include "controls/memobox.h"
+#include "controls/spinedit.h"
+#include "generator/generatetext.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <memory>
+
+namespace {
+
+// How often a running generation lets the progress dialog repaint and take a click on its cancel button.
+constexpr qint64 ProgressEventsEveryMs = 40;
+constexpr int ProgressSteps = 1000;
+
+} // namespace
+
+lw::GeneratorSettings TForm1::generatorSettings() const
+{
+    lw::GeneratorSettings settings;
+    settings.headingOpen = Edit3->text();
+    settings.headingClose = Edit4->text();
+    settings.paragraphOpen = Edit5->text();
+    settings.paragraphClose = Edit6->text();
+    settings.articleSeparator = Memo4->text();
+    settings.sentencesLow = SpinEdit1->value();
+    settings.sentencesHigh = SpinEdit2->value();
+    settings.articleLow = SpinEdit3->value();
+    settings.articleHigh = SpinEdit4->value();
+    settings.baseFolder = BaseFolder;
+    return settings;
+}
+
+QString TForm1::runGeneration(int length, const lw::GeneratorSettings &settings, bool *cancelled)
+{
+    // A long generation shows a modal progress dialog whose cancel button stops it; the dialog's
+    // modality keeps every other input away from the window meanwhile.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QElapsedTimer sinceEvents;
+    std::unique_ptr<QProgressDialog> dialog;
+
+    auto progress = [&](qsizetype written, qsizetype target) -> bool {
+        if (!dialog) {
+            if (sinceStart.elapsed() < m_progressDelayMs)
+                return true;
+            dialog = std::make_unique<QProgressDialog>(QStringLiteral("Генерация текста..."), QStringLiteral("Отмена"),
+                                                       0, ProgressSteps, this);
+            dialog->setWindowTitle(lw::applicationTitle());
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->setMinimumDuration(0);
+            dialog->setAutoClose(false);
+            dialog->setAutoReset(false);
+            dialog->show();
+            sinceEvents.invalidate();
+        }
+        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= ProgressEventsEveryMs) {
+            const qsizetype steps = target > 0 ? std::min<qsizetype>(written * ProgressSteps / target, ProgressSteps - 1)
+                                               : 0;
+            dialog->setValue(int(steps));
+            QCoreApplication::processEvents();
+            sinceEvents.start();
+        }
+        return !dialog->wasCanceled();
+    };
+
+    QString text = m_generator->GenerateText(length, settings, progress);
+    *cancelled = m_generator->wasCancelled();
+    return text;
+}
+
+void TForm1::Button1Click()
+{
+    const int length = SpinEdit5->value();
+    bool cancelled = false;
+    const QString text = runGeneration(length, generatorSettings(), &cancelled);
+    // A cancelled generation leaves the output box as it was.
+    if (!cancelled)
+        Memo1->setText(text);
+}
+
+void TForm1::Button6Click()
+{
+    QApplication::clipboard()->setText(Memo1->text());
+}

@@ -1,0 +1,135 @@
+#include "memobox.h"
+
+#include "text/memocontent.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace lw {
+
+namespace {
+
+// Runs a code-driven edit without raising changed() from the document's own signal.
+class Quiet
+{
+public:
+    explicit Quiet(int &counter) : m_counter(counter) { ++m_counter; }
+    ~Quiet() { --m_counter; }
+    Quiet(const Quiet &) = delete;
+    Quiet &operator=(const Quiet &) = delete;
+
+private:
+    int &m_counter;
+};
+
+} // namespace
+
+MemoBox::MemoBox(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    // Tab moves the focus on, as in every other box of the window.
+    setTabChangesFocus(true);
+    setSideScroll(true);
+    connect(document(), &QTextDocument::contentsChange, this, &MemoBox::contentsChanged);
+}
+
+void MemoBox::setSideScroll(bool sideScroll)
+{
+    setLineWrapMode(sideScroll ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(sideScroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void MemoBox::contentsChanged(int, int removed, int added)
+{
+    m_cacheValid = false;
+    if (m_quiet == 0 && (removed != 0 || added != 0))
+        emit changed();
+}
+
+qsizetype MemoBox::textLength() const
+{
+    // Every paragraph separator of the document stands for two characters (CR LF); the document
+    // counts one more character than it holds.
+    const QTextDocument *doc = document();
+    return qsizetype(doc->characterCount()) - 1 + (doc->blockCount() - 1);
+}
+
+QString MemoBox::text() const
+{
+    if (m_cacheValid)
+        return m_cache;
+    const QString raw = document()->toRawText();
+    QString result;
+    result.reserve(textLength());
+    const QChar *data = raw.constData();
+    const qsizetype n = raw.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i] == QChar::ParagraphSeparator) {
+            result.append(data + start, i - start);
+            result.append(u"\r\n");
+            start = i + 1;
+        }
+    }
+    result.append(data + start, n - start);
+    m_cache = result;
+    m_cacheValid = true;
+    return result;
+}
+
+void MemoBox::setText(const QString &text)
+{
+    const QString stored = MemoContent::normalizeBreaks(text);
+    if (stored.size() == textLength() && stored == this->text())
+        return;
+    {
+        Quiet quiet(m_quiet);
+        setPlainText(stored);
+    }
+    emit changed();
+}
+
+void MemoBox::setLines(const QString &text)
+{
+    setText(text);
+}
+
+void MemoBox::clear()
+{
+    if (document()->isEmpty())
+        return;
+    Quiet quiet(m_quiet);
+    QPlainTextEdit::clear();
+}
+
+qsizetype MemoBox::lineCount() const
+{
+    const QTextDocument *doc = document();
+    const int blocks = doc->blockCount();
+    return doc->lastBlock().length() == 1 ? blocks - 1 : blocks;
+}
+
+QString MemoBox::line(qsizetype index) const
+{
+    if (index < 0 || index >= lineCount())
+        return QString();
+    return document()->findBlockByNumber(int(index)).text().left(MemoContent::MaxLineLength);
+}
+
+void MemoBox::appendLine(const QString &line)
+{
+    const bool atLineStart = document()->lastBlock().length() == 1;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    {
+        Quiet quiet(m_quiet);
+        const QString breakText = QStringLiteral("\r\n");
+        cursor.insertText(atLineStart ? line + breakText : breakText + line);
+    }
+    emit changed();
+}
+
+} // namespace lw

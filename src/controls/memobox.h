@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace lw {
+
+// A multi-line text box whose whole text is its lines joined by CR LF, and whose change event runs exactly
+// when the text really changes.
+//
+// QPlainTextEdit keeps paragraphs, not line break characters, so a lone CR or LF cannot be stored: every
+// break (CR LF, CR, LF) becomes CR LF, and a final break shows as an empty last line.
+//
+// changed() is emitted synchronously for every real change, whether the user typed it or code set it;
+// it is not emitted by clear() nor when code sets the text the box already holds.
+// Use the members of this class, not QPlainTextEdit::setPlainText() / clear(), to keep those rules.
+class MemoBox : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit MemoBox(QWidget *parent = nullptr);
+
+    // Memo1 style (false): wraps at the box's width, vertical scroll bar only.
+    // true: no wrapping, both scroll bars; each line of the box is a line of its text.
+    void setSideScroll(bool sideScroll);
+
+    // The whole text: lines separated by CR LF.
+    QString text() const;
+    // Replaces the whole text; every CR LF, lone CR and lone LF breaks a line.
+    void setText(const QString &text);
+    // Sets the content as lines: lone CR and LF become CR LF, a final break is kept; setting the content
+    // that the box already holds does nothing.
+    void setLines(const QString &text);
+    // Empties the box without raising changed().
+    void clear();
+
+    // The hard lines; the empty line after a final break is not counted.
+    qsizetype lineCount() const;
+    // Line index (from 0), at most its first 4096 characters; empty outside the range.
+    QString line(qsizetype index) const;
+    // Adds line + CR LF when the text is empty or ends in a break, otherwise CR LF + line.
+    void appendLine(const QString &line);
+
+signals:
+    void changed();
+
+private:
+    void contentsChanged(int position, int removed, int added);
+    qsizetype textLength() const;
+
+    int m_quiet = 0;
+    mutable QString m_cache;
+    mutable bool m_cacheValid = true;
+};
+
+} // namespace lw

@@ -1,0 +1,740 @@
+#include "generator/categoryindex.h"
+#include "generator/generatetext.h"
+#include "generator/lineformat.h"
+#include "generator/wordletters.h"
+#include "referencegenerator.h"
+#include "text/random.h"
+#include "text/textfile.h"
+#include "text/textlist.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The program's generator written out once more, so that expected texts follow from the seed by hand.
+struct Lcg
+{
+    uint32_t seed;
+    uint32_t next(uint32_t n)
+    {
+        seed = seed * 134775813u + 1u;
+        return uint32_t((uint64_t(seed) * n) >> 32);
+    }
+};
+
+lw::TextList listOf(const QStringList &lines)
+{
+    lw::TextList list;
+    for (const QString &line : lines)
+        list.add(line);
+    return list;
+}
+
+// A base folder in a temporary directory.
+class Bases
+{
+public:
+    Bases() { QVERIFY(m_dir.isValid()); }
+    QString folder() const { return m_dir.path() + u'/'; }
+    void write(const QString &fileName, const QStringList &lines)
+    {
+        QString text;
+        for (const QString &line : lines)
+            text += line + u"\r\n"_s;
+        QVERIFY(lw::writeTextFile(folder() + fileName, text));
+    }
+    void remove(const QString &fileName) { QVERIFY(QFile::remove(folder() + fileName)); }
+
+    lw::GeneratorSettings settings() const
+    {
+        lw::GeneratorSettings s;
+        s.headingOpen = u"<h1>"_s;
+        s.headingClose = u"</h1>{br}"_s;
+        s.paragraphOpen = u"<p>"_s;
+        s.paragraphClose = u"</p>{br}"_s;
+        s.articleSeparator = u"{br}\r\n"_s;
+        s.baseFolder = folder();
+        return s;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QString repeated(const QString &piece, qsizetype minLength, const QString &prefix = {})
+{
+    QString text = prefix;
+    while (text.size() < minLength)
+        text += piece;
+    return text;
+}
+
+} // namespace
+
+class TestGenerator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineBelongsToCategoryByExactTagText_data();
+    void lineBelongsToCategoryByExactTagText();
+    void macroBodyGivesNameAndNumber_data();
+    void macroBodyGivesNameAndNumber();
+    void wordLettersAreExactlyTheTable_data();
+    void wordLettersAreExactlyTheTable();
+    void capitalizesFirstWordLetterOnly_data();
+    void capitalizesFirstWordLetterOnly();
+
+    void pickFallsBackAndMovesCurrentCategory_data();
+    void pickFallsBackAndMovesCurrentCategory();
+    void pickWithoutAnyTagDrawsNothing();
+    void pickDrawsOverCandidatesInListOrder();
+
+    void baseIsReadOnceWhateverTheLetterCase();
+    void missingBaseIsTriedOnlyOncePerGeneration();
+    void cacheKeepsEveryBaseBeyondAHundred();
+    void expandsMacros_data();
+    void expandsMacros();
+    void selfReferencingBaseEndsBounded();
+
+    void assemblesText_data();
+    void assemblesText();
+    void drawsInStepOrder_data();
+    void drawsInStepOrder();
+    void lengthZeroLoadsTemplateAndEmptiesCache();
+    void emptyResultWithoutUsableTemplate();
+    void matchesPlainScanOnRandomBases();
+    void progressReportsAndCancels();
+    void ceilingEndsTextAtAStepBoundary_data();
+    void ceilingEndsTextAtAStepBoundary();
+};
+
+void TestGenerator::lineBelongsToCategoryByExactTagText_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("hasCategory");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plain") << u"красный.cat1"_s << true << 1 << u"красный"_s;
+    QTest::newRow("trailing blank in text") << u"дом .cat2"_s << true << 2 << u"дом "_s;
+    QTest::newRow("empty text") << u".cat3"_s << true << 3 << QString();
+    QTest::newRow("trailing blank in tag") << u"x.cat1 "_s << false << 0 << u"x"_s;
+    QTest::newRow("leading zero") << u"x.cat01"_s << false << 0 << u"x"_s;
+    QTest::newRow("upper case marker") << u"x.CAT1"_s << false << 0 << u"x.CAT1"_s;
+    QTest::newRow("second marker") << u"x.cat1.cat2"_s << false << 0 << u"x"_s;
+    QTest::newRow("negative") << u"x.cat-1"_s << true << -1 << u"x"_s;
+    QTest::newRow("no marker") << u"x"_s << false << 0 << u"x"_s;
+    QTest::newRow("plus sign") << u"x.cat+1"_s << false << 0 << u"x"_s;
+    QTest::newRow("hex") << u"x.cat$1"_s << false << 0 << u"x"_s;
+    QTest::newRow("minus zero") << u"x.cat-0"_s << false << 0 << u"x"_s;
+    QTest::newRow("int min") << u"x.cat-2147483648"_s << true << int(-2147483647 - 1) << u"x"_s;
+    QTest::newRow("beyond int") << u"x.cat2147483648"_s << false << 0 << u"x"_s;
+}
+
+void TestGenerator::lineBelongsToCategoryByExactTagText()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, hasCategory);
+    QFETCH(int, category);
+    QFETCH(QString, text);
+
+    int found = 0;
+    QCOMPARE(lw::lineCategory(line, &found), hasCategory);
+    QCOMPARE(lw::splitTaggedLine(line).text.toString(), text);
+    if (hasCategory) {
+        QCOMPARE(found, category);
+        QVERIFY(lw::belongsToCategory(line, category));
+        QCOMPARE(lw::makeTaggedLine(text, category), line);
+    }
+    QVERIFY(!lw::belongsToCategory(line, category + 1));
+}
+
+void TestGenerator::macroBodyGivesNameAndNumber_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("panel form") << u"nouns/2"_s << u"nouns"_s << 2;
+    QTest::newRow("two slashes") << u"a/b/3"_s << u"a"_s << 3;
+    QTest::newRow("empty number") << u"nouns/"_s << u"nouns"_s << 1;
+    QTest::newRow("letters as number") << u"nouns/x"_s << u"nouns"_s << 1;
+    QTest::newRow("out of range") << u"n/2147483648"_s << u"n"_s << 1;
+    QTest::newRow("leading blanks and hex") << u"n/  $10"_s << u"n"_s << 16;
+    QTest::newRow("negative") << u"n/-4"_s << u"n"_s << -4;
+    QTest::newRow("no slash: br") << u"br"_s << QString() << 1;
+    QTest::newRow("no slash: number") << u"7"_s << QString() << 7;
+    QTest::newRow("brace in name") << u" b {x/1"_s << u" b {x"_s << 1;
+}
+
+void TestGenerator::macroBodyGivesNameAndNumber()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, name);
+    QFETCH(int, number);
+
+    const lw::MacroRef ref = lw::parseMacroBody(body);
+    QCOMPARE(ref.baseName.toString(), name);
+    QCOMPARE(ref.category, number);
+}
+
+void TestGenerator::wordLettersAreExactlyTheTable_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("letter");
+
+    const QList<std::pair<int, bool>> rows = {
+        {'@', false},  {'A', true},     {'Z', true},     {'[', false},    {'`', false},    {'a', true},
+        {'z', true},   {'{', false},    {'_', false},    {'5', false},    {0x40F, false},  {0x410, true},
+        {0x44F, true}, {0x450, false},  {0x401, true},   {0x451, true},   {0x406, true},   {0x456, true},
+        {0x407, true}, {0x457, true},   {0x404, true},   {0x454, true},   {0x405, false},  {0x455, false},
+        {0x490, false}, {0x491, false}, {0xE9, false},   {0xC0, false},   {0x3B1, false},  {' ', false},
+    };
+    for (const auto &[code, letter] : rows)
+        QTest::addRow("U+%04X", code) << code << letter;
+}
+
+void TestGenerator::wordLettersAreExactlyTheTable()
+{
+    QFETCH(int, code);
+    QFETCH(bool, letter);
+    QCOMPARE(lw::IsWordLetter(QChar(char16_t(code))), letter);
+}
+
+void TestGenerator::capitalizesFirstWordLetterOnly_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("yo") << u"ёлка"_s << u"Ёлка"_s;
+    QTest::newRow("already upper") << u"Ёлка"_s << u"Ёлка"_s;
+    QTest::newRow("digits first") << u"5 котов"_s << u"5 Котов"_s;
+    QTest::newRow("markup first") << u"<b>дом</b>"_s << u"<B>дом</b>"_s;
+    QTest::newRow("no letter") << u"123"_s << u"123"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("underscore is no letter") << u"_x y"_s << u"_X y"_s;
+    QTest::newRow("ghe with upturn skipped") << u"ґава"_s << u"ґАва"_s;
+    QTest::newRow("accented skipped") << u"élan"_s << u"éLan"_s;
+    QTest::newRow("ukrainian i") << u"їжак"_s << u"Їжак"_s;
+}
+
+void TestGenerator::capitalizesFirstWordLetterOnly()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    QCOMPARE(lw::CapitalizeFirstLetter(line), expected);
+}
+
+void TestGenerator::pickFallsBackAndMovesCurrentCategory_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("headings"); // both heading boxes filled
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("currentCategory"); // set to 7 before the pick
+
+    const QStringList abc = {u"A.cat1"_s, u"B.cat2"_s, u"C.cat3"_s};
+    QTest::newRow("1") << abc << true << 1 << u"A"_s << 7;
+    QTest::newRow("2") << abc << true << 2 << u"B"_s << 7;
+    QTest::newRow("3") << abc << true << 3 << u"C"_s << 7;
+    QTest::newRow("4 falls back to 2") << abc << true << 4 << u"B"_s << 2;
+    QTest::newRow("4 without headings falls back to 1") << abc << false << 4 << u"A"_s << 1;
+    const QStringList onlyOne = {u"one.cat1"_s, u"x.cat1 "_s};
+    QTest::newRow("3 via 2 to 1") << onlyOne << true << 3 << u"one"_s << 1;
+    const QStringList noOne = {u"two.cat2"_s, u"three.cat3"_s};
+    QTest::newRow("1 missing, headings: 2") << noOne << true << 1 << u"two"_s << 2;
+    QTest::newRow("1 missing, no headings: nothing") << noOne << false << 1 << QString() << 7;
+    QTest::newRow("blank after tag never picked") << QStringList{u"x.cat1 "_s, u"y.cat2"_s} << false << 1 << QString()
+                                                   << 7;
+}
+
+void TestGenerator::pickFallsBackAndMovesCurrentCategory()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, headings);
+    QFETCH(int, category);
+    QFETCH(QString, expected);
+    QFETCH(int, currentCategory);
+
+    lw::TextGenerator gen;
+    lw::GeneratorSettings settings;
+    settings.headingOpen = headings ? u"<h1>"_s : QString();
+    settings.headingClose = u"</h1>"_s;
+    gen.setSettings(settings);
+    gen.CurrentCategory = 7;
+    lw::Random::setSeed(99);
+    Lcg lcg{99};
+    const QString picked = gen.PickCategoryLine(lw::CategoryIndex(listOf(lines)), category);
+    QCOMPARE(picked, expected);
+    QCOMPARE(gen.CurrentCategory, currentCategory);
+    // One draw when a line is returned (every candidate list here has one entry), none otherwise.
+    if (!expected.isEmpty())
+        lcg.next(1);
+    QCOMPARE(lw::Random::seed(), lcg.seed);
+}
+
+void TestGenerator::pickWithoutAnyTagDrawsNothing()
+{
+    lw::TextGenerator gen;
+    lw::GeneratorSettings settings;
+    settings.headingOpen = u"<h1>"_s;
+    settings.headingClose = u"</h1>"_s;
+    gen.setSettings(settings);
+    for (const QStringList &lines : {QStringList(), QStringList{u"a"_s, u"b.CAT2"_s, QString()}}) {
+        gen.CurrentCategory = 5;
+        lw::Random::setSeed(1234);
+        QCOMPARE(gen.PickCategoryLine(lw::CategoryIndex(listOf(lines)), 5), QString());
+        QCOMPARE(gen.CurrentCategory, 5);
+        QCOMPARE(lw::Random::seed(), 1234u);
+    }
+}
+
+void TestGenerator::pickDrawsOverCandidatesInListOrder()
+{
+    // Duplicates count twice; lines of other categories and untagged lines in between are skipped.
+    const QStringList lines = {u"p.cat2"_s, u"a.cat2"_s, u"x"_s, u"b.cat1"_s, u"a.cat2"_s, u"c.cat2"_s, u"d.cat20"_s};
+    const QStringList candidates = {u"p"_s, u"a"_s, u"a"_s, u"c"_s};
+    const lw::CategoryIndex index(listOf(lines));
+    lw::TextGenerator gen;
+    for (uint32_t seed : {0u, 1u, 77u, 4000000000u}) {
+        lw::Random::setSeed(seed);
+        Lcg lcg{seed};
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(gen.PickCategoryLine(index, 2), candidates.at(lcg.next(4)));
+    }
+}
+
+void TestGenerator::baseIsReadOnceWhateverTheLetterCase()
+{
+    Bases bases;
+    bases.write(u"Nouns.txt"_s, {u"кот.cat2"_s, u"x.cat1"_s});
+    lw::TextGenerator gen;
+    gen.setSettings(bases.settings());
+    gen.ClearBaseCache();
+
+    QCOMPARE(gen.PickFromBase(u"Nouns", 2), u"кот"_s);
+    bases.remove(u"Nouns.txt"_s); // a second read would now find nothing
+    QCOMPARE(gen.ExpandMacros(u"{nouns/2} {NOUNS/2}"_s), u"кот кот"_s);
+    QCOMPARE(gen.BaseCache.count(), 1);
+    QCOMPARE(gen.BaseCache.entry(0).name, u"nouns"_s);
+
+    gen.ClearBaseCache();
+    QCOMPARE(gen.BaseCache.count(), 0);
+    QCOMPARE(gen.PickFromBase(u"nouns", 2), QString());
+}
+
+void TestGenerator::missingBaseIsTriedOnlyOncePerGeneration()
+{
+    Bases bases;
+    lw::TextGenerator gen;
+    gen.setSettings(bases.settings());
+    gen.ClearBaseCache();
+    gen.CurrentCategory = 3;
+    lw::Random::setSeed(5);
+
+    QCOMPARE(gen.ExpandMacros(u"a{ghost/4}b"_s), u"ab"_s);
+    bases.write(u"ghost.txt"_s, {u"boo.cat4"_s});
+    QCOMPARE(gen.PickFromBase(u"Ghost", 4), QString());
+    QCOMPARE(gen.CurrentCategory, 3);
+    QCOMPARE(lw::Random::seed(), 5u);
+    QCOMPARE(gen.BaseCache.count(), 1);
+
+    gen.ClearBaseCache();
+    QCOMPARE(gen.PickFromBase(u"Ghost", 4), u"boo"_s);
+}
+
+void TestGenerator::cacheKeepsEveryBaseBeyondAHundred()
+{
+    Bases bases;
+    const int baseCount = 150;
+    for (int i = 0; i < baseCount; ++i)
+        bases.write(u"b%1.txt"_s.arg(i), {u"v%1.cat1"_s.arg(i)});
+    lw::TextGenerator gen;
+    gen.setSettings(bases.settings());
+    gen.ClearBaseCache();
+    for (int i = 0; i < baseCount; ++i)
+        QCOMPARE(gen.PickFromBase(u"b%1"_s.arg(i), 1), u"v%1"_s.arg(i));
+    for (int i = 0; i < baseCount; ++i)
+        bases.remove(u"b%1.txt"_s.arg(i));
+    for (int i = baseCount - 1; i >= 0; --i)
+        QCOMPARE(gen.PickFromBase(u"B%1"_s.arg(i), 1), u"v%1"_s.arg(i));
+    QCOMPARE(gen.BaseCache.count(), baseCount);
+}
+
+void TestGenerator::expandsMacros_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no macro") << u"plain text"_s << u"plain text"_s;
+    QTest::newRow("first yields nothing") << u"{empty/1}{b/1}"_s << u"B"_s;
+    QTest::newRow("nested in base line") << u"{phrase/1}!"_s << u"red house!"_s;
+    QTest::newRow("two levels") << u"<{deep/1}>"_s << u"<[red house]>"_s;
+    QTest::newRow("lone open") << u"{"_s << u"{"_s;
+    QTest::newRow("open without close") << u"x{abc"_s << u"x{abc"_s;
+    QTest::newRow("lone close") << u"}"_s << u"}"_s;
+    QTest::newRow("close before open") << u"a}b{"_s << u"a}b{"_s;
+    QTest::newRow("brace inside body") << u"a { b {x/1}"_s << u"a "_s;
+    QTest::newRow("double open") << u"{{b/1}"_s << QString();
+    QTest::newRow("br vanishes") << u"a{br}b"_s << u"ab"_s;
+    QTest::newRow("number defaults to 1") << u"{b/}{b/zz}"_s << u"BB"_s;
+    QTest::newRow("wrong category falls back") << u"{b/9}"_s << u"B"_s;
+    QTest::newRow("missing base") << u"{nobase/1}z"_s << u"z"_s;
+    QTest::newRow("inserted open closes outside") << u"{half/1}1}"_s << u"B"_s;
+    QTest::newRow("inserted open never closed") << u"{brace/1}z"_s << u"x{yz"_s;
+    QTest::newRow("inserted close ends outer body") << u"{closer/1}{b/1}"_s << u"a}B"_s;
+}
+
+void TestGenerator::expandsMacros()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+
+    Bases bases;
+    bases.write(u"empty.txt"_s, {});
+    bases.write(u"b.txt"_s, {u"B.cat1"_s});
+    bases.write(u"adj.txt"_s, {u"red.cat1"_s});
+    bases.write(u"phrase.txt"_s, {u"{adj/1} house.cat1"_s});
+    bases.write(u"deep.txt"_s, {u"[{phrase/1}].cat1"_s});
+    bases.write(u"half.txt"_s, {u"{b/.cat1"_s});
+    bases.write(u"brace.txt"_s, {u"x{y.cat1"_s});
+    bases.write(u"closer.txt"_s, {u"a}.cat1"_s});
+    lw::TextGenerator gen;
+    gen.setSettings(bases.settings());
+    gen.ClearBaseCache();
+
+    QCOMPARE(gen.ExpandMacros(line), expected);
+    lwref::ReferenceGenerator ref; // the in-place model agrees
+    ref.setSettings(bases.settings());
+    QCOMPARE(ref.expandMacros(line), expected);
+}
+
+void TestGenerator::selfReferencingBaseEndsBounded()
+{
+    Bases bases;
+    bases.write(u"loop.txt"_s, {u"x{loop/1}.cat1"_s});
+    bases.write(u"twice.txt"_s, {u"{twice/1}{twice/1}.cat1"_s});
+    const QString longText(1000, u'y');
+    bases.write(u"long.txt"_s, {longText + u"{long/1}.cat1"_s});
+    lw::TextGenerator gen;
+    gen.setSettings(bases.settings());
+    gen.ClearBaseCache();
+
+    // Every expansion adds one "x" until the macro budget of the line is spent.
+    QCOMPARE(gen.ExpandMacros(u"{loop/1}"_s), QString(lw::MaxMacrosPerLine, u'x'));
+    // Doubling macros are all dropped once the budget is spent.
+    QCOMPARE(gen.ExpandMacros(u"a{twice/1}b"_s), u"ab"_s);
+    // A macro met while the line is longer than the bound is dropped: picks happen while
+    // 1000 * picks + 8 <= MaxExpandedLineLength.
+    const qsizetype picks = (lw::MaxExpandedLineLength - 8) / 1000 + 1;
+    QCOMPARE(gen.ExpandMacros(u"{long/1}"_s), QString(picks * 1000, u'y'));
+    QCOMPARE(gen.BaseCache.count(), 3);
+}
+
+void TestGenerator::assemblesText_data()
+{
+    QTest::addColumn<QStringList>("templateLines");
+    QTest::addColumn<QStringList>("markup"); // Edit3, Edit4, Edit5, Edit6, Memo4
+    QTest::addColumn<QList<int>>("bounds");  // sentences low, high, article low, high
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList defaults = {u"<h1>"_s, u"</h1>{br}"_s, u"<p>"_s, u"</p>{br}"_s, u"{br}\r\n"_s};
+    const QStringList hs = {u"head.cat1"_s, u"s.cat2"_s};
+
+    QTest::newRow("length 1: the first heading alone")
+        << hs << defaults << QList<int>{3, 5, 5000, 7000} << 1 << u"<h1>Head</h1>\r\n"_s;
+    QTest::newRow("length 1 without headings: one whole paragraph")
+        << QStringList{u"a.cat1"_s, u"b.cat2"_s, u"c.cat3"_s, u"d.cat4"_s, u"e.cat5"_s}
+        << QStringList{QString(), QString(), u"<p>"_s, u"</p>{br}"_s, u"{br}\r\n"_s} << QList<int>{3, 3, 1000, 1000}
+        << 1 << u"<p>A B C D</p>\r\n"_s;
+    QTest::newRow("paragraphs of exactly 3")
+        << hs << defaults << QList<int>{3, 3, 100000, 100000} << 200
+        << repeated(u"<p>S S S</p>\r\n"_s, 200, u"<h1>Head</h1>\r\n"_s);
+    QTest::newRow("high below low: paragraphs of low")
+        << hs << defaults << QList<int>{4, 2, 100000, 100000} << 200
+        << repeated(u"<p>S S S S</p>\r\n"_s, 200, u"<h1>Head</h1>\r\n"_s);
+    QTest::newRow("opening line longer than the article")
+        << QStringList{u"heading.cat1"_s, u"s.cat2"_s} << defaults << QList<int>{3, 5, 3, 3} << 30
+        << u"<h1>Heading</h1>\r\n\r\n\r\n<h1>Heading</h1>\r\n\r\n\r\n"_s;
+    const QStringList openParagraph = {u"<h1>"_s, u"</h1>{br}"_s, u"<p>"_s, QString(), u"|"_s};
+    QTest::newRow("empty closer: ends inside a paragraph")
+        << QStringList{u"hh.cat1"_s, u"s.cat2"_s} << openParagraph << QList<int>{3, 3, 5, 5} << 17
+        << u"<h1>Hh</h1>\r\n<p>S"_s;
+    QTest::newRow("empty closer: paragraph carries over into the next article")
+        << QStringList{u"hh.cat1"_s, u"s.cat2"_s} << openParagraph << QList<int>{3, 3, 5, 5} << 36
+        << u"<h1>Hh</h1>\r\n<p>S S|<h1>Hh</h1>\r\nS<p>S|"_s;
+    QTest::newRow("no headings: categories wrap to 1")
+        << QStringList{u"a.cat1"_s, u"b.cat2"_s} << QStringList{QString(), QString(), u"<p>"_s, u"</p>{br}"_s, QString()}
+        << QList<int>{2, 2, 100, 100} << 20 << u"<p>A B A</p>\r\n<p>B A</p>\r\n"_s;
+    QTest::newRow("one heading box: opening line outside paragraphs")
+        << QStringList{u"t.cat1"_s, u"s.cat2"_s, u"u.cat3"_s}
+        << QStringList{u"<b>"_s, QString(), u"<p>"_s, u"</p>"_s, u"{br}"_s} << QList<int>{2, 2, 5, 5} << 5
+        << u"<b>T<p>S U</p>"_s;
+    QTest::newRow("br in every markup value, not in lines")
+        << QStringList{u"h{br}x.cat1"_s, u"s.cat2"_s}
+        << QStringList{u"{br}H"_s, u"h{br}"_s, u"P{br}"_s, u"{br}{br}p"_s, u"{BR}{br}"_s} << QList<int>{1, 1, 3, 3}
+        << 9 << u"\r\nHHxh\r\nP\r\nS\r\n\r\np{BR}\r\n"_s;
+    QTest::newRow("empty line ends the text with the paragraph open")
+        << QStringList{u"h.cat1"_s, u"s.cat2"_s, u"{nobase/1}.cat3"_s} << defaults << QList<int>{3, 3, 100, 100} << 1000
+        << u"<h1>H</h1>\r\n<p>S"_s;
+}
+
+void TestGenerator::assemblesText()
+{
+    QFETCH(QStringList, templateLines);
+    QFETCH(QStringList, markup);
+    QFETCH(QList<int>, bounds);
+    QFETCH(int, length);
+    QFETCH(QString, expected);
+
+    Bases bases;
+    bases.write(u"shablon.txt"_s, templateLines);
+    lw::GeneratorSettings settings = bases.settings();
+    settings.headingOpen = markup[0];
+    settings.headingClose = markup[1];
+    settings.paragraphOpen = markup[2];
+    settings.paragraphClose = markup[3];
+    settings.articleSeparator = markup[4];
+    settings.sentencesLow = bounds[0];
+    settings.sentencesHigh = bounds[1];
+    settings.articleLow = bounds[2];
+    settings.articleHigh = bounds[3];
+
+    lw::TextGenerator gen;
+    lw::Random::setSeed(2024);
+    QCOMPARE(gen.GenerateText(length, settings), expected);
+    QVERIFY(!gen.wasCancelled());
+}
+
+void TestGenerator::drawsInStepOrder_data()
+{
+    QTest::addColumn<uint32_t>("seed");
+    for (uint32_t seed : {1u, 2u, 3u, 12345u, 0xFFFFFFFFu})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestGenerator::drawsInStepOrder()
+{
+    // Two articles of a heading and one sentence each. Sizes are drawn from equal bounds, so each such
+    // draw is Random(0): it yields nothing but advances the generator, and so shifts the picks.
+    QFETCH(uint32_t, seed);
+    Bases bases;
+    bases.write(u"shablon.txt"_s, {u"alpha.cat1"_s, u"gamma.cat1"_s, u"x.cat2"_s, u"y.cat2"_s});
+    lw::GeneratorSettings settings = bases.settings();
+    settings.sentencesLow = settings.sentencesHigh = 2;
+    settings.articleLow = settings.articleHigh = 5;
+    settings.articleSeparator = u"{br}"_s;
+
+    const QStringList headings = {u"Alpha"_s, u"Gamma"_s};
+    const QStringList sentences = {u"X"_s, u"Y"_s};
+    Lcg lcg{seed};
+    QString expected;
+    for (int article = 0; article < 2; ++article) {
+        lcg.next(0); // article size
+        lcg.next(0); // paragraph size, drawn on the heading step as well
+        expected += u"<h1>"_s + headings.at(lcg.next(2)) + u"</h1>\r\n"_s;
+        lcg.next(0); // paragraph size again: no sentence written yet
+        expected += u"<p>"_s + sentences.at(lcg.next(2)) + u"</p>\r\n\r\n"_s;
+    }
+
+    lw::TextGenerator gen;
+    lw::Random::setSeed(seed);
+    QCOMPARE(gen.GenerateText(45, settings), expected); // 44 code units after the second heading
+    QCOMPARE(lw::Random::seed(), lcg.seed);
+    QCOMPARE(gen.CurrentCategory, 1);
+}
+
+void TestGenerator::lengthZeroLoadsTemplateAndEmptiesCache()
+{
+    Bases bases;
+    bases.write(u"shablon.txt"_s, {u"a.cat1"_s, u"b.cat2"_s});
+    bases.write(u"n.txt"_s, {u"n.cat1"_s});
+    lw::TextGenerator gen;
+    gen.setSettings(bases.settings());
+    QCOMPARE(gen.PickFromBase(u"n", 1), u"n"_s);
+    gen.CurrentCategory = 9;
+
+    QCOMPARE(gen.GenerateText(0, bases.settings()), QString());
+    QCOMPARE(gen.TemplateLines.count(), 2);
+    QCOMPARE(gen.BaseCache.count(), 0);
+    QCOMPARE(gen.CurrentCategory, 1);
+}
+
+void TestGenerator::emptyResultWithoutUsableTemplate()
+{
+    Bases bases;
+    lw::TextGenerator gen;
+    QCOMPARE(gen.GenerateText(100, bases.settings()), QString()); // no template file
+
+    bases.write(u"shablon.txt"_s, {});
+    QCOMPARE(gen.GenerateText(100, bases.settings()), QString());
+
+    // No line carries ".cat": the first step draws its two sizes and ends at the pick, which draws nothing.
+    bases.write(u"Shablon.txt"_s, {u"no tag here"_s});
+    bases.remove(u"shablon.txt"_s);
+    lw::Random::setSeed(31);
+    Lcg lcg{31};
+    lcg.next(2000);
+    lcg.next(2);
+    QCOMPARE(gen.GenerateText(100, bases.settings()), QString());
+    QCOMPARE(gen.TemplateLines.count(), 1);
+    QCOMPARE(lw::Random::seed(), lcg.seed);
+}
+
+void TestGenerator::matchesPlainScanOnRandomBases()
+{
+    std::mt19937 rng(20240611);
+    auto pick = [&rng](int n) { return int(rng() % uint32_t(n)); };
+    const QStringList words = {u"кот"_s, u"dog"_s, u"ёж"_s, u"5 apples"_s, u"<i>tag</i>"_s, u"_under"_s, u" "_s};
+    const QStringList tails = {u"{"_s, u"}"_s, u"{br}"_s, u"{nobase/2}"_s, u"{x}"_s, QString()};
+
+    for (int round = 0; round < 40; ++round) {
+        Bases bases;
+        const int baseCount = 5;
+        // Base i names only bases above it, so expansions always end.
+        auto macro = [&](int minBase) {
+            const int b = minBase + pick(baseCount - minBase);
+            QString name = u"b%1"_s.arg(b);
+            if (pick(2))
+                name = name.toUpper();
+            return u"{"_s + name + u"/"_s + QString::number(pick(5) - 1) + u"}"_s;
+        };
+        auto randomLine = [&](int minBase, int categories) {
+            QString line = words.at(pick(words.size()));
+            for (int m = pick(3); m > 0 && minBase < baseCount; --m)
+                line += macro(minBase) + words.at(pick(words.size()));
+            line += tails.at(pick(tails.size()));
+            switch (pick(8)) {
+            case 0: return line;
+            case 1: return line + u".cat0"_s + QString::number(1 + pick(categories));
+            case 2: return line + u".cat"_s + QString::number(1 + pick(categories)) + u" "_s;
+            default: return line + u".cat"_s + QString::number(1 + pick(categories));
+            }
+        };
+        for (int b = 0; b < baseCount; ++b) {
+            QStringList lines;
+            for (int i = pick(12); i > 0; --i)
+                lines << randomLine(b + 1, 4);
+            if (pick(6) != 0)
+                bases.write((pick(2) ? u"B%1.txt"_s : u"b%1.txt"_s).arg(b), lines);
+        }
+        QStringList templ;
+        for (int i = 1 + pick(15); i > 0; --i)
+            templ << randomLine(0, 6);
+        bases.write(u"shablon.txt"_s, templ);
+
+        lw::GeneratorSettings s = bases.settings();
+        if (pick(3) == 0)
+            s.headingOpen.clear();
+        if (pick(3) == 0)
+            s.headingClose.clear();
+        if (pick(3) == 0)
+            s.paragraphClose.clear();
+        s.sentencesLow = pick(5);
+        s.sentencesHigh = pick(6);
+        s.articleLow = pick(60);
+        s.articleHigh = pick(120);
+        const int length = pick(3000);
+        const qsizetype ceiling = pick(4) == 0 ? qsizetype(pick(2000)) : lw::DefaultTextCeiling;
+        const uint32_t seed = rng();
+
+        lw::TextGenerator gen;
+        gen.setTextCeiling(ceiling);
+        lw::Random::setSeed(seed);
+        const QString text = gen.GenerateText(length, s);
+        const uint32_t seedAfter = lw::Random::seed();
+
+        lwref::ReferenceGenerator ref;
+        ref.ceiling = ceiling;
+        lw::Random::setSeed(seed);
+        const QString expected = ref.generate(length, s);
+
+        QCOMPARE(text, expected);
+        QCOMPARE(gen.CurrentCategory, ref.CurrentCategory);
+        QCOMPARE(seedAfter, lw::Random::seed());
+    }
+}
+
+void TestGenerator::progressReportsAndCancels()
+{
+    Bases bases;
+    bases.write(u"shablon.txt"_s, {u"head.cat1"_s, u"sentence.cat2"_s});
+    const lw::GeneratorSettings settings = bases.settings();
+    const int length = 1'000'000;
+
+    QList<qsizetype> written;
+    auto record = [&](qsizetype w, qsizetype target) {
+        written << w;
+        return target == length;
+    };
+    lw::TextGenerator gen;
+    const QString full = gen.GenerateText(length, settings, record);
+    QVERIFY(!gen.wasCancelled());
+    QVERIFY(full.size() >= length);
+    QVERIFY(written.size() >= length / lw::ProgressInterval - 1);
+    QVERIFY(written.size() <= length / lw::ProgressInterval + 1);
+    for (qsizetype i = 1; i < written.size(); ++i)
+        QVERIFY(written[i] - written[i - 1] >= lw::ProgressInterval);
+
+    int calls = 0;
+    const QString cut = gen.GenerateText(length, settings, [&](qsizetype w, qsizetype) {
+        return ++calls < 3 || w < 0;
+    });
+    QVERIFY(gen.wasCancelled());
+    QCOMPARE(calls, 3);
+    QVERIFY(cut.size() >= 3 * lw::ProgressInterval);
+    QVERIFY(cut.size() < 4 * lw::ProgressInterval);
+
+    QCOMPARE(gen.GenerateText(10, settings), u"<h1>Head</h1>\r\n"_s);
+    QVERIFY(!gen.wasCancelled());
+}
+
+void TestGenerator::ceilingEndsTextAtAStepBoundary_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("ceiling");
+    QTest::newRow("huge request, huge sizes") << 777777777 << 5000;
+    QTest::newRow("exact fit of the first step") << 777777777 << 15;
+    QTest::newRow("first step too long") << 777777777 << 14;
+    QTest::newRow("ceiling below length") << 100000 << 777;
+}
+
+void TestGenerator::ceilingEndsTextAtAStepBoundary()
+{
+    QFETCH(int, length);
+    QFETCH(int, ceiling);
+    Bases bases;
+    bases.write(u"shablon.txt"_s, {u"head.cat1"_s, u"one.cat2"_s, u"two.cat2"_s, u"three.cat3"_s});
+    lw::GeneratorSettings settings = bases.settings();
+    settings.sentencesLow = settings.sentencesHigh = 777777777; // the paragraph never closes by itself
+    settings.articleLow = 777777777;
+    settings.articleHigh = 2147483647;
+
+    lw::TextGenerator gen;
+    gen.setTextCeiling(ceiling);
+    lw::Random::setSeed(8);
+    const QString text = gen.GenerateText(length, settings);
+    QVERIFY(text.size() <= ceiling);
+    if (ceiling == 15)
+        QCOMPARE(text, u"<h1>Head</h1>\r\n"_s);
+    if (ceiling == 14)
+        QCOMPARE(text, QString());
+
+    // The text is the longest run of whole steps that fits, as the plain model cuts it.
+    lwref::ReferenceGenerator ref;
+    ref.ceiling = ceiling;
+    lw::Random::setSeed(8);
+    QCOMPARE(text, ref.generate(length, settings));
+    QCOMPARE(gen.CurrentCategory, ref.CurrentCategory);
+}
+
+QTEST_GUILESS_MAIN(TestGenerator)
+#include "tst_generator.moc"

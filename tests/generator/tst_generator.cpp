@@ -596,7 +596,7 @@ void TestGenerator::matchesPlainScanOnRandomBases()
     const QStringList words = {u"кот"_s, u"dog"_s, u"ёж"_s, u"5 apples"_s, u"<i>tag</i>"_s, u"_under"_s, u" "_s};
     const QStringList tails = {u"{"_s, u"}"_s, u"{br}"_s, u"{nobase/2}"_s, u"{x}"_s, QString()};
 
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         Bases bases;
         const int baseCount = 5;
         // Base i names only bases above it, so expansions always end.
@@ -629,6 +629,8 @@ void TestGenerator::matchesPlainScanOnRandomBases()
         QStringList templ;
         for (int i = 1 + pick(15); i > 0; --i)
             templ << randomLine(0, 6);
+        if (pick(5) != 0) // mostly a usable heading, so that most rounds write a long text
+            templ << words.at(pick(words.size())) + macro(0) + u".cat1"_s;
         bases.write(u"shablon.txt"_s, templ);
 
         lw::GeneratorSettings s = bases.settings();

@@ -28,13 +28,3 @@ void TForm1::Button3Click() { }
 void TForm1::ListBox2Click() { }
 
 void TForm1::Button5Click() { }
-
-bool TForm1::LoadSettings(const QString &)
-{
-    return false;
-}
-
-bool TForm1::SaveSettings(const QString &)
-{
-    return false;
-}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The hardening runs of CI: the whole test suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then every fuzz target for a short time (FUZZ_SECONDS, 30 by default).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${FUZZ_SECONDS:-30}"
+if [ "$(id -u)" -ne 0 ]; then sudo() { command sudo "$@"; }; else sudo() { "$@"; }; fi
+sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y clang libclang-rt-14-dev cmake g++ qt6-base-dev fonts-dejavu-core
+
+# Sanitizers: every test, clean. Qt itself is not instrumented, so leaks inside Qt's own caches are
+# left to its own maintainers; ours are checked by the fuzz build below.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLW_SANITIZE=ON -DLW_BUILD_BENCH=OFF
+cmake --build build-asan -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure
+
+# Fuzzing: each target from its hand-made seed corpus.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLW_FUZZ=ON -DLW_SANITIZE=ON \
+    -DLW_BUILD_TESTS=OFF -DLW_BUILD_BENCH=OFF
+cmake --build build-fuzz -j"$(nproc)"
+tools/fuzz.sh "$seconds"

@@ -2,6 +2,7 @@
 
 #include "tform1.h"
 
+#include "bases/basetab.h"
 #include "controls/dialogs.h"
 #include "controls/hints.h"
 #include "controls/memobox.h"
@@ -76,6 +77,8 @@ void TForm1::FormCreate()
 {
     // Hints show at once.
     lw::installHintStyle();
+    // The base tab's rules hold from the start (the append button waits for a selected base).
+    baseTab();
 }
 
 void TForm1::FormShow()
@@ -90,6 +93,8 @@ void TForm1::FormShow()
 
 void TForm1::FormClose()
 {
+    // An edit still pending in the base editor goes to its file before the settings are written.
+    baseTab().WriteBackOnClose();
     SaveSettings(lw::GetProgramFolder() + QStringLiteral("options.ini"));
 }
 
@@ -115,4 +120,5 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::Edit7Change()
 {
     BaseFolder = lw::baseFolderFor(lw::GetProgramFolder(), Edit7->text());
+    baseTab().Edit7Change();
 }

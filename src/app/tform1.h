@@ -21,6 +21,7 @@ class QStyleOptionViewItem;
 class QTabWidget;
 
 namespace lw {
+class BaseTab;
 class ListItemDelegate;
 class MemoBox;
 class SpinEdit;
@@ -124,6 +125,8 @@ public:
     lw::GeneratorSettings generatorSettings() const;
     lw::TextGenerator &generator() { return *m_generator; }
     lw::ListItemDelegate *listBox1Delegate() const { return m_listBox1Delegate; }
+    // The base tab's logic (base list, editor, macro panel) working on the controls above.
+    lw::BaseTab &baseTab();
 
     bool formShowDone() const { return m_formShowDone; }
     // A generation lasting longer than this shows a progress dialog with a cancel button.
@@ -145,6 +148,7 @@ private:
     lw::ListItemDelegate *m_listBox1Delegate = nullptr;
     bool m_formShowDone = false;
     int m_progressDelayMs = 500;
+    std::unique_ptr<lw::BaseTab> m_baseTab;
 };
 
 // The one main window, from its creation to its destruction.

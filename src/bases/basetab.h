@@ -1,0 +1,147 @@
+#pragma once
+
+// The base tab: the base list with its buttons, the base editor, and the macro panel shown while the
+// template is edited. The window owns the controls and hands them over; its handlers call the methods
+// of the same names here.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QModelIndex;
+class QPainter;
+class QPushButton;
+class QStyleOptionViewItem;
+class QTabWidget;
+class QWidget;
+
+namespace lw {
+
+class MemoBox;
+
+// The controls the base tab works on, by their designer names.
+struct BaseTabControls
+{
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr; // generator tab
+    QWidget *TabSheet2 = nullptr; // base tab
+
+    // Base list
+    QListWidget *ListBox1 = nullptr;
+    QLineEdit *Edit7 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *ADD = nullptr;
+    QPushButton *Button7 = nullptr;
+    QPushButton *Button4 = nullptr;
+
+    // Base editor
+    QPushButton *Button2 = nullptr;
+    MemoBox *Memo2 = nullptr;
+    MemoBox *Memo3 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QPushButton *Button3 = nullptr;
+
+    // Macro panel
+    QWidget *Panel1 = nullptr;
+    QListWidget *ListBox2 = nullptr;
+    MemoBox *Memo5 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QPushButton *Button5 = nullptr;
+};
+
+// Messages of the base tab, shown in message boxes (or, for a failed load, in the editor itself).
+namespace BaseTabText {
+QString fileExists(const QString &path);
+QString cannotCreate(const QString &path);
+QString cannotSave(const QString &path);
+QString cannotLoad(const QString &path);
+inline constexpr char16_t SelectBaseFirst[] = u"Сначала выделите нужную базу для удаления!";
+inline constexpr char16_t ConfirmDelete[] = u"Подтверждаете удаление выбранной базы?";
+inline constexpr char16_t PreviewFailed[] = u"не удалось получить";
+} // namespace BaseTabText
+
+// One instance per window. Everything runs on the GUI thread; events the methods raise by changing a
+// control (the editor's change event above all) run synchronously inside them.
+//
+// Which base is "selected": the entry of ListBox1 that is current and highlighted. Selections made
+// here never count as a click by the user; only ListBox1Click opens a base on the user's behalf.
+//
+// Editing without a base: the append button (Button3) and the macro button (Button5) are enabled only
+// while a base is selected and open, so no edit can be made that has no file to go to; Button5 also
+// needs a base in the macro list to name. An edit recorded with nothing selected is not recorded at all.
+class BaseTab : public QObject
+{
+    Q_OBJECT
+public:
+    // baseFolder gives the window's BaseFolder (ending with "/") whenever it is needed.
+    BaseTab(const BaseTabControls &controls, std::function<QString()> baseFolder, QObject *parent = nullptr);
+    ~BaseTab() override;
+
+    // The file the editor's text must be written back to; empty when nothing is pending. Set only by
+    // Memo2Change, to BaseFolder + the name selected at the moment of the edit + ".txt".
+    QString PendingSavePath;
+
+    // ---- Base list
+    // Handler bodies
+    void Edit7Change(); // after the window has recomputed BaseFolder
+    void Button4Click(); // RELOAD
+    void ADDClick();
+    void Button7Click(); // DELETE
+    void ListBox1Click();
+    void ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // Both halves of the tab switch: the first visit of the base tab fills the list, the switch to the
+    // generator tab writes the pending edit back; nothing stays pending afterwards.
+    void PageControl1Change();
+
+    // Refreshes the list from the base folder with nothing selected; then each caller selects and opens.
+    void RefreshBaseList();
+    // The refresh of the first visit of the base tab: the template, else the first base, opened.
+    void RefreshOnFirstVisit();
+    // RELOAD: the template, else the first base, opened; an empty list writes back and closes the editor.
+    void RefreshAndOpenTemplate();
+    // Edit7Change: the first base opened; an empty list writes back and closes the editor.
+    void RefreshAndOpenFirst();
+
+    // The selected row of ListBox1 and its base name; -1 and the empty string when nothing is selected.
+    int selectedRow() const;
+    QString selectedBaseName() const;
+
+    // ---- Base editor
+    void SetEditorEnabled(bool enabled);
+    // Writes back the pending edit, then shows the selected base (or closes the editor).
+    void OpenSelectedBase();
+    // Writes the editor's text to PendingSavePath, if any, and forgets it (also after a failure).
+    void SavePendingBase();
+    void Memo2Change();
+    void Button2Click(); // SAVE
+    void Button3Click(); // append tagged lines
+    // The last write-back point: the window is closing.
+    void WriteBackOnClose();
+
+    // ---- Macro panel
+    void ShowMacroPanel();
+    // The whole text of a base for the preview: its lines, each followed by CR LF; empty when unreadable.
+    QString LoadBaseText(const QString &name) const;
+    void ListBox2Click();
+    void Button5Click();
+
+private:
+    QString baseFolder() const { return m_baseFolder(); }
+    void selectTemplateOrFirst();
+    void openOrCloseAfterRefresh();
+    void previewSelectedBase();
+    // Button3 and Button5 follow the selection (see the class comment).
+    void updateEditButtons();
+    void keepSelectionOnCurrentEntry();
+    // The file on disk that a path built as folder + name + ".txt" names, matched without regard to case.
+    static QString fileOnDisk(const QString &path);
+    bool writeEditorTo(const QString &path);
+
+    BaseTabControls c;
+    std::function<QString()> m_baseFolder;
+};
+
+} // namespace lw

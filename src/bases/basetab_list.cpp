@@ -1,0 +1,207 @@
+// The base list: refreshing it from the base folder, ADD, DELETE, RELOAD, a new subfolder, the first
+// visit of the base tab, and the drawing of its entries.
+
+#include "basetab.h"
+
+#include "basefiles.h"
+#include "controls/dialogs.h"
+#include "controls/memobox.h"
+#include "controls/quietselect.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
+
+#include <exception>
+
+namespace lw {
+
+namespace {
+
+// The template's entry is written in this colour, bold, also while selected.
+const QColor TemplateColour(0, 128, 0);
+constexpr int TextIndent = 2;
+
+} // namespace
+
+void BaseTab::RefreshBaseList()
+{
+    {
+        // Filling the list is no click of the user's.
+        const QSignalBlocker blocker(c.ListBox1);
+        c.ListBox1->clear();
+        c.ListBox1->addItems(listBaseNames(baseFolder(), true));
+        c.ListBox1->setCurrentRow(-1);
+    }
+    updateEditButtons();
+}
+
+void BaseTab::selectTemplateOrFirst()
+{
+    int row = 0;
+    for (int i = 0; i < c.ListBox1->count(); ++i) {
+        if (c.ListBox1->item(i)->text() == TemplateBaseName) {
+            row = i;
+            break;
+        }
+    }
+    setCurrentRowQuietly(c.ListBox1, row);
+}
+
+void BaseTab::openOrCloseAfterRefresh()
+{
+    if (c.ListBox1->count() > 0) {
+        OpenSelectedBase();
+    } else {
+        // Nothing left to show: the pending edit goes to its own file before the editor closes.
+        SavePendingBase();
+        SetEditorEnabled(false);
+    }
+}
+
+void BaseTab::RefreshOnFirstVisit()
+{
+    RefreshBaseList();
+    if (c.ListBox1->count() == 0)
+        return;
+    selectTemplateOrFirst();
+    OpenSelectedBase();
+}
+
+void BaseTab::RefreshAndOpenTemplate()
+{
+    RefreshBaseList();
+    if (c.ListBox1->count() > 0)
+        selectTemplateOrFirst();
+    openOrCloseAfterRefresh();
+}
+
+void BaseTab::RefreshAndOpenFirst()
+{
+    RefreshBaseList();
+    if (c.ListBox1->count() > 0)
+        setCurrentRowQuietly(c.ListBox1, 0);
+    openOrCloseAfterRefresh();
+}
+
+void BaseTab::Edit7Change()
+{
+    RefreshAndOpenFirst();
+}
+
+void BaseTab::Button4Click()
+{
+    RefreshAndOpenTemplate();
+}
+
+void BaseTab::PageControl1Change()
+{
+    QWidget *page = c.PageControl1->currentWidget();
+    // The list is filled once; a folder without bases is searched again on every visit.
+    if (page == c.TabSheet2 && c.ListBox1->count() == 0)
+        RefreshOnFirstVisit();
+    // An edit is on disk before a generation can start.
+    if (page == c.TabSheet1)
+        SavePendingBase();
+    PendingSavePath.clear();
+}
+
+void BaseTab::ADDClick()
+{
+    const QString folder = baseFolder();
+    ensureBaseFolder(folder); // a failure shows up as a failed creation below
+    SavePendingBase();
+
+    const QString name = c.Edit1->text(); // as typed: the new file takes this name
+    const QString path = basePath(folder, name);
+    if (baseExists(folder, name)) {
+        dialogs().message(BaseTabText::fileExists(path));
+        return;
+    }
+    try {
+        // A name with "/" or "\", "." or ".." would name a file outside the base folder: it fails here.
+        if (!createEmptyBase(folder, name)) {
+            dialogs().message(BaseTabText::cannotCreate(path));
+            return;
+        }
+        RefreshBaseList();
+        // The new base is listed but not selected; the editor waits for the user's click.
+        c.Memo2->clear();
+        c.Memo2->setEnabled(false);
+        c.Button2->setEnabled(false);
+        updateEditButtons();
+    } catch (const std::exception &) {
+        dialogs().message(BaseTabText::cannotCreate(path));
+    }
+}
+
+void BaseTab::Button7Click()
+{
+    const int row = selectedRow();
+    if (row < 0) {
+        dialogs().message(QString::fromUtf16(BaseTabText::SelectBaseFirst));
+        return;
+    }
+    if (!dialogs().confirm(QString::fromUtf16(BaseTabText::ConfirmDelete)))
+        return;
+    // The edit of the base being deleted must not bring its file back.
+    PendingSavePath.clear();
+    // A file that cannot be deleted simply reappears in the list.
+    deleteBase(baseFolder(), c.ListBox1->item(row)->text());
+    Button4Click();
+}
+
+void BaseTab::ListBox1Click()
+{
+    QListWidgetItem *current = c.ListBox1->currentItem();
+    if (current && !current->isSelected()) {
+        // The list took the keyboard focus with nothing selected and made its first entry current
+        // without choosing it: no base was picked.
+        setCurrentRowQuietly(c.ListBox1, -1);
+        return;
+    }
+    OpenSelectedBase();
+}
+
+void BaseTab::ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QPalette::ColorGroup group = !option.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
+                                       : option.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                                                      : QPalette::Inactive;
+    QColor background = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    QColor foreground = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    QFont font = option.font;
+    if (text == TemplateBaseName) {
+        foreground = TemplateColour;
+        font.setBold(true);
+    }
+
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->fillRect(option.rect, background);
+    painter->setFont(font);
+    painter->setPen(foreground);
+    painter->drawText(option.rect.adjusted(TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      text);
+    painter->restore();
+
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.backgroundColor = background;
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+}
+
+} // namespace lw

@@ -11,10 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
 
 using namespace lw;
 using namespace Qt::StringLiterals;
@@ -58,6 +59,7 @@ private slots:
     void shouldRefuseReadOnlyFileEvenAsRoot();
     void shouldKeepOldFileAndPermissions();
     void shouldFailWithoutFolder();
+    void shouldKeepOldFileWhenDiskIsFull();
     void shouldApplyMemoContentRules();
     void shouldFindFilesWithoutRegardToCase();
 };
@@ -324,6 +326,28 @@ void TextTest::shouldFailWithoutFolder()
     QVERIFY(!writeTextFile(path, u"x"_s));
     QVERIFY(!QFileInfo::exists(dir.filePath(u"missing"_s)));
     QVERIFY(!readTextFile(path).has_value());
+}
+
+void TextTest::shouldKeepOldFileWhenDiskIsFull()
+{
+    // A small tmpfs fills up half-way through the write; mounting needs root.
+    QTemporaryDir dir;
+    const QString mountPoint = dir.filePath(u"full"_s);
+    QVERIFY(QDir(dir.path()).mkdir(u"full"_s));
+    const int rc = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint});
+    if (rc != 0)
+        QSKIP("cannot mount a small tmpfs here (needs root)");
+    auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mountPoint}); });
+
+    const QString path = mountPoint + u"/base.txt"_s;
+    const QByteArray old(40 * 1024, 'o');
+    QVERIFY(writeBytes(path, old));
+    QString why;
+    QVERIFY(!writeTextFile(path, QString(50 * 1024, u'n'), &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(readBytes(path), old);
+    // Nothing is left behind that would fill the disk further.
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{u"base.txt"_s});
 }
 
 void TextTest::shouldApplyMemoContentRules()

@@ -10,39 +10,41 @@ namespace lw::Settings {
 
 namespace {
 
-Entry text(const char *control, const char *tag)
+// The entry of a control: "Edit7" has the tag "F1_E7", "SpinEdit5" "F1_SE5", "Memo4" "F1_M4".
+Entry entryFor(const char *control)
 {
-    return {QString::fromLatin1(control), QString::fromLatin1(tag), Kind::Text};
+    QString name = QString::fromLatin1(control);
+    QString shortName = name;
+    shortName.replace(QStringLiteral("SpinEdit"), QStringLiteral("SE"))
+        .replace(QStringLiteral("Edit"), QStringLiteral("E"))
+        .replace(QStringLiteral("Memo"), QStringLiteral("M"));
+    const Kind kind = name.startsWith(u"SpinEdit") ? Kind::Integer : Kind::Text;
+    return {name, QStringLiteral("F1_") + shortName, kind};
 }
 
-Entry integer(const char *control, const char *tag)
+QList<Entry> entriesFor(std::initializer_list<const char *> controls)
 {
-    return {QString::fromLatin1(control), QString::fromLatin1(tag), Kind::Integer};
+    QList<Entry> entries;
+    for (const char *control : controls)
+        entries.append(entryFor(control));
+    return entries;
 }
 
 } // namespace
 
 const QList<Entry> &writeOrder()
 {
-    static const QList<Entry> entries = {
-        text("Edit7", "F1_E7"),         integer("SpinEdit5", "F1_SE5"), text("Edit3", "F1_E3"),
-        text("Edit4", "F1_E4"),         integer("SpinEdit1", "F1_SE1"), integer("SpinEdit2", "F1_SE2"),
-        text("Edit5", "F1_E5"),         text("Edit6", "F1_E6"),         integer("SpinEdit3", "F1_SE3"),
-        integer("SpinEdit4", "F1_SE4"), text("Memo4", "F1_M4"),         text("Edit1", "F1_E1"),
-        text("Edit2", "F1_E2"),
-    };
+    static const QList<Entry> entries
+        = entriesFor({"Edit7", "SpinEdit5", "Edit3", "Edit4", "SpinEdit1", "SpinEdit2", "Edit5", "Edit6", "SpinEdit3",
+                      "SpinEdit4", "Memo4", "Edit1", "Edit2"});
     return entries;
 }
 
 const QList<Entry> &readOrder()
 {
-    static const QList<Entry> entries = {
-        text("Edit7", "F1_E7"),         text("Edit1", "F1_E1"),         text("Edit2", "F1_E2"),
-        text("Edit3", "F1_E3"),         text("Edit4", "F1_E4"),         text("Edit5", "F1_E5"),
-        text("Edit6", "F1_E6"),         text("Memo4", "F1_M4"),         integer("SpinEdit1", "F1_SE1"),
-        integer("SpinEdit2", "F1_SE2"), integer("SpinEdit3", "F1_SE3"), integer("SpinEdit4", "F1_SE4"),
-        integer("SpinEdit5", "F1_SE5"),
-    };
+    static const QList<Entry> entries
+        = entriesFor({"Edit7", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Memo4", "SpinEdit1",
+                      "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5"});
     return entries;
 }
 

@@ -23,12 +23,18 @@ void CategoryIndex::rebuild(const TextList &list)
         int category = 0;
         if (!lineCategory(line, &category))
             continue;
+        if (chars + parts.text.size() > MaxOffset || parts.text.size() > MaxLength)
+            continue;
         found.push_back({category, parts.text});
         chars += parts.text.size();
     }
     m_chars.reserve(chars);
     for (const Found &f : found) {
-        m_lines[f.category].push_back({m_chars.size(), f.text.size()});
+        const Span span{uint32_t(m_chars.size()), uint32_t(f.text.size()), f.text.contains(u'{') ? 1u : 0u};
+        if (uint32_t(f.category) < DirectCategories)
+            m_direct[size_t(f.category)].push_back(span);
+        else
+            m_lines[f.category].push_back(span);
         m_chars.append(f.text);
     }
 }
@@ -36,6 +42,8 @@ void CategoryIndex::rebuild(const TextList &list)
 void CategoryIndex::clear()
 {
     m_chars.clear();
+    for (Lines &lines : m_direct)
+        lines.clear();
     m_lines.clear();
     m_hasTaggedLine = false;
 }

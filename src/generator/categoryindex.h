@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -17,11 +18,16 @@ class TextList;
 class CategoryIndex
 {
 public:
+    // A line text in the buffer, packed into 8 bytes so that the lines of large bases stay in cache.
     struct Span
     {
-        qsizetype offset;
-        qsizetype length;
+        uint32_t offset;
+        uint32_t length : 31;
+        uint32_t hasBrace : 1; // the text contains "{", so it may hold a macro
     };
+    // Line texts beyond these bounds are left out of the index (a list of over 4 billion code units).
+    static constexpr qsizetype MaxOffset = 0xFFFFFFFF;
+    static constexpr qsizetype MaxLength = 0x7FFFFFFF;
     using Lines = std::vector<Span>;
 
     CategoryIndex() = default;
@@ -36,6 +42,10 @@ public:
     // The lines of a category in list order, or nullptr when it has none.
     const Lines *find(int category) const
     {
+        if (uint32_t(category) < DirectCategories) {
+            const Lines &lines = m_direct[size_t(category)];
+            return lines.empty() ? nullptr : &lines;
+        }
         const auto it = m_lines.find(category);
         return it == m_lines.end() ? nullptr : &it->second;
     }
@@ -44,7 +54,11 @@ public:
     QStringView line(int category, qsizetype i) const { return text(find(category)->at(i)); }
 
 private:
+    // Categories 0 to DirectCategories - 1 (all the usual ones) are looked up by position, others by hash.
+    static constexpr uint32_t DirectCategories = 64;
+
     QString m_chars;
+    std::vector<Lines> m_direct = std::vector<Lines>(DirectCategories);
     std::unordered_map<int, Lines> m_lines;
     bool m_hasTaggedLine = false;
 };

@@ -31,23 +31,23 @@ int drawCount(int low, int high)
     return int(int64_t(low) + int64_t(Random::next(span)));
 }
 
-// What one step writes, collected before it is appended so that a step beyond the ceiling writes nothing.
+// Markup that a step writes before or after its line, collected first so that a step beyond the ceiling
+// writes nothing.
 struct StepPieces
 {
-    std::array<QStringView, 8> pieces;
+    std::array<QStringView, 4> pieces;
     int count = 0;
     qsizetype size = 0;
-    qsizetype lineOffset = -1; // offset of the picked line within the step's output
 
     void add(QStringView piece)
     {
         pieces[size_t(count++)] = piece;
         size += piece.size();
     }
-    void addLine(QStringView line)
+    void appendTo(QString &text) const
     {
-        lineOffset = size;
-        add(line);
+        for (int i = 0; i < count; ++i)
+            text.append(pieces[size_t(i)]);
     }
 };
 
@@ -93,65 +93,89 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
         if (sentenceCount == 0)
             paragraphSize = drawCount(settings.sentencesLow, settings.sentencesHigh);
 
-        QStringView line = pickView(m_templateIndex, CurrentCategory);
-        if (line.contains(u'{')) {
-            expandInto(line, m_lineBuffer);
-            line = m_lineBuffer;
-        }
-        if (line.isEmpty())
-            break;
-        const int categoryAfterPick = CurrentCategory;
+        const Picked picked = pickLine(m_templateIndex, CurrentCategory);
+        const bool opensArticle = articleChars == 0;
 
-        StepPieces step;
-        if (articleChars == 0) {
+        // What goes before the line. Far from the ceiling the line is expanded straight into the text (one
+        // copy, and undone if it turns out empty); near it, into a buffer first, so the text never grows
+        // beyond the ceiling even for a moment.
+        StepPieces before;
+        if (opensArticle) {
             // The opening line of an article: a heading, or the unnumbered start of the first paragraph.
             if (noHeading) {
-                step.add(paragraphOpen);
+                before.add(paragraphOpen);
                 inParagraph = true;
             }
-            step.add(headingOpen);
-            step.addLine(line);
-            step.add(headingClose);
-            sentenceGap = headingClose.isEmpty();
-            articleChars = line.size();
+            before.add(headingOpen);
         } else {
             if (sentenceCount == 0 && !inParagraph) {
-                step.add(paragraphOpen);
+                before.add(paragraphOpen);
                 sentenceGap = false;
                 inParagraph = true;
             }
             if (sentenceGap)
-                step.add(u" ");
-            step.addLine(line);
-            articleChars += line.size() + 1;
+                before.add(u" ");
+        }
+
+        const qsizetype stepStart = text.size();
+        qsizetype lineStart = stepStart + before.size;
+        QStringView line = picked.text;
+        const bool direct = picked.hasBrace && m_ceiling - stepStart > 2 * MaxExpandedLineLength + before.size;
+        if (direct) {
+            before.appendTo(text);
+            expandInto(picked.text, true, text);
+            line = QStringView(text).sliced(lineStart);
+        } else if (picked.hasBrace) {
+            m_lineBuffer.resize(0);
+            expandInto(picked.text, true, m_lineBuffer);
+            line = m_lineBuffer;
+        }
+        if (line.isEmpty()) {
+            text.truncate(stepStart);
+            break;
+        }
+        const qsizetype lineLength = line.size();
+        const int categoryAfterPick = CurrentCategory;
+
+        StepPieces after;
+        if (opensArticle) {
+            after.add(headingClose);
+            sentenceGap = headingClose.isEmpty();
+            articleChars = lineLength;
+        } else {
+            articleChars += lineLength + 1;
             sentenceGap = true;
             ++sentenceCount;
         }
         CurrentCategory = int(uint32_t(CurrentCategory) + 1u);
         if (sentenceCount >= paragraphSize) {
-            step.add(paragraphClose);
+            after.add(paragraphClose);
             inParagraph = false;
             sentenceCount = 0;
         }
         if (articleChars > articleSize) {
             articleChars = 0;
             if (inParagraph && !paragraphClose.isEmpty()) {
-                step.add(paragraphClose);
+                after.add(paragraphClose);
                 inParagraph = false;
                 sentenceCount = 0;
             }
-            step.add(articleSeparator);
+            after.add(articleSeparator);
             CurrentCategory = 1;
         }
 
-        if (step.size > m_ceiling - text.size()) {
+        const qsizetype stepSize = before.size + lineLength + after.size;
+        if (stepSize > m_ceiling - stepStart) {
+            text.truncate(stepStart);
             CurrentCategory = categoryAfterPick;
             break;
         }
-        const qsizetype lineStart = text.size() + step.lineOffset;
-        for (int i = 0; i < step.count; ++i)
-            text.append(step.pieces[size_t(i)]);
-        if (const qsizetype letter = firstWordLetter(line); letter >= 0)
+        if (!direct) {
+            before.appendTo(text);
+            text.append(line);
+        }
+        after.appendTo(text);
+        if (const qsizetype letter = firstWordLetter(QStringView(text).sliced(lineStart, lineLength)); letter >= 0)
             text[lineStart + letter] = upperChar(text.at(lineStart + letter));
 
         if (!(inParagraph && !paragraphClose.isEmpty()) && text.size() >= length)

@@ -79,9 +79,36 @@ public:
     int CurrentCategory = 1;
 
 private:
-    QStringView pickView(const CategoryIndex &list, int category);
-    QStringView pickFromBaseView(QStringView name, int number);
-    void expandInto(QStringView line, QString &out);
+    struct Picked
+    {
+        QStringView text;
+        bool hasBrace = false;
+    };
+    // Where a macro leads: the base's lines (nullptr for an empty name) and the category number.
+    struct MacroTarget
+    {
+        const CategoryIndex *base = nullptr;
+        int category = 1;
+    };
+    // A piece of the line not yet scanned; stable when it lies in storage that lives for the whole
+    // generation (the template's or a cached base's lines), so macros in it can be remembered by address.
+    struct Pending
+    {
+        QStringView text;
+        bool stable;
+    };
+    struct MemoSlot
+    {
+        const QChar *body = nullptr;
+        const CategoryIndex *base = nullptr;
+        int size = -1;
+        int category = 1;
+    };
+
+    Picked pickLine(const CategoryIndex &list, int category);
+    const CategoryIndex *baseLines(QStringView name);
+    MacroTarget resolveMacro(QStringView body, bool stable);
+    void expandInto(QStringView line, bool stable, QString &out); // appends to out
 
     CategoryIndex m_templateIndex;
     QString m_baseFolder;
@@ -92,7 +119,11 @@ private:
     // Working storage reused from line to line so that a step allocates nothing in the common case.
     QString m_nameBuffer;
     QString m_lineBuffer;
-    std::vector<QStringView> m_pending;
+    QString m_spanningBody;
+    std::vector<Pending> m_pending;
+    // Macros already resolved in this generation, by the address of their body in stable storage
+    // (direct-mapped; emptied with the base cache, whose lines the addresses point into).
+    std::vector<MemoSlot> m_macroMemo;
 };
 
 } // namespace lw

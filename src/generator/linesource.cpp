@@ -6,9 +6,22 @@
 #include "text/filelookup.h"
 #include "text/random.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace lw {
+
+namespace {
+
+constexpr int MemoBits = 14;
+
+size_t memoSlot(const QChar *body)
+{
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(body)) * 0x9E3779B97F4A7C15ull) >> (64 - MemoBits));
+}
+
+} // namespace
 
 void TextGenerator::setSettings(const GeneratorSettings &settings)
 {
@@ -16,15 +29,15 @@ void TextGenerator::setSettings(const GeneratorSettings &settings)
     m_headingsFilled = !settings.headingOpen.isEmpty() && !settings.headingClose.isEmpty();
 }
 
-QStringView TextGenerator::pickView(const CategoryIndex &list, int category)
+TextGenerator::Picked TextGenerator::pickLine(const CategoryIndex &list, int category)
 {
     if (!list.hasTaggedLine())
         return {};
     bool secondTried = false;
     for (;;) {
         if (const CategoryIndex::Lines *lines = list.find(category)) {
-            const uint32_t r = Random::next(uint32_t(lines->size()));
-            return list.text((*lines)[r]);
+            const CategoryIndex::Span span = (*lines)[Random::next(uint32_t(lines->size()))];
+            return {list.text(span), span.hasBrace != 0};
         }
         if (m_headingsFilled && !secondTried) {
             secondTried = true;
@@ -41,37 +54,53 @@ QStringView TextGenerator::pickView(const CategoryIndex &list, int category)
 
 QString TextGenerator::PickCategoryLine(const CategoryIndex &list, int category)
 {
-    return pickView(list, category).toString();
+    return pickLine(list, category).text.toString();
 }
 
-QStringView TextGenerator::pickFromBaseView(QStringView name, int number)
+const CategoryIndex *TextGenerator::baseLines(QStringView name)
 {
     if (name.isEmpty())
-        return {};
-    // Lower-case into a reused buffer: a cache hit then costs no allocation.
+        return nullptr;
     m_nameBuffer.resize(name.size());
     QChar *lower = m_nameBuffer.data();
     for (qsizetype i = 0; i < name.size(); ++i)
         lower[i] = lowerChar(name[i]);
 
-    const CategoryIndex *lines = BaseCache.find(m_nameBuffer);
-    if (!lines) {
-        // A missing or unreadable file leaves the list empty; the entry is kept all the same.
-        TextList list;
-        list.loadFromFile(resolveFilePath(m_baseFolder, m_nameBuffer + u".txt"_s));
-        lines = &BaseCache.add(m_nameBuffer, CategoryIndex(list));
-    }
-    return pickView(*lines, number);
+    if (const CategoryIndex *lines = BaseCache.find(m_nameBuffer))
+        return lines;
+    // A missing or unreadable file leaves the list empty; the entry is kept all the same.
+    TextList list;
+    list.loadFromFile(resolveFilePath(m_baseFolder, m_nameBuffer + u".txt"_s));
+    return &BaseCache.add(m_nameBuffer, CategoryIndex(list));
 }
 
 QString TextGenerator::PickFromBase(QStringView name, int number)
 {
-    return pickFromBaseView(name, number).toString();
+    const CategoryIndex *lines = baseLines(name);
+    return lines ? pickLine(*lines, number).text.toString() : QString();
 }
 
 void TextGenerator::ClearBaseCache()
 {
+    m_macroMemo.clear();
     BaseCache.clear();
+}
+
+TextGenerator::MacroTarget TextGenerator::resolveMacro(QStringView body, bool stable)
+{
+    MemoSlot *slot = nullptr;
+    if (stable) {
+        if (m_macroMemo.empty())
+            m_macroMemo.resize(size_t(1) << MemoBits);
+        slot = &m_macroMemo[memoSlot(body.data())];
+        if (slot->body == body.data() && slot->size == body.size())
+            return {slot->base, slot->category};
+    }
+    const MacroRef ref = parseMacroBody(body);
+    const MacroTarget target{baseLines(ref.baseName), ref.category};
+    if (slot && body.size() <= MaxExpandedLineLength)
+        *slot = {body.data(), target.base, int(body.size()), target.category};
+    return target;
 }
 
 QString TextGenerator::ExpandMacros(const QString &line)
@@ -79,44 +108,43 @@ QString TextGenerator::ExpandMacros(const QString &line)
     if (!line.contains(u'{'))
         return line;
     QString out;
-    expandInto(line, out);
+    expandInto(line, false, out);
     return out;
 }
 
-// Expands the macros of line into out, with the result of replacing each macro in place and rescanning
+// Appends line to out with its macros expanded, with the result of replacing each macro in place and rescanning
 // from the start of the inserted text, but in linear time: the text not yet scanned is kept as a stack of
 // pieces (the innermost inserted text on top), and the scanned part is final, so it goes straight to out.
 // A macro's closing brace is the first "}" after its "{" in the whole remaining text, which may lie in an
 // outer piece.
-void TextGenerator::expandInto(QStringView line, QString &out)
+void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
 {
-    out.resize(0);
     m_pending.clear();
-    m_pending.push_back(line);
+    m_pending.push_back({line, stable});
     qsizetype total = line.size(); // length of the whole line as expanded so far
     int expanded = 0;
-    QString spanningBody;
 
     while (!m_pending.empty()) {
-        QStringView &top = m_pending.back();
-        const qsizetype open = top.indexOf(u'{');
+        Pending &top = m_pending.back();
+        const qsizetype open = top.text.indexOf(u'{');
         if (open < 0) {
-            out.append(top);
+            out.append(top.text);
             m_pending.pop_back();
             continue;
         }
-        out.append(top.first(open));
-        const QStringView afterOpen = top.sliced(open + 1);
+        out.append(top.text.first(open));
+        const QStringView afterOpen = top.text.sliced(open + 1);
         QStringView body;
+        bool stableBody = top.stable;
         if (const qsizetype close = afterOpen.indexOf(u'}'); close >= 0) {
             body = afterOpen.first(close);
-            top = afterOpen.sliced(close + 1);
+            top.text = afterOpen.sliced(close + 1);
         } else {
             qsizetype holder = qsizetype(m_pending.size()) - 2;
-            qsizetype close2 = -1;
+            qsizetype outerClose = -1;
             for (; holder >= 0; --holder) {
-                close2 = m_pending[size_t(holder)].indexOf(u'}');
-                if (close2 >= 0)
+                outerClose = m_pending[size_t(holder)].text.indexOf(u'}');
+                if (outerClose >= 0)
                     break;
             }
             if (holder < 0) {
@@ -124,31 +152,34 @@ void TextGenerator::expandInto(QStringView line, QString &out)
                 out.append(u'{');
                 out.append(afterOpen);
                 for (qsizetype j = qsizetype(m_pending.size()) - 2; j >= 0; --j)
-                    out.append(m_pending[size_t(j)]);
+                    out.append(m_pending[size_t(j)].text);
                 m_pending.clear();
                 break;
             }
-            spanningBody = afterOpen.toString();
+            // The body runs over the end of an inserted text: gather it (rare).
+            m_spanningBody = afterOpen.toString();
             for (qsizetype j = qsizetype(m_pending.size()) - 2; j > holder; --j)
-                spanningBody.append(m_pending[size_t(j)]);
-            QStringView &rest = m_pending[size_t(holder)];
-            spanningBody.append(rest.first(close2));
-            rest = rest.sliced(close2 + 1);
+                m_spanningBody.append(m_pending[size_t(j)].text);
+            QStringView &rest = m_pending[size_t(holder)].text;
+            m_spanningBody.append(rest.first(outerClose));
+            rest = rest.sliced(outerClose + 1);
             m_pending.resize(size_t(holder) + 1);
-            body = spanningBody;
+            body = m_spanningBody;
+            stableBody = false;
         }
 
-        QStringView replacement;
+        Picked replacement;
         if (expanded < MaxMacrosPerLine && total <= MaxExpandedLineLength) {
             ++expanded;
-            const MacroRef ref = parseMacroBody(body);
-            replacement = pickFromBaseView(ref.baseName, ref.category);
+            const MacroTarget target = resolveMacro(body, stableBody);
+            if (target.base)
+                replacement = pickLine(*target.base, target.category);
         }
-        total += replacement.size() - (body.size() + 2);
-        if (replacement.contains(u'{'))
-            m_pending.push_back(replacement);
+        total += replacement.text.size() - (body.size() + 2);
+        if (replacement.hasBrace)
+            m_pending.push_back({replacement.text, true});
         else
-            out.append(replacement);
+            out.append(replacement.text);
     }
 }
 

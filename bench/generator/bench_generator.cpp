@@ -1,0 +1,272 @@
+// Measures GenerateText on a synthetic corpus against two references on the same corpus: the plain-scan
+// model (every pick scans its whole list) and the bare limit (random phrases appended, no parsing at all).
+//
+//   bench_generator [code units] [--generator-only] [--reuse-memory]
+//
+// Code units default to 10,000,000. --generator-only times GenerateText alone (for profiling);
+// --reuse-memory lets later rounds reuse the pages of earlier ones instead of starting from fresh pages.
+
+#include "generator/generatetext.h"
+#include "generator/lineformat.h"
+#include "referencegenerator.h"
+#include "text/random.h"
+#include "text/textfile.h"
+#include "text/textlist.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TemplateCategories = 20;
+constexpr int FramesPerCategory = 50;
+constexpr int BaseCount = 30;
+constexpr int BaseCategories = 20;
+constexpr int PhrasesPerCategory = 200;
+
+// Peak resident memory of the process in bytes, from VmHWM.
+qint64 peakResident()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+qint64 currentResident()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Makes VmHWM restart from the current resident size (Linux 4.0 and later).
+bool resetPeakResident()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+class Corpus
+{
+public:
+    explicit Corpus(const QString &folder) : m_folder(folder) {}
+
+    void write()
+    {
+        std::mt19937 rng(17);
+        auto pick = [&rng](int n) { return int(rng() % uint32_t(n)); };
+        const QStringList syllables = {u"ка"_s, u"ло"_s, u"ми"_s, u"ра"_s, u"то"_s, u"не"_s, u"ве"_s, u"су"_s,
+                                       u"da"_s, u"ro"_s, u"ni"_s, u"te"_s, u"по"_s, u"зе"_s, u"ль"_s, u"ён"_s};
+        auto word = [&] {
+            QString w;
+            for (int i = 2 + pick(3); i > 0; --i)
+                w += syllables.at(pick(syllables.size()));
+            return w;
+        };
+        auto words = [&](int count) {
+            QString text;
+            for (int i = 0; i < count; ++i)
+                text += (i ? u" "_s : QString()) + word();
+            return text;
+        };
+        auto macro = [&](int minBase) {
+            const int base = minBase + pick(BaseCount - minBase);
+            QString name = u"base%1"_s.arg(base);
+            if (pick(4) == 0)
+                name[0] = u'B';
+            return lw::makeMacro(name, 1 + pick(BaseCategories));
+        };
+
+        QStringList templ;
+        for (int category = 1; category <= TemplateCategories; ++category) {
+            for (int f = 0; f < FramesPerCategory; ++f) {
+                QString frame = words(1 + pick(3));
+                for (int m = pick(5); m > 0; --m)
+                    frame += u' ' + macro(0) + u' ' + words(pick(3));
+                templ << lw::makeTaggedLine(frame + u'.', category);
+            }
+        }
+        save(u"shablon.txt"_s, templ);
+
+        for (int b = 0; b < BaseCount; ++b) {
+            QStringList lines;
+            for (int category = 1; category <= BaseCategories; ++category) {
+                for (int p = 0; p < PhrasesPerCategory; ++p) {
+                    QString phrase = words(1 + pick(2));
+                    // Some phrases hold a macro of a later base, so nesting ends.
+                    if (b + 1 < BaseCount && pick(10) == 0)
+                        phrase += u' ' + macro(b + 1);
+                    lines << lw::makeTaggedLine(phrase, category);
+                    m_phrases << lw::splitTaggedLine(lines.last()).text.toString();
+                }
+            }
+            save(u"base%1.txt"_s.arg(b), lines);
+        }
+    }
+
+    const QStringList &phrases() const { return m_phrases; }
+
+private:
+    void save(const QString &name, const QStringList &lines)
+    {
+        QString text;
+        for (const QString &line : lines)
+            text += line + u"\r\n"_s;
+        if (!lw::writeTextFile(m_folder + name, text)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(m_folder + name));
+            std::exit(1);
+        }
+    }
+
+    QString m_folder;
+    QStringList m_phrases;
+};
+
+double rate(qsizetype units, qint64 nanoseconds)
+{
+    return double(units) / (double(nanoseconds) / 1e9);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Every large text gets fresh pages, in every round and for every contender alike, as the first
+    // generation in the program does (otherwise whoever reuses the memory freed by the previous run wins).
+    int length = 10'000'000;
+    bool generatorOnly = false;
+    bool reuseMemory = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--generator-only") == 0)
+            generatorOnly = true;
+        else if (std::strcmp(argv[i], "--reuse-memory") == 0)
+            reuseMemory = true;
+        else
+            length = std::atoi(argv[i]);
+    }
+    if (!reuseMemory) {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    const QString folder = dir.path() + u'/';
+    Corpus corpus(folder);
+    corpus.write();
+
+    lw::GeneratorSettings settings;
+    settings.headingOpen = u"<h1>"_s;
+    settings.headingClose = u"</h1>{br}"_s;
+    settings.paragraphOpen = u"<p>"_s;
+    settings.paragraphClose = u"</p>{br}"_s;
+    settings.articleSeparator = u"{br}\r\n"_s;
+    settings.baseFolder = folder;
+
+    std::printf("pages: %s\n", reuseMemory ? "reused between rounds" : "fresh for every text");
+    std::printf("corpus: template %d x %d frames, %d bases x %d categories x %d phrases\n", TemplateCategories,
+                FramesPerCategory, BaseCount, BaseCategories, PhrasesPerCategory);
+
+    // The generator, measured first so that its peak memory is its own.
+    const qint64 residentBefore = currentResident();
+    const bool peakReset = resetPeakResident();
+    qsizetype generated = 0;
+    qint64 peak = 0;
+    auto runGenerator = [&] {
+        lw::TextGenerator gen;
+        lw::Random::setSeed(1);
+        QElapsedTimer timer;
+        timer.start();
+        const QString text = gen.GenerateText(length, settings);
+        const qint64 ns = timer.nsecsElapsed();
+        generated = text.size();
+        if (peak == 0)
+            peak = peakResident();
+        return ns;
+    };
+    // The bare limit: random phrases of the corpus appended, nothing parsed.
+    qsizetype bareUnits = 0;
+    auto runBare = [&] {
+        const QStringList &phrases = corpus.phrases();
+        lw::Random::setSeed(1);
+        QElapsedTimer timer;
+        timer.start();
+        QString text;
+        text.reserve(length + 4096);
+        const uint32_t n = uint32_t(phrases.size());
+        while (text.size() < length)
+            text.append(phrases.at(lw::Random::next(n)));
+        const qint64 ns = timer.nsecsElapsed();
+        bareUnits = text.size();
+        return ns;
+    };
+
+    // The machine may be shared: each is run several times, interleaved, and its best time counts.
+    const int rounds = 3;
+    qint64 generatorNs = runGenerator();
+    const double overhead = double(peak - residentBefore - 2 * generated) / double(generated);
+    if (generatorOnly) {
+        for (int round = 1; round < rounds; ++round)
+            generatorNs = std::min(generatorNs, runGenerator());
+        std::printf("GenerateText:  %lld code units in %.3f s (best of %d)\n", qlonglong(generated),
+                    generatorNs / 1e9, rounds);
+        return 0;
+    }
+    qint64 bareNs = runBare();
+    for (int round = 1; round < rounds; ++round) {
+        generatorNs = std::min(generatorNs, runGenerator());
+        bareNs = std::min(bareNs, runBare());
+    }
+    const double generatorRate = rate(generated, generatorNs);
+    const double bareRate = rate(bareUnits, bareNs);
+    std::printf("GenerateText:  %lld code units in %.3f s = %.1f M code units/s (best of %d)\n",
+                qlonglong(generated), generatorNs / 1e9, generatorRate / 1e6, rounds);
+    std::printf("bare limit:    %lld code units in %.3f s = %.1f M code units/s (best of %d)\n",
+                qlonglong(bareUnits), bareNs / 1e9, bareRate / 1e6, rounds);
+    std::printf("peak memory:   %.1f MB resident at peak, %.1f MB before; text %.1f MB; "
+                "%.2f bytes per code unit beyond the text%s\n",
+                peak / 1e6, residentBefore / 1e6, 2.0 * generated / 1e6, overhead,
+                peakReset ? "" : " (peak not reset: upper bound)");
+
+    // The plain scan, on a shorter text: it is far slower.
+    const int scanLength = qMax(1, length / 50);
+    qint64 scanNs = 0;
+    qsizetype scanUnits = 0;
+    {
+        lwref::ReferenceGenerator ref;
+        lw::Random::setSeed(1);
+        QElapsedTimer timer;
+        timer.start();
+        const QString text = ref.generate(scanLength, settings);
+        scanNs = timer.nsecsElapsed();
+        scanUnits = text.size();
+    }
+    const double scanRate = rate(scanUnits, scanNs);
+    std::printf("plain scan:    %lld code units in %.3f s = %.2f M code units/s\n", qlonglong(scanUnits),
+                scanNs / 1e9, scanRate / 1e6);
+
+    std::printf("ratio to bare limit: %.2f (target >= 0.5)\n", generatorRate / bareRate);
+    std::printf("ratio to plain scan: %.1fx (target >= 20x)\n", generatorRate / scanRate);
+    std::printf("memory beyond text:  %.2f bytes per code unit (target < 4)\n", overhead);
+    return 0;
+}

@@ -74,6 +74,8 @@ public:
     void setTextCeiling(qsizetype ceiling) { m_ceiling = ceiling; }
     qsizetype textCeiling() const { return m_ceiling; }
 
+    // The state a generation leaves behind, under the names the rest of the program knows it by: the
+    // template as last loaded, the bases its macros loaded, and the category of the next template line.
     TextList TemplateLines;
     BaseCacheTable BaseCache;
     int CurrentCategory = 1;

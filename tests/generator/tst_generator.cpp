@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -47,7 +48,9 @@ public:
         QString text;
         for (const QString &line : lines)
             text += line + u"\r\n"_s;
-        QVERIFY(lw::writeTextFile(folder() + fileName, text));
+        QFile file(folder() + fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(lw::encodeText(text)) >= 0);
     }
     void remove(const QString &fileName) { QVERIFY(QFile::remove(folder() + fileName)); }
 
@@ -645,7 +648,14 @@ void TestGenerator::matchesPlainScanOnRandomBases()
         s.articleLow = pick(60);
         s.articleHigh = pick(120);
         const int length = pick(3000);
-        const qsizetype ceiling = pick(4) == 0 ? qsizetype(pick(2000)) : lw::DefaultTextCeiling;
+        qsizetype ceiling = pick(4) == 0 ? qsizetype(pick(2000)) : lw::DefaultTextCeiling;
+        if (pick(6) == 0) { // extreme bounds: the draws must not overflow; the ceiling keeps the text short
+            s.sentencesLow = std::numeric_limits<int>::min();
+            s.sentencesHigh = std::numeric_limits<int>::max();
+            s.articleLow = pick(2) ? std::numeric_limits<int>::min() : 777777777;
+            s.articleHigh = std::numeric_limits<int>::max();
+            ceiling = pick(5000);
+        }
         const uint32_t seed = rng();
 
         lw::TextGenerator gen;

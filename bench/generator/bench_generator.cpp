@@ -222,7 +222,7 @@ int main(int argc, char **argv)
     };
 
     // The machine may be shared: each is run several times, interleaved, and its best time counts.
-    const int rounds = 3;
+    const int rounds = 5;
     qint64 generatorNs = runGenerator();
     const double overhead = double(peak - residentBefore - 2 * generated) / double(generated);
     if (generatorOnly) {

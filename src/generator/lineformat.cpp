@@ -26,11 +26,20 @@ bool belongsToCategory(QStringView line, int category)
 bool lineCategory(QStringView line, int *category)
 {
     const TaggedLine parts = splitTaggedLine(line);
-    if (!parts.tagged || parts.tag.isEmpty() || parts.tag.size() > 11)
+    if (!parts.tagged)
         return false;
-    // Only the canonical decimal text names a category: converting back must give the same text.
+    // Only the decimal text of a number names a category: digits with an optional "-", no leading zero,
+    // no "-0", within the 32-bit range. Checked without building the number's text, as indexes check every
+    // line of every base.
+    const QStringView digits = parts.tag.startsWith(u'-') ? parts.tag.sliced(1) : parts.tag;
+    if (digits.isEmpty() || digits.size() > 10 || (digits[0] == u'0' && parts.tag.size() > 1))
+        return false;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
     const std::optional<int> value = textToInt(parts.tag);
-    if (!value || intToText(*value) != parts.tag)
+    if (!value)
         return false;
     *category = *value;
     return true;

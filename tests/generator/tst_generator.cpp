@@ -139,6 +139,12 @@ void TestGenerator::lineBelongsToCategoryByExactTagText_data()
     QTest::newRow("minus zero") << u"x.cat-0"_s << false << 0 << u"x"_s;
     QTest::newRow("int min") << u"x.cat-2147483648"_s << true << int(-2147483647 - 1) << u"x"_s;
     QTest::newRow("beyond int") << u"x.cat2147483648"_s << false << 0 << u"x"_s;
+    QTest::newRow("int max") << u"x.cat2147483647"_s << true << 2147483647 << u"x"_s;
+    QTest::newRow("zero") << u"x.cat0"_s << true << 0 << u"x"_s;
+    QTest::newRow("minus leading zero") << u"x.cat-01"_s << false << 0 << u"x"_s;
+    QTest::newRow("empty tag") << u"x.cat"_s << false << 0 << u"x"_s;
+    QTest::newRow("lone minus") << u"x.cat-"_s << false << 0 << u"x"_s;
+    QTest::newRow("leading blank") << u"x.cat 1"_s << false << 0 << u"x"_s;
 }
 
 void TestGenerator::lineBelongsToCategoryByExactTagText()

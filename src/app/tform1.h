@@ -92,34 +92,34 @@ public:
     // The folder of the bases in use, ending with "/"; empty until FormShow.
     QString BaseFolder;
 
-    // Window events
-    void FormCreate();
+    // Window events. Handlers are virtual so that tests can watch which of them run.
+    virtual void FormCreate();
     // Runs once, just before the window first becomes visible (or when called before that).
-    void FormShow();
-    void FormClose();
-    void N2Click();
+    virtual void FormShow();
+    virtual void FormClose();
+    virtual void N2Click();
 
     // Generator tab
-    void Button1Click();
-    void Button6Click();
+    virtual void Button1Click();
+    virtual void Button6Click();
 
     // Base tab
-    void PageControl1Change();
-    void Edit7Change();
-    void ADDClick();
-    void Button7Click();
-    void Button4Click();
-    void ListBox1Click();
-    void ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
-    void Memo2Change();
-    void Button2Click();
-    void Button3Click();
-    void ListBox2Click();
-    void Button5Click();
+    virtual void PageControl1Change();
+    virtual void Edit7Change();
+    virtual void ADDClick();
+    virtual void Button7Click();
+    virtual void Button4Click();
+    virtual void ListBox1Click();
+    virtual void ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    virtual void Memo2Change();
+    virtual void Button2Click();
+    virtual void Button3Click();
+    virtual void ListBox2Click();
+    virtual void Button5Click();
 
     // Settings file; the results are ignored by the callers.
-    bool LoadSettings(const QString &path);
-    bool SaveSettings(const QString &path);
+    virtual bool LoadSettings(const QString &path);
+    virtual bool SaveSettings(const QString &path);
 
     // The generator tab's values as a generation takes them.
     lw::GeneratorSettings generatorSettings() const;

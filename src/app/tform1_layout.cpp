@@ -80,6 +80,13 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, int lef
     auto *l = named(new QLabel(caption, parent), name);
     l->move(left, top);
     l->adjustSize();
+    // A caption wider than the room up to the panel's inner edge (with the same margin as on the left), as
+    // with a wider fallback font, wraps instead of being cut off.
+    const int room = parent->contentsRect().right() + 1 - 2 * left;
+    if (l->width() > room) {
+        l->setWordWrap(true);
+        l->resize(room, l->heightForWidth(room));
+    }
     return l;
 }
 

@@ -1,0 +1,772 @@
+#include "app/lwapplication.h"
+#include "app/programfolder.h"
+#include "app/tform1.h"
+#include "controls/hints.h"
+#include "controls/memobox.h"
+#include "controls/quietselect.h"
+#include "controls/spinedit.h"
+#include "dialogsstub.h"
+#include "generator/generatetext.h"
+#include "text/random.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The real window with every handler watched: each call is counted before the window's own handler runs.
+class WatchedForm : public TForm1
+{
+public:
+    QHash<QString, int> calls;
+    QStringList settingsLoaded;
+    QStringList settingsSaved;
+    bool throwOnCopy = false;
+    // Off: the base tab's handlers are only counted, for tests of which event raises which handler.
+    bool forwardBaseTab = true;
+
+    int count(const char *handler) const { return calls.value(QLatin1StringView(handler)); }
+    int total() const
+    {
+        int sum = 0;
+        for (int n : calls)
+            sum += n;
+        return sum;
+    }
+
+#define LW_WATCH(handler)                                                                                              \
+    void handler() override                                                                                            \
+    {                                                                                                                  \
+        ++calls[QStringLiteral(#handler)];                                                                             \
+        TForm1::handler();                                                                                             \
+    }
+#define LW_WATCH_BASE_TAB(handler)                                                                                     \
+    void handler() override                                                                                            \
+    {                                                                                                                  \
+        ++calls[QStringLiteral(#handler)];                                                                             \
+        if (forwardBaseTab)                                                                                            \
+            TForm1::handler();                                                                                         \
+    }
+    LW_WATCH(FormShow)
+    LW_WATCH(FormClose)
+    LW_WATCH(N2Click)
+    LW_WATCH(Button1Click)
+    LW_WATCH(Edit7Change)
+    LW_WATCH_BASE_TAB(PageControl1Change)
+    LW_WATCH_BASE_TAB(ADDClick)
+    LW_WATCH_BASE_TAB(Button7Click)
+    LW_WATCH_BASE_TAB(Button4Click)
+    LW_WATCH_BASE_TAB(ListBox1Click)
+    LW_WATCH_BASE_TAB(Memo2Change)
+    LW_WATCH_BASE_TAB(Button2Click)
+    LW_WATCH_BASE_TAB(Button3Click)
+    LW_WATCH_BASE_TAB(ListBox2Click)
+    LW_WATCH_BASE_TAB(Button5Click)
+#undef LW_WATCH
+#undef LW_WATCH_BASE_TAB
+
+    void Button6Click() override
+    {
+        ++calls[QStringLiteral("Button6Click")];
+        if (throwOnCopy)
+            throw std::runtime_error("Cannot open clipboard: Access is denied");
+        TForm1::Button6Click();
+    }
+    bool LoadSettings(const QString &path) override
+    {
+        settingsLoaded.append(path);
+        return TForm1::LoadSettings(path);
+    }
+    bool SaveSettings(const QString &path) override
+    {
+        settingsSaved.append(path);
+        return TForm1::SaveSettings(path);
+    }
+};
+
+class ThrowingObject : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("escaped from a handler");
+        return QObject::event(e);
+    }
+};
+
+QString controlText(QWidget *w)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *m = qobject_cast<lw::MemoBox *>(w))
+        return m->text();
+    if (auto *s = qobject_cast<lw::SpinEdit *>(w))
+        return s->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *list = qobject_cast<QListWidget *>(w))
+        return list->count() == 0 ? QString() : QStringLiteral("<items>");
+    return QString();
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QStringList names = QDir(from).entryList(QDir::Files);
+    for (const QString &name : names) {
+        if (!QFile::copy(from + u'/' + name, to + u'/' + name))
+            return false;
+    }
+    return !names.isEmpty();
+}
+
+QStringList comboItems(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_programFolder;
+    std::unique_ptr<DialogsStub> m_dialogs;
+
+    QString programFolder() const { return m_programFolder->path() + u'/'; }
+
+    // Program folder with the sample bases in Data/construct.
+    void addSampleBases() { QVERIFY(copyFolder(QStringLiteral(LW_SAMPLE_BASES), programFolder() + u"Data/construct"_s)); }
+
+private slots:
+    void init()
+    {
+        m_programFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_programFolder->isValid());
+        lw::setProgramFolderForTests(m_programFolder->path());
+        m_dialogs.reset();
+        m_dialogs = std::make_unique<DialogsStub>();
+    }
+    void cleanup()
+    {
+        // No test expects a message box unless it says so (and then clears what it saw).
+        const QStringList shown = m_dialogs->shown;
+        m_dialogs.reset();
+        lw::setProgramFolderForTests(QString());
+        m_programFolder.reset();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
+    }
+
+    // --- the window and its controls ---
+
+    void everyControlStartsWithItsInitialState_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("minimum");
+
+        auto row = [](const char *name, const char *kind, const QString &text, const QString &hint = QString(),
+                      bool enabled = true, bool visible = true, int minimum = -1) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << text << hint << enabled
+                                << visible << minimum;
+        };
+        // Generator tab
+        row("Button1", "QPushButton", QStringLiteral("сгенерировать текст"));
+        row("Memo1", "lw::MemoBox", QString());
+        row("Button6", "QPushButton", QStringLiteral("скопировать все в буфер обмена"));
+        row("Panel2", "QFrame", QString());
+        row("Label4", "QLabel", QStringLiteral("длина генерируемого текста"));
+        row("SpinEdit5", "lw::SpinEdit", QStringLiteral("10000"), QString(), true, true, 0);
+        row("Label1", "QLabel", QStringLiteral("во что брать строки заголовков"),
+            QStringLiteral("определяются как .cat1 в базе shablon"));
+        row("Edit3", "QLineEdit", QStringLiteral("<h1>"));
+        row("Edit4", "QLineEdit", QStringLiteral("</h1>{br}"));
+        row("Label2", "QLabel", QStringLiteral("количество предложений на каждый абзац"));
+        row("SpinEdit1", "lw::SpinEdit", QStringLiteral("3"), QStringLiteral("от"), true, true, 1);
+        row("SpinEdit2", "lw::SpinEdit", QStringLiteral("5"), QStringLiteral("до"), true, true, 1);
+        row("Label6", "QLabel", QStringLiteral("во что брать каждый абзац"));
+        row("Edit5", "QLineEdit", QStringLiteral("<p>"));
+        row("Edit6", "QLineEdit", QStringLiteral("</p>{br}"));
+        row("Label3", "QLabel", QStringLiteral("количество символов на каждую статью"));
+        row("SpinEdit3", "lw::SpinEdit", QStringLiteral("5000"), QStringLiteral("от"), true, true, 1);
+        row("SpinEdit4", "lw::SpinEdit", QStringLiteral("7000"), QStringLiteral("до"), true, true, 1);
+        row("Label5", "QLabel", QStringLiteral("чем разделять статьи"));
+        row("Memo4", "lw::MemoBox", QStringLiteral("{br}\r\n"));
+        row("Label7", "QLabel", QStringLiteral("используйте {br} для вставки переноса строки"));
+        // Base tab
+        row("Panel3", "QFrame", QString());
+        row("ListBox1", "QListWidget", QString());
+        row("Edit7", "QLineEdit", QStringLiteral("construct"), QStringLiteral("имя подпапки с базами"));
+        row("Edit1", "QLineEdit", QStringLiteral("data"), QStringLiteral("имя добавляемой базы"));
+        row("ADD", "QPushButton", QStringLiteral("ADD"), QStringLiteral("добавить базу"));
+        row("Button7", "QPushButton", QStringLiteral("DELETE"), QStringLiteral("удалить выбранную базу"));
+        row("Button4", "QPushButton", QStringLiteral("RELOAD"), QStringLiteral("перезагрузить базы"));
+        row("Button2", "QPushButton", QStringLiteral("SAVE"),
+            QStringLiteral("сохранить выбранную базу (при смене баз сохранение происходит автоматически)"), false);
+        row("Panel4", "QFrame", QString());
+        row("Memo2", "lw::MemoBox", QString(), QString(), false);
+        row("Memo3", "lw::MemoBox", QString());
+        row("Edit2", "QLineEdit", QStringLiteral(".cat1"), QStringLiteral("cat"));
+        row("Button3", "QPushButton",
+            QStringLiteral("добавить в базу строки из верхнего окна с присвоением указанной cat каждой строке"));
+        row("Panel1", "QFrame", QString(), QString(), true, false);
+        row("ListBox2", "QListWidget", QString());
+        row("Memo5", "lw::MemoBox", QString());
+        row("ComboBox1", "QComboBox", QStringLiteral("1"), QStringLiteral("cat"));
+        row("Button5", "QPushButton", QStringLiteral("<<<"),
+            QStringLiteral("добавить в шаблон (на место курсора) макрос выбранной базы с присвоением cat"));
+    }
+    void everyControlStartsWithItsInitialState()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QFETCH(bool, enabled);
+        QFETCH(bool, visible);
+        QFETCH(int, minimum);
+
+        TForm1 form;
+        auto *w = form.findChild<QWidget *>(name);
+        QVERIFY(w);
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), kind);
+        QCOMPARE(controlText(w), text);
+        QCOMPARE(w->toolTip(), hint);
+        if (!hint.isEmpty())
+            QCOMPARE(w->toolTipDuration(), lw::HintDurationMs);
+        QCOMPARE(w->isEnabled(), enabled);
+        QCOMPARE(!w->isHidden(), visible);
+        if (auto *spin = qobject_cast<lw::SpinEdit *>(w)) {
+            QCOMPARE(spin->minimum(), minimum);
+            QCOMPARE(spin->maximum(), 777777777);
+        }
+        // The window's font reaches every control.
+        QCOMPARE(w->font(), form.font());
+    }
+
+    void windowMenuAndTabsAreAsDesigned()
+    {
+        TForm1 form;
+        QCOMPARE(Form1, &form);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Lorewind2 ver 2.00"));
+        QCOMPARE(form.N1->objectName(), QStringLiteral("N1"));
+        QCOMPARE(form.N1->title(), QStringLiteral("&Файл"));
+        QCOMPARE(form.N1->actions(), QList<QAction *> { form.N2 });
+        QCOMPARE(form.N2->objectName(), QStringLiteral("N2"));
+        QCOMPARE(form.N2->text(), QStringLiteral("&выход"));
+        QCOMPARE(form.menuBar(), form.MainMenu1);
+        QCOMPARE(form.centralWidget(), form.PageControl1);
+        QCOMPARE(form.PageControl1->count(), 2);
+        QCOMPARE(form.PageControl1->widget(0), form.TabSheet1);
+        QCOMPARE(form.PageControl1->tabText(0), QStringLiteral("Генерация текста"));
+        QCOMPARE(form.PageControl1->widget(1), form.TabSheet2);
+        QCOMPARE(form.PageControl1->tabText(1), QStringLiteral("Работа с базами"));
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+
+        QCOMPARE(comboItems(form.ComboBox1), QStringList({ u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s,
+                                                           u"8"_s, u"9"_s, u"10"_s, u"11"_s, u"12"_s, u"13"_s,
+                                                           u"14"_s }));
+        QVERIFY(form.ComboBox1->isEditable());
+        QCOMPARE(form.ComboBox1->maxVisibleItems(), 14);
+        QVERIFY(form.Memo5->isReadOnly());
+        QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        for (lw::MemoBox *memo : { form.Memo2, form.Memo3, form.Memo4, form.Memo5 })
+            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+        const QFont font = form.font();
+        QVERIFY(font.family() == QStringLiteral("Tahoma") ? font.pointSize() == 8 : font.pixelSize() == 11);
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 0);
+    }
+
+    void generatorTabPlacesItsControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("SpinEdit5") << "SpinEdit5" << QRect(6, 25, 248, 22);
+        QTest::newRow("Edit3") << "Edit3" << QRect(6, 72, 121, 21);
+        QTest::newRow("Edit4") << "Edit4" << QRect(133, 72, 121, 21);
+        QTest::newRow("SpinEdit1") << "SpinEdit1" << QRect(6, 118, 121, 22);
+        QTest::newRow("SpinEdit2") << "SpinEdit2" << QRect(133, 118, 121, 22);
+        QTest::newRow("Edit5") << "Edit5" << QRect(6, 165, 121, 21);
+        QTest::newRow("Edit6") << "Edit6" << QRect(133, 165, 121, 21);
+        QTest::newRow("SpinEdit3") << "SpinEdit3" << QRect(6, 211, 121, 22);
+        QTest::newRow("SpinEdit4") << "SpinEdit4" << QRect(133, 211, 121, 22);
+        QTest::newRow("Memo4") << "Memo4" << QRect(6, 258, 248, 89);
+        // Labels: only their position.
+        QTest::newRow("Label4") << "Label4" << QRect(6, 6, 0, 0);
+        QTest::newRow("Label1") << "Label1" << QRect(6, 53, 0, 0);
+        QTest::newRow("Label2") << "Label2" << QRect(6, 99, 0, 0);
+        QTest::newRow("Label6") << "Label6" << QRect(6, 146, 0, 0);
+        QTest::newRow("Label3") << "Label3" << QRect(6, 192, 0, 0);
+        QTest::newRow("Label5") << "Label5" << QRect(6, 239, 0, 0);
+        QTest::newRow("Label7") << "Label7" << QRect(6, 353, 0, 0);
+    }
+    void generatorTabPlacesItsControls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *w = form.Panel2->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY(w);
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            // A label sits at its position and shows its whole caption inside the panel.
+            QCOMPARE(w->pos(), geometry.topLeft());
+            QVERIFY(w->x() + w->width() <= form.Panel2->contentsRect().right() + 1);
+            if (label->wordWrap())
+                QVERIFY(w->height() >= label->heightForWidth(w->width()));
+            else
+                QVERIFY(w->width() >= label->sizeHint().width());
+        } else {
+            QCOMPARE(w->geometry(), geometry);
+        }
+    }
+
+    void tabsFillTheClientAreaWithTheirPanels()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.PageControl1->size(), QSize(1004, 610));
+
+        // Generator tab: button on top, button at the bottom, panel on the right, output box in the rest.
+        const QRect tab1 = form.TabSheet1->rect();
+        QCOMPARE(form.Button1->geometry(), QRect(0, 0, tab1.width(), 25));
+        QCOMPARE(form.Button6->geometry(), QRect(0, tab1.height() - 25, tab1.width(), 25));
+        QCOMPARE(form.Panel2->geometry(), QRect(tab1.width() - 263, 25, 263, tab1.height() - 50));
+        QCOMPARE(form.Memo1->geometry(), QRect(0, 25, tab1.width() - 263, tab1.height() - 50));
+
+        // Base tab: left column, middle column up to the right edge while the macro panel is hidden.
+        lw::selectPageQuietly(form.PageControl1, form.TabSheet2);
+        QCoreApplication::processEvents();
+        const QRect tab2 = form.TabSheet2->rect();
+        QCOMPARE(form.Panel3->geometry(), QRect(0, 0, 97, tab2.height()));
+        QCOMPARE(form.Panel4->geometry(), QRect(97, 0, tab2.width() - 97, tab2.height()));
+        auto stacksToTheBottom = [](QWidget *panel, QList<QPair<QWidget *, int>> column) {
+            int bottom = panel->contentsRect().bottom() + 1;
+            for (auto it = column.crbegin(); it != column.crend(); ++it) {
+                QWidget *w = it->first;
+                if (w->height() != it->second || w->y() + w->height() != bottom
+                    || w->width() != panel->contentsRect().width())
+                    return false;
+                bottom = w->y();
+            }
+            return true;
+        };
+        QVERIFY(stacksToTheBottom(form.Panel3, { { form.Edit7, 21 }, { form.Edit1, 21 }, { form.ADD, 25 },
+                                                 { form.Button7, 25 }, { form.Button4, 25 }, { form.Button2, 25 } }));
+        QCOMPARE(form.ListBox1->geometry(), QRect(0, 0, 97, form.Edit7->y()));
+        QVERIFY(stacksToTheBottom(form.Panel4, { { form.Memo3, 156 }, { form.Edit2, 21 }, { form.Button3, 25 } }));
+        QCOMPARE(form.Memo2->geometry(), QRect(0, 0, form.Panel4->width(), form.Memo3->y()));
+
+        // The macro panel takes 370 pixels at the right edge when shown.
+        form.Panel1->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(form.Panel1->geometry(), QRect(tab2.width() - 370, 0, 370, tab2.height()));
+        QCOMPARE(form.Panel4->geometry(), QRect(97, 0, tab2.width() - 97 - 370, tab2.height()));
+        QVERIFY(stacksToTheBottom(form.Panel1, { { form.ComboBox1, 21 }, { form.Button5, 25 } }));
+        QCOMPARE(form.ListBox2->width(), 97);
+        QCOMPARE(form.ListBox2->geometry().topLeft(), form.Panel1->contentsRect().topLeft());
+        QCOMPARE(form.Memo5->x(), form.ListBox2->x() + 97);
+        QCOMPARE(form.Memo5->x() + form.Memo5->width(), form.Panel1->contentsRect().right() + 1);
+    }
+
+    void keyboardFocusFollowsTheTabOrder()
+    {
+        TForm1 form;
+        const QList<QWidget *> expected = {
+            form.PageControl1, form.Memo1, form.Button1, form.Button6, form.SpinEdit5, form.Edit3, form.Edit4,
+            form.SpinEdit1, form.SpinEdit2, form.Edit5, form.Edit6, form.SpinEdit3, form.SpinEdit4, form.Memo4,
+            form.ListBox2, form.ComboBox1, form.Button5, form.Memo5, form.ListBox1, form.Edit1, form.ADD, form.Button4,
+            form.Edit7, form.Button7, form.Button2, form.Memo2, form.Memo3, form.Edit2, form.Button3,
+        };
+        // The focus chain holds the focus proxies (a spin edit's box) and inner widgets; map them to controls.
+        QList<QWidget *> seen;
+        QWidget *w = form.PageControl1;
+        do {
+            for (QWidget *control : expected) {
+                if ((w == control || w == control->focusProxy()) && !seen.contains(control))
+                    seen.append(control);
+            }
+            w = w->nextInFocusChain();
+        } while (w != form.PageControl1);
+        QCOMPARE(seen, expected);
+    }
+
+    // --- start-up, show and close ---
+
+    void formShowSelectsTheGeneratorTabReadsSettingsThenComputesTheBaseFolder()
+    {
+        WatchedForm form;
+        QVERIFY(form.BaseFolder.isEmpty());
+        lw::selectPageQuietly(form.PageControl1, form.TabSheet2);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.count("FormShow"), 1);
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+        QCOMPARE(form.count("PageControl1Change"), 0);
+        QCOMPARE(form.settingsLoaded, QStringList { programFolder() + u"options.ini"_s });
+        QCOMPARE(form.BaseFolder, programFolder() + u"Data/construct/"_s);
+        QCOMPARE(form.ListBox1->count(), 0);
+
+        form.hide();
+        form.show();
+        QCOMPARE(form.count("FormShow"), 1);
+        QCOMPARE(form.settingsLoaded.size(), 1);
+        QVERIFY(form.settingsSaved.isEmpty());
+    }
+
+    void everyWayOfClosingWritesTheSettings_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("menu item") << 0;
+        QTest::newRow("close()") << 1;
+        QTest::newRow("window system close") << 2;
+    }
+    void everyWayOfClosingWritesTheSettings()
+    {
+        QFETCH(int, way);
+        WatchedForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (way == 0)
+            form.N2->trigger();
+        else if (way == 1)
+            form.close();
+        else
+            form.windowHandle()->close();
+        QCOMPARE(form.count("N2Click"), way == 0 ? 1 : 0);
+        QCOMPARE(form.count("FormClose"), 1);
+        QCOMPARE(form.settingsSaved, QStringList { programFolder() + u"options.ini"_s });
+        QVERIFY(!form.isVisible());
+    }
+
+    void programFolderIsTheExecutablesUnlessTestsSetIt()
+    {
+        QCOMPARE(lw::GetProgramFolder(), programFolder());
+        lw::setProgramFolderForTests(QString());
+        QCOMPARE(lw::GetProgramFolder(), QCoreApplication::applicationDirPath() + u'/');
+    }
+
+    void baseFolderIsProgramFolderDataAndSubfolder_data()
+    {
+        QTest::addColumn<QString>("subfolder");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("default") << "construct" << "Data/construct/";
+        QTest::newRow("empty gives two slashes") << "" << "Data//";
+        QTest::newRow("backslash separates folders") << "sets\\sub1" << "Data/sets/sub1/";
+        QTest::newRow("blanks kept") << " sub1 " << "Data/ sub1 /";
+        QTest::newRow("cyrillic") << "базы" << "Data/базы/";
+    }
+    void baseFolderIsProgramFolderDataAndSubfolder()
+    {
+        QFETCH(QString, subfolder);
+        QFETCH(QString, tail);
+        // Computed by FormShow from the subfolder box ...
+        {
+            TForm1 form;
+            form.Edit7->setText(subfolder);
+            form.FormShow();
+            QCOMPARE(form.BaseFolder, programFolder() + tail);
+        }
+        // ... and by every change of the box afterwards.
+        WatchedForm form;
+        form.FormShow();
+        form.Edit7->clear();
+        for (QChar ch : subfolder)
+            QTest::sendKeyEvent(QTest::Click, form.Edit7, Qt::Key_unknown, QString(ch), {});
+        QCOMPARE(form.Edit7->text(), subfolder);
+        QCOMPARE(form.BaseFolder, programFolder() + tail);
+        QCOMPARE(form.count("Edit7Change"), subfolder.size() + 1);
+    }
+
+    // --- which operations raise which handler ---
+
+    void settingAControlFromCodeRaisesItsChangeOnlyWhenTheValueChanges()
+    {
+        WatchedForm form;
+        form.FormShow();
+        form.Edit7->setText(QStringLiteral("construct"));
+        QCOMPARE(form.count("Edit7Change"), 0);
+        form.Edit7->setText(QStringLiteral("sub1"));
+        QCOMPARE(form.count("Edit7Change"), 1);
+        QCOMPARE(form.BaseFolder, programFolder() + u"Data/sub1/"_s);
+
+        form.Memo2->setLines(QStringLiteral("a.cat1\nb.cat2"));
+        QCOMPARE(form.count("Memo2Change"), 1);
+        form.Memo2->setLines(QStringLiteral("a.cat1\r\nb.cat2"));
+        form.Memo2->clear();
+        QCOMPARE(form.count("Memo2Change"), 1);
+        form.Memo2->appendLine(QStringLiteral("c.cat1"));
+        QCOMPARE(form.count("Memo2Change"), 2);
+        QCOMPARE(form.total(), 4); // FormShow, Edit7Change, two Memo2Change
+    }
+
+    void onlyTheUserSwitchingTabsRaisesTheTabChange()
+    {
+        WatchedForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        lw::selectPageQuietly(form.PageControl1, form.TabSheet2);
+        lw::selectPageQuietly(form.PageControl1, form.TabSheet1);
+        QCOMPARE(form.count("PageControl1Change"), 0);
+
+        form.Button1->setFocus();
+        QTest::keyClick(form.Button1, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+        QCOMPARE(form.count("PageControl1Change"), 1);
+
+        QTabBar *bar = form.PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+        QCOMPARE(form.count("PageControl1Change"), 2);
+        // Clicking the tab that is already active is no switch.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QCOMPARE(form.count("PageControl1Change"), 2);
+    }
+
+    void listSelectionByTheUserRaisesTheClickButNotByCode_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("base list") << "ListBox1" << "ListBox1Click";
+        QTest::newRow("macro panel list") << "ListBox2" << "ListBox2Click";
+    }
+    void listSelectionByTheUserRaisesTheClickButNotByCode()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, handler);
+        WatchedForm form;
+        form.forwardBaseTab = false;
+        form.Panel1->show();
+        lw::selectPageQuietly(form.PageControl1, form.TabSheet2);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *box = form.findChild<QListWidget *>(list);
+        {
+            const QSignalBlocker refill(box);
+            box->addItems({ QStringLiteral("adj"), QStringLiteral("nouns"), QStringLiteral("shablon") });
+        }
+        lw::setCurrentRowQuietly(box, 0);
+        QCOMPARE(form.count(qPrintable(handler)), 0);
+
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(2)).center());
+        QCOMPARE(box->currentRow(), 2);
+        QCOMPARE(form.count(qPrintable(handler)), 1);
+        QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(box->currentRow(), 1);
+        QCOMPARE(form.count(qPrintable(handler)), 2);
+    }
+
+    void everyButtonRunsItsHandler_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("handler");
+        for (const char *pair : { "Button1:Button1Click", "Button6:Button6Click", "ADD:ADDClick",
+                                  "Button7:Button7Click", "Button4:Button4Click", "Button2:Button2Click",
+                                  "Button3:Button3Click", "Button5:Button5Click" }) {
+            const QStringList parts = QString::fromLatin1(pair).split(u':');
+            QTest::newRow(pair) << parts[0] << parts[1];
+        }
+    }
+    void everyButtonRunsItsHandler()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, handler);
+        WatchedForm form;
+        form.forwardBaseTab = false;
+        form.FormShow();
+        auto *b = form.findChild<QPushButton *>(button);
+        QVERIFY(b);
+        b->setEnabled(true);
+        b->click();
+        QCOMPARE(form.count(qPrintable(handler)), 1);
+        QCOMPARE(form.total(), 2); // FormShow and the handler
+    }
+
+    // --- generator tab ---
+
+    void generatorTakesTheTabsValuesAsRead()
+    {
+        TForm1 form;
+        form.FormShow();
+        form.Edit3->setText(QStringLiteral("<h2>"));
+        form.Edit4->setText(QStringLiteral("</h2>"));
+        form.Edit5->setText(QString());
+        form.Edit6->setText(QStringLiteral("{br}"));
+        form.Memo4->setText(QStringLiteral("---\n{br}"));
+        form.SpinEdit1->setText(QStringLiteral("abc"));
+        form.SpinEdit2->setText(QStringLiteral("$10"));
+        form.SpinEdit3->setText(QStringLiteral("900000000"));
+        form.SpinEdit4->setText(QStringLiteral("-7"));
+
+        const lw::GeneratorSettings s = form.generatorSettings();
+        QCOMPARE(s.headingOpen, QStringLiteral("<h2>"));
+        QCOMPARE(s.headingClose, QStringLiteral("</h2>"));
+        QCOMPARE(s.paragraphOpen, QString());
+        QCOMPARE(s.paragraphClose, QStringLiteral("{br}"));
+        QCOMPARE(s.articleSeparator, QStringLiteral("---\r\n{br}"));
+        QCOMPARE(s.sentencesLow, 1);
+        QCOMPARE(s.sentencesHigh, 16);
+        QCOMPARE(s.articleLow, 900000000);
+        QCOMPARE(s.articleHigh, -7);
+        QCOMPARE(s.baseFolder, programFolder() + u"Data/construct/"_s);
+    }
+
+    void generateFillsTheOutputWithArticlesOfTheSampleBases()
+    {
+        addSampleBases();
+        TForm1 form;
+        form.FormShow();
+        form.Memo1->setText(QStringLiteral("old text"));
+
+        lw::Random::setSeed(20240601);
+        form.Button1->click();
+        const QString text = form.Memo1->text();
+
+        lw::Random::setSeed(20240601);
+        lw::TextGenerator reference;
+        QCOMPARE(text, reference.GenerateText(10000, form.generatorSettings()));
+        QVERIFY(text.size() >= 10000);
+        QVERIFY(text.startsWith(QStringLiteral("<h1>")));
+        QVERIFY(text.contains(QStringLiteral("</h1>\r\n<p>")));
+        QVERIFY(text.contains(QStringLiteral("</p>\r\n\r\n\r\n<h1>"))); // an article ends: closer, separator
+        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+        QVERIFY(!text.contains(u'{'));
+    }
+
+    void generateEmptiesTheOutputWhenNothingIsWritten_data()
+    {
+        QTest::addColumn<QString>("subfolder");
+        QTest::addColumn<int>("length");
+        QTest::newRow("length 0") << "construct" << 0;
+        QTest::newRow("no template") << "missing" << 10000;
+    }
+    void generateEmptiesTheOutputWhenNothingIsWritten()
+    {
+        QFETCH(QString, subfolder);
+        QFETCH(int, length);
+        addSampleBases();
+        TForm1 form;
+        form.FormShow();
+        form.Edit7->setText(subfolder);
+        form.SpinEdit5->setValue(length);
+        form.Memo1->setText(QStringLiteral("old text"));
+        form.Button1->click();
+        QCOMPARE(form.Memo1->text(), QString());
+    }
+
+    void cancellingALongGenerationKeepsTheOutput()
+    {
+        addSampleBases();
+        TForm1 form;
+        form.FormShow();
+        form.setProgressDelay(0);
+        form.SpinEdit5->setValue(3000000);
+        form.Memo1->setText(QStringLiteral("kept"));
+
+        bool dialogSeen = false;
+        // Runs at the first moment the generation lets events through: the user presses the cancel button.
+        QTimer::singleShot(0, &form, [&] {
+            auto *dialog = form.findChild<QProgressDialog *>();
+            QVERIFY(dialog);
+            dialogSeen = dialog->isVisible() && dialog->windowModality() == Qt::ApplicationModal;
+            auto *cancel = dialog->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            cancel->click();
+        });
+        form.Button1->click();
+        QVERIFY(dialogSeen);
+        QCOMPARE(form.Memo1->text(), QStringLiteral("kept"));
+        QVERIFY(!form.findChild<QProgressDialog *>());
+
+        // The next generation runs to its end and replaces the output.
+        form.SpinEdit5->setValue(200000);
+        form.Button1->click();
+        QVERIFY(form.Memo1->text().size() >= 200000);
+        QVERIFY(!form.findChild<QProgressDialog *>());
+    }
+
+    void copyPutsTheWholeOutputOnTheClipboard_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("text") << "<h1>Ёлка</h1>\r\n<p>Дом.</p>\r\n";
+        QTest::newRow("empty box puts an empty text") << "";
+    }
+    void copyPutsTheWholeOutputOnTheClipboard()
+    {
+        QFETCH(QString, output);
+        TForm1 form;
+        QApplication::clipboard()->setText(QStringLiteral("previous"));
+        form.Memo1->setText(output);
+        form.Button6->click();
+        QCOMPARE(QApplication::clipboard()->text(), output);
+    }
+
+    // --- failures that escape a handler ---
+
+    void anExceptionFromAHandlerIsShownAndTheProgramCarriesOn()
+    {
+        WatchedForm form;
+        form.Memo1->setText(QStringLiteral("x"));
+        form.throwOnCopy = true;
+        form.Button6->click();
+        QCOMPARE(m_dialogs->errors, QStringList { QStringLiteral("Cannot open clipboard: Access is denied") });
+        form.throwOnCopy = false;
+        form.Button6->click();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x"));
+
+        ThrowingObject object;
+        QEvent event(QEvent::User);
+        QCOMPARE(QCoreApplication::sendEvent(&object, &event), false);
+        QCOMPARE(m_dialogs->errors.last(), QStringLiteral("escaped from a handler"));
+        m_dialogs->shown.clear();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    lw::LwApplication app(argc, argv);
+    TestApp test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app.moc"

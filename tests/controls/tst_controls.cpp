@@ -1,0 +1,475 @@
+#include "controls/dialogs.h"
+#include "controls/hints.h"
+#include "controls/listitemdelegate.h"
+#include "controls/memobox.h"
+#include "controls/quietselect.h"
+#include "controls/spinedit.h"
+#include "dialogsstub.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+using lw::MemoBox;
+using lw::SpinEdit;
+
+namespace {
+
+constexpr int Max = 777777777;
+
+// A window holding a spin edit and a second box, so the keyboard focus can really leave the spin edit.
+struct SpinWindow
+{
+    SpinWindow(int minimum, int maximum)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        spin = new SpinEdit(&window);
+        spin->setRange(minimum, maximum);
+        other = new QLineEdit(&window);
+        layout->addWidget(spin);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+    }
+    QWidget window;
+    SpinEdit *spin;
+    QLineEdit *other;
+};
+
+void typeChar(QWidget *w, QChar ch)
+{
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), {});
+}
+
+} // namespace
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // --- spin edit ---
+
+    void spinEditReadsTextWithoutClampingOrChangingIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << "10000" << 0 << 10000;
+        QTest::newRow("plus sign") << "+5" << 1 << 5;
+        QTest::newRow("leading blanks") << "  7" << 1 << 7;
+        QTest::newRow("dollar hex") << "$1F" << 0 << 31;
+        QTest::newRow("0x hex") << "0x10" << 0 << 16;
+        QTest::newRow("above maximum, unclamped") << "900000000" << 1 << 900000000;
+        QTest::newRow("below minimum, unclamped") << "-5" << 1 << -5;
+        QTest::newRow("empty gives minimum") << "" << 1 << 1;
+        QTest::newRow("garbage gives minimum") << "abc" << 3 << 3;
+        QTest::newRow("trailing blank gives minimum") << "5 " << 1 << 1;
+        QTest::newRow("decimal separator gives minimum") << "1.5" << 1 << 1;
+        QTest::newRow("overflow gives minimum") << "99999999999" << 0 << 0;
+    }
+    void spinEditReadsTextWithoutClampingOrChangingIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minimum);
+        QFETCH(int, expected);
+        SpinEdit spin;
+        spin.setRange(minimum, Max);
+        spin.setText(text);
+        QCOMPARE(spin.value(), expected);
+        QCOMPARE(spin.text(), text);
+    }
+
+    void spinEditSetValueClampsAndShowsDecimal_data()
+    {
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("inside") << 1 << Max << 5 << "5";
+        QTest::newRow("below") << 1 << Max << 0 << "1";
+        QTest::newRow("above") << 0 << Max << 800000000 << "777777777";
+        QTest::newRow("negative when allowed") << -10 << 10 << -3 << "-3";
+        QTest::newRow("no clamping when minimum equals maximum") << 0 << 0 << 123 << "123";
+    }
+    void spinEditSetValueClampsAndShowsDecimal()
+    {
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        QFETCH(QString, expected);
+        SpinEdit spin;
+        spin.setRange(minimum, maximum);
+        spin.setText(QStringLiteral("$10"));
+        spin.setValue(value);
+        QCOMPARE(spin.text(), expected);
+    }
+
+    void spinEditLeavingClampsOnlyAValueOutsideTheRange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("above") << "900000000" << "777777777";
+        QTest::newRow("below") << "0" << "1";
+        QTest::newRow("in range keeps its spelling") << "+0005" << "+0005";
+        QTest::newRow("hex in range stays") << "$10" << "$10";
+        QTest::newRow("garbage reads as the minimum and stays") << "abc" << "abc";
+        QTest::newRow("empty stays") << "" << "";
+    }
+    void spinEditLeavingClampsOnlyAValueOutsideTheRange()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        SpinWindow w(1, Max);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.spin->setFocus();
+        QVERIFY(w.spin->lineEdit()->hasFocus());
+        w.spin->setText(text);
+        w.other->setFocus();
+        QVERIFY(w.other->hasFocus());
+        QCOMPARE(w.spin->text(), expected);
+    }
+
+    void spinEditStepsFromTheValueRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("up") << "5" << int(Qt::Key_Up) << "6";
+        QTest::newRow("down") << "5" << int(Qt::Key_Down) << "4";
+        QTest::newRow("up from garbage starts at the minimum") << "abc" << int(Qt::Key_Up) << "2";
+        QTest::newRow("up at the maximum stays") << "777777777" << int(Qt::Key_Up) << "777777777";
+        QTest::newRow("down below the range clamps") << "-3" << int(Qt::Key_Down) << "1";
+        QTest::newRow("up far above the range clamps") << "2147483647" << int(Qt::Key_Up) << "777777777";
+        QTest::newRow("hex steps as its value") << "$A" << int(Qt::Key_Up) << "11";
+    }
+    void spinEditStepsFromTheValueRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+
+        SpinEdit byKey;
+        byKey.setRange(1, Max);
+        byKey.setText(text);
+        QTest::keyClick(byKey.lineEdit(), Qt::Key(key));
+        QCOMPARE(byKey.text(), expected);
+
+        SpinEdit byArrow;
+        byArrow.setRange(1, Max);
+        byArrow.setText(text);
+        QToolButton *arrow = key == Qt::Key_Up ? byArrow.upButton() : byArrow.downButton();
+        byArrow.show();
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QCOMPARE(byArrow.text(), expected);
+    }
+
+    void spinEditHeldArrowRepeatsAfter400ThenEvery100Ms()
+    {
+        SpinEdit spin;
+        QVERIFY(spin.upButton()->autoRepeat());
+        QCOMPARE(spin.upButton()->autoRepeatDelay(), 400);
+        QCOMPARE(spin.upButton()->autoRepeatInterval(), 100);
+        QCOMPARE(spin.downButton()->autoRepeatDelay(), 400);
+        QCOMPARE(spin.downButton()->autoRepeatInterval(), 100);
+    }
+
+    void spinEditTypingAcceptsOnlyNumberCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("digit") << "7" << true;
+        QTest::newRow("plus") << "+" << true;
+        QTest::newRow("minus") << "-" << true;
+        QTest::newRow("decimal separator") << QLocale().decimalPoint() << true;
+        QTest::newRow("latin letter") << "a" << false;
+        QTest::newRow("hex dollar") << "$" << false;
+        QTest::newRow("blank") << " " << false;
+        QTest::newRow("cyrillic letter") << "ж" << false;
+        QTest::newRow("arabic-indic digit") << QString(QChar(0x0663)) << false;
+    }
+    void spinEditTypingAcceptsOnlyNumberCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        SpinEdit spin;
+        spin.setRange(0, Max);
+        spin.setText(QStringLiteral("12"));
+        spin.lineEdit()->end(false);
+        QSignalSpy refused(&spin, &SpinEdit::keyRefused);
+        typeChar(spin.lineEdit(), typed.front());
+        QCOMPARE(spin.text(), accepted ? QStringLiteral("12") + typed : QStringLiteral("12"));
+        QCOMPARE(refused.count(), accepted ? 0 : 1);
+    }
+
+    void spinEditRefusesEnterButTakesEditingKeys()
+    {
+        SpinEdit spin;
+        spin.setRange(0, Max);
+        spin.setText(QStringLiteral("123"));
+        spin.lineEdit()->end(false);
+        QSignalSpy refused(&spin, &SpinEdit::keyRefused);
+        QTest::keyClick(spin.lineEdit(), Qt::Key_Return);
+        QCOMPARE(refused.count(), 1);
+        QTest::keyClick(spin.lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(spin.text(), QStringLiteral("12"));
+        QTest::keyClick(spin.lineEdit(), Qt::Key_Home);
+        QTest::keyClick(spin.lineEdit(), Qt::Key_Delete);
+        QCOMPARE(spin.text(), QStringLiteral("2"));
+        QCOMPARE(refused.count(), 1);
+    }
+
+    void spinEditReportsEveryTextChange()
+    {
+        SpinEdit spin;
+        spin.setRange(1, Max);
+        spin.setValue(5);
+        QSignalSpy changed(&spin, &SpinEdit::changed);
+        spin.setValue(5);
+        QCOMPARE(changed.count(), 0);
+        spin.setValue(6);
+        QCOMPARE(changed.count(), 1);
+        typeChar(spin.lineEdit(), u'1');
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // --- multi-line box ---
+
+    void memoBoxStoresLinesWithCrLf_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lineCount");
+        QTest::newRow("empty") << "" << "" << 0;
+        QTest::newRow("one line") << "abc" << "abc" << 1;
+        QTest::newRow("crlf") << "a\r\nb" << "a\r\nb" << 2;
+        QTest::newRow("lone lf") << "a\nb" << "a\r\nb" << 2;
+        QTest::newRow("lone cr") << "a\rb" << "a\r\nb" << 2;
+        QTest::newRow("final break kept, not counted") << "a\r\nb\n" << "a\r\nb\r\n" << 2;
+        QTest::newRow("empty lines count") << "\r\n\r\nx" << "\r\n\r\nx" << 3;
+        QTest::newRow("lone break") << "\n" << "\r\n" << 1;
+        QTest::newRow("no-break space and cyrillic kept") << "ё\u00A0Ж" << "ё\u00A0Ж" << 1;
+    }
+    void memoBoxStoresLinesWithCrLf()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, text);
+        QFETCH(int, lineCount);
+        MemoBox byText;
+        byText.setText(set);
+        QCOMPARE(byText.text(), text);
+        QCOMPARE(byText.lineCount(), lineCount);
+        MemoBox byLines;
+        byLines.setLines(set);
+        QCOMPARE(byLines.text(), text);
+    }
+
+    void memoBoxChangesOnlyWhenTheTextReallyChanges()
+    {
+        MemoBox memo;
+        QSignalSpy changed(&memo, &MemoBox::changed);
+        memo.setLines(QStringLiteral("a\r\nb"));
+        QCOMPARE(changed.count(), 1);
+        memo.setLines(QStringLiteral("a\r\nb"));
+        memo.setLines(QStringLiteral("a\nb"));
+        memo.setText(QStringLiteral("a\r\nb"));
+        QCOMPARE(changed.count(), 1);
+        memo.setText(QStringLiteral("a\r\nc"));
+        QCOMPARE(changed.count(), 2);
+        memo.clear();
+        QCOMPARE(memo.text(), QString());
+        QCOMPARE(changed.count(), 2);
+        memo.setText(QString());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void memoBoxReportsUserEditsAndEnterMakesCrLf()
+    {
+        MemoBox memo;
+        memo.setText(QStringLiteral("ab"));
+        memo.moveCursor(QTextCursor::End);
+        QSignalSpy changed(&memo, &MemoBox::changed);
+        QTest::keyClick(memo.viewport(), Qt::Key_Return);
+        QCOMPARE(changed.count(), 1);
+        QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QStringLiteral("ы"), {});
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(memo.text(), QStringLiteral("ab\r\nы"));
+        memo.undo();
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(memo.text(), QStringLiteral("ab\r\n"));
+    }
+
+    void memoBoxLineIsCutAt4096Characters()
+    {
+        MemoBox memo;
+        const QString longLine(5000, u'я');
+        memo.setText(QStringLiteral("first\r\n") + longLine + QStringLiteral("\r\n"));
+        QCOMPARE(memo.line(0), QStringLiteral("first"));
+        QCOMPARE(memo.line(1), longLine.left(4096));
+        QCOMPARE(memo.line(2), QString());
+        QCOMPARE(memo.line(-1), QString());
+        QCOMPARE(memo.text().size(), 7 + 5000 + 2);
+    }
+
+    void memoBoxAppendsALine_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("to empty") << "" << "x.cat1" << "x.cat1\r\n";
+        QTest::newRow("after a break") << "a\r\n" << "x" << "a\r\nx\r\n";
+        QTest::newRow("after an open line") << "a" << "x" << "a\r\nx";
+        QTest::newRow("empty line after an open line") << "a" << "" << "a\r\n";
+        QTest::newRow("empty line to empty") << "" << "" << "\r\n";
+    }
+    void memoBoxAppendsALine()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, line);
+        QFETCH(QString, after);
+        MemoBox memo;
+        memo.setText(before);
+        QSignalSpy changed(&memo, &MemoBox::changed);
+        memo.appendLine(line);
+        QCOMPARE(memo.text(), after);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void memoBoxWrapsOnlyWithoutSideScroll()
+    {
+        MemoBox memo;
+        memo.setSideScroll(false);
+        QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        memo.setSideScroll(true);
+        QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(memo.tabChangesFocus());
+    }
+
+    // --- code-driven selection ---
+
+    void codeSelectionRaisesNoSelectionSignal()
+    {
+        QTabWidget tabs;
+        auto *second = new QWidget;
+        tabs.addTab(new QWidget, QStringLiteral("1"));
+        tabs.addTab(second, QStringLiteral("2"));
+        QSignalSpy tabChanged(&tabs, &QTabWidget::currentChanged);
+        lw::selectPageQuietly(&tabs, second);
+        QCOMPARE(tabs.currentWidget(), second);
+        QCOMPARE(tabChanged.count(), 0);
+
+        QListWidget list;
+        list.addItems({ QStringLiteral("a"), QStringLiteral("b") });
+        QSignalSpy rowChanged(&list, &QListWidget::currentRowChanged);
+        lw::setCurrentRowQuietly(&list, 1);
+        QCOMPARE(list.currentRow(), 1);
+        QCOMPARE(rowChanged.count(), 0);
+    }
+
+    void listRowsHaveTheFixedHeight()
+    {
+        QListWidget list;
+        list.setItemDelegate(new lw::ListItemDelegate(13, &list));
+        list.addItems({ QStringLiteral("shablon"), QStringLiteral("nouns") });
+        list.show();
+        QCOMPARE(list.visualItemRect(list.item(1)).top() - list.visualItemRect(list.item(0)).top(), 13);
+    }
+
+    // --- hints ---
+
+    void hintsShowAtOnceAndHideAfter2500Ms()
+    {
+        lw::installHintStyle();
+        lw::installHintStyle();
+        QVERIFY(qobject_cast<lw::HintStyle *>(QApplication::style()));
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 0);
+        QPushButton button;
+        lw::setHint(&button, QStringLiteral("добавить базу"));
+        QCOMPARE(button.toolTip(), QStringLiteral("добавить базу"));
+        QCOMPARE(button.toolTipDuration(), 2500);
+    }
+
+    // --- dialogs ---
+
+    void qtDialogsShowTheirKindOfBox_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::newRow("message") << 0 << "Lorewind2" << int(QMessageBox::NoIcon) << int(QMessageBox::Ok)
+                                 << int(QMessageBox::NoButton);
+        QTest::newRow("confirm") << 1 << "Confirm" << int(QMessageBox::Question)
+                                 << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes);
+        QTest::newRow("error") << 2 << "Lorewind2" << int(QMessageBox::Critical) << int(QMessageBox::Ok)
+                               << int(QMessageBox::NoButton);
+    }
+    void qtDialogsShowTheirKindOfBox()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+
+        QString seenTitle;
+        QString seenText;
+        int seenIcon = -1;
+        int seenButtons = -1;
+        int seenDefault = -1;
+        // The box is modal: inspect it once it is up, then answer with its default (or only) button.
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            seenIcon = box->icon();
+            seenButtons = int(box->standardButtons());
+            seenDefault = box->defaultButton() ? int(box->standardButton(box->defaultButton())) : 0;
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+
+        lw::QtDialogs dialogs;
+        const QString text = QStringLiteral("Программе не удалось сохранить файл");
+        if (kind == 0)
+            dialogs.message(text);
+        else if (kind == 1)
+            QCOMPARE(dialogs.confirm(text), false); // Escape answers No
+        else
+            dialogs.error(text);
+
+        QCOMPARE(seenTitle, title);
+        QCOMPARE(seenText, text);
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(seenButtons, buttons);
+        if (defaultButton != QMessageBox::NoButton)
+            QCOMPARE(seenDefault, defaultButton);
+    }
+
+    void runGuardedShowsAnEscapingExceptionAndReturns()
+    {
+        DialogsStub stub;
+        bool after = false;
+        lw::runGuarded([] { throw std::runtime_error("Cannot open clipboard: Access denied"); });
+        after = true;
+        QVERIFY(after);
+        QCOMPARE(stub.errors, QStringList { QStringLiteral("Cannot open clipboard: Access denied") });
+        QVERIFY(stub.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

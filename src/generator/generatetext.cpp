@@ -118,7 +118,7 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
         }
 
         const qsizetype stepStart = text.size();
-        qsizetype lineStart = stepStart + before.size;
+        const qsizetype lineStart = stepStart + before.size;
         QStringView line = picked.text;
         const bool direct = picked.hasBrace && m_ceiling - stepStart > 2 * MaxExpandedLineLength + before.size;
         if (direct) {

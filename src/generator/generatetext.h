@@ -53,7 +53,9 @@ class TextGenerator
 {
 public:
     // Runs one generation of at least length code units (fewer when a pick yields nothing, the ceiling is
-    // reached or the progress callback cancels).
+    // reached or the progress callback cancels). progress, when given, gets the code units written so far
+    // and the target min(length, textCeiling()) every ProgressInterval code units; returning false stops
+    // the generation, which then returns the text written so far.
     QString GenerateText(int length, const GeneratorSettings &settings, const GenerationProgress &progress = {});
     // True when the progress callback stopped the last generation.
     bool wasCancelled() const { return m_cancelled; }

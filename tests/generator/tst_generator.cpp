@@ -162,7 +162,7 @@ void TestGenerator::lineBelongsToCategoryByExactTagText()
         QVERIFY(lw::belongsToCategory(line, category));
         QCOMPARE(lw::makeTaggedLine(text, category), line);
     }
-    QVERIFY(!lw::belongsToCategory(line, category + 1));
+    QVERIFY(!lw::belongsToCategory(line, category == std::numeric_limits<int>::max() ? 0 : category + 1));
 }
 
 void TestGenerator::macroBodyGivesNameAndNumber_data()

@@ -77,8 +77,6 @@ void TForm1::FormCreate()
 {
     // Hints show at once.
     lw::installHintStyle();
-    // The base tab's rules hold from the start (the append button waits for a selected base).
-    baseTab();
 }
 
 void TForm1::FormShow()

@@ -7,6 +7,7 @@
 
 lw::BaseTab &TForm1::baseTab()
 {
+    // Made at the first event of the base tab, so the controls keep their initial states until then.
     if (!m_baseTab) {
         lw::BaseTabControls controls;
         controls.PageControl1 = PageControl1;

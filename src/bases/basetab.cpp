@@ -53,8 +53,9 @@ BaseTab::~BaseTab() = default;
 
 int BaseTab::selectedRow() const
 {
-    const QListWidgetItem *item = c.ListBox1->currentItem();
-    return item && item->isSelected() ? c.ListBox1->currentRow() : -1;
+    // The current entry is the selected one: the list makes an entry current just before it
+    // highlights it, and the click event already runs in between.
+    return c.ListBox1->currentRow();
 }
 
 QString BaseTab::selectedBaseName() const
@@ -66,7 +67,7 @@ QString BaseTab::selectedBaseName() const
 void BaseTab::keepSelectionOnCurrentEntry()
 {
     QListWidgetItem *item = c.ListBox1->currentItem();
-    if (item && c.ListBox1->selectedItems().isEmpty()) {
+    if (item && !item->isSelected()) {
         const QSignalBlocker blocker(c.ListBox1);
         item->setSelected(true);
     }

@@ -38,7 +38,9 @@ void BaseTab::RefreshBaseList()
         const QSignalBlocker blocker(c.ListBox1);
         c.ListBox1->clear();
         c.ListBox1->addItems(listBaseNames(baseFolder(), true));
-        c.ListBox1->setCurrentRow(-1);
+        // No current entry, set explicitly: otherwise the list would make its first entry current
+        // when it takes the keyboard focus, and that would open a base nobody chose.
+        c.ListBox1->setCurrentIndex(QModelIndex());
     }
     updateEditButtons();
 }
@@ -160,13 +162,6 @@ void BaseTab::Button7Click()
 
 void BaseTab::ListBox1Click()
 {
-    QListWidgetItem *current = c.ListBox1->currentItem();
-    if (current && !current->isSelected()) {
-        // The list took the keyboard focus with nothing selected and made its first entry current
-        // without choosing it: no base was picked.
-        setCurrentRowQuietly(c.ListBox1, -1);
-        return;
-    }
     OpenSelectedBase();
 }
 

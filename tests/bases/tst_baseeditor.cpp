@@ -1,0 +1,294 @@
+// The base editor on the real window: loading, the edit that stays pending until a write-back point,
+// SAVE, failures to load and to write, appending tagged lines, and the write-back at close.
+
+#include "basetabfixture.h"
+
+#include <QFileDevice>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime LongAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+
+// Marks a file so that any later write shows: a replacing write gives it a new inode and a new time.
+void markUnwritten(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(LongAgo, QFileDevice::FileModificationTime);
+}
+bool stillUnwritten(const QString &path, quint64 inode)
+{
+    return BaseTabFixture::inode(path) == inode && QFileInfo(path).lastModified().toUTC() == LongAgo;
+}
+
+} // namespace
+
+class TestBaseEditor : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The bases "a", "b" and the template, the base tab visited (the template open).
+    static BaseTabForm &startWithThreeBases(BaseTabFixture &f)
+    {
+        f.addBase(u"a.txt"_s, u"первая.cat1\r\nвторая.cat2\r\n"_s);
+        f.addBase(u"b.txt"_s, u"бэ.cat1\r\n"_s);
+        f.addBase(u"shablon.txt"_s, u"{a/1} и {b/1}.cat1\r\n"_s);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        return w;
+    }
+
+private slots:
+    void anEditIsWrittenBackWhenTheUserMovesOn_data()
+    {
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("moveOn");
+        QTest::addColumn<QString>("shownAfter"); // the base open afterwards; empty: the generator tab
+        QTest::newRow("click another base") << "a" << "click b" << "b";
+        QTest::newRow("RELOAD") << "a" << "RELOAD" << "shablon";
+        QTest::newRow("template, then the generator tab") << "shablon" << "generator tab" << "";
+        QTest::newRow("ADD") << "a" << "ADD" << "";
+    }
+    void anEditIsWrittenBackWhenTheUserMovesOn()
+    {
+        QFETCH(QString, edited);
+        QFETCH(QString, moveOn);
+        QFETCH(QString, shownAfter);
+        BaseTabFixture f;
+        BaseTabForm &w = startWithThreeBases(f);
+        const QString file = edited + u".txt"_s;
+        const QString before = f.baseText(file);
+        QVERIFY(f.clickBase(edited) || edited == u"shablon");
+        QCOMPARE(w.Memo2->text(), before);
+
+        f.typeIntoEditor(u"новое.cat2"_s);
+        QCOMPARE(f.tab().PendingSavePath, f.folder() + file);
+        QCOMPARE(f.baseText(file), before); // nothing on disk yet
+
+        if (moveOn == u"click b") {
+            QVERIFY(f.clickBase(u"b"_s));
+        } else if (moveOn == u"RELOAD") {
+            w.Button4->click();
+        } else if (moveOn == u"generator tab") {
+            f.openGeneratorTab();
+        } else {
+            w.Edit1->setText(u"c"_s);
+            w.ADD->click();
+        }
+
+        QCOMPARE(f.baseText(file), before + u"новое.cat2"_s);
+        QCOMPARE(f.tab().PendingSavePath, QString());
+        QVERIFY(f.dialogs.shown.isEmpty());
+        if (!shownAfter.isEmpty()) {
+            QCOMPARE(BaseTabFixture::selectedEntry(w.ListBox1), shownAfter);
+            QCOMPARE(w.Memo2->text(), f.baseText(shownAfter + u".txt"_s));
+        }
+    }
+
+    void saveWritesAtOnceAndTheEditStaysPending()
+    {
+        BaseTabFixture f;
+        BaseTabForm &w = startWithThreeBases(f);
+        QVERIFY(f.clickBase(u"a"_s));
+        f.typeIntoEditor(u"x"_s);
+        w.Button2->click();
+        const QString saved = u"первая.cat1\r\nвторая.cat2\r\nx"_s;
+        QCOMPARE(f.baseText(u"a.txt"_s), saved);
+        QCOMPARE(f.tab().PendingSavePath, f.folder() + u"a.txt"_s);
+
+        // The switch to the generator tab writes the same text a second time.
+        f.writeFile(f.folder() + u"a.txt"_s, u"changed meanwhile"_s);
+        f.openGeneratorTab();
+        QCOMPARE(f.baseText(u"a.txt"_s), saved);
+        QCOMPARE(f.tab().PendingSavePath, QString());
+    }
+
+    void loadingIsNoEditAndAnUnchangedBaseIsNeverWritten()
+    {
+        BaseTabFixture f;
+        // No final break, lone LF and CR: loading makes every break CR LF but changes nothing on disk.
+        f.addBase(u"a.txt"_s, u"one.cat1\ntwo.cat1\rthree.cat1"_s);
+        f.addBase(u"b.txt"_s, u"b.cat1\r\n"_s);
+        const QString a = f.folder() + u"a.txt"_s;
+        markUnwritten(a);
+        const quint64 inode = BaseTabFixture::inode(a);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        QVERIFY(f.clickBase(u"a"_s));
+        QCOMPARE(w.Memo2->text(), u"one.cat1\r\ntwo.cat1\r\nthree.cat1"_s);
+        QCOMPARE(f.tab().PendingSavePath, QString());
+
+        QVERIFY(f.clickBase(u"b"_s));
+        w.Button4->click();
+        f.openGeneratorTab();
+        QVERIFY(stillUnwritten(a, inode));
+
+        // Edited, it is written as the editor holds it: no break added after the last line.
+        f.openBaseTab();
+        QVERIFY(f.clickBase(u"a"_s));
+        f.typeIntoEditor(u"!"_s);
+        QVERIFY(f.clickBase(u"b"_s));
+        QFile file(a);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "one.cat1\r\ntwo.cat1\r\nthree.cat1!");
+    }
+
+    void aBaseThatCannotBeLoadedClosesTheEditorWithTheMessage()
+    {
+        BaseTabFixture f;
+        BaseTabForm &w = startWithThreeBases(f);
+        f.typeIntoEditor(u"t"_s); // the template edited
+        QVERIFY(QFile::remove(f.folder() + u"a.txt"_s));
+        QVERIFY(f.clickBase(u"a"_s));
+
+        const QString path = f.folder() + u"a.txt"_s;
+        QCOMPARE(w.Memo2->text(), lw::BaseTabText::cannotLoad(path));
+        for (QWidget *control : { static_cast<QWidget *>(w.Memo2), static_cast<QWidget *>(w.Button2),
+                                  static_cast<QWidget *>(w.Button3), static_cast<QWidget *>(w.Memo3),
+                                  static_cast<QWidget *>(w.Edit2) })
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        QVERIFY(!w.Panel1->isVisible());
+        QCOMPARE(f.tab().PendingSavePath, QString());
+        QCOMPARE(f.baseText(u"shablon.txt"_s), u"{a/1} и {b/1}.cat1\r\nt"_s);
+
+        // The message never reaches a file, and another base opens as usual.
+        QVERIFY(f.clickBase(u"b"_s));
+        f.openGeneratorTab();
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(f.dialogs.shown.isEmpty());
+        f.openBaseTab();
+        QVERIFY(w.Memo2->isEnabled());
+        QCOMPARE(w.Memo2->text(), u"бэ.cat1\r\n"_s);
+    }
+
+    void aFailedWriteIsReportedAndTheEditGoesNoFurther()
+    {
+        BaseTabFixture f;
+        BaseTabForm &w = startWithThreeBases(f);
+        const QString a = f.folder() + u"a.txt"_s;
+        QVERIFY(f.clickBase(u"a"_s));
+        // No write permission for anyone: refused also when the tests run as root.
+        QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        f.typeIntoEditor(u"x"_s);
+
+        // SAVE reports and keeps the edit pending ...
+        w.Button2->click();
+        QCOMPARE(f.dialogs.messages, QStringList{ lw::BaseTabText::cannotSave(a) });
+        QCOMPARE(f.tab().PendingSavePath, a);
+
+        // ... the write-back reports once more and forgets it; the other base is shown.
+        QVERIFY(f.clickBase(u"b"_s));
+        QCOMPARE(f.dialogs.messages, (QStringList{ lw::BaseTabText::cannotSave(a), lw::BaseTabText::cannotSave(a) }));
+        QCOMPARE(f.tab().PendingSavePath, QString());
+        QCOMPARE(w.Memo2->text(), u"бэ.cat1\r\n"_s);
+        QCOMPARE(f.baseText(u"a.txt"_s), u"первая.cat1\r\nвторая.cat2\r\n"_s);
+        f.openGeneratorTab();
+        QCOMPARE(f.dialogs.messages.size(), 2);
+    }
+
+    void appendAddsEachLineWithTheTag_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("expected");
+        const QString longLine(5000, u'ж');
+        QTest::newRow("two lines") << "b.cat1\r\n" << "x\r\ny" << ".cat3" << "b.cat1\r\nx.cat3\r\ny.cat3\r\n";
+        QTest::newRow("final break makes no empty line")
+            << "b.cat1\r\n" << "x\r\ny\r\n" << ".cat3" << "b.cat1\r\nx.cat3\r\ny.cat3\r\n";
+        QTest::newRow("empty middle line gets the tag alone")
+            << "b.cat1\r\n" << "x\r\n\r\ny" << ".cat3" << "b.cat1\r\nx.cat3\r\n.cat3\r\ny.cat3\r\n";
+        QTest::newRow("onto text without a final break")
+            << "b.cat1" << "x\r\ny" << ".cat2" << "b.cat1\r\nx.cat2\r\ny.cat2";
+        QTest::newRow("onto an empty base") << "" << "x" << ".cat2" << "x.cat2\r\n";
+        QTest::newRow("empty tag") << "b.cat1\r\n" << "x" << "" << "b.cat1\r\nx\r\n";
+        QTest::newRow("a line is at most 4096 characters")
+            << "b.cat1\r\n" << longLine << ".cat1" << u"b.cat1\r\n"_s + longLine.left(4096) + u".cat1\r\n"_s;
+    }
+    void appendAddsEachLineWithTheTag()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, lines);
+        QFETCH(QString, tag);
+        QFETCH(QString, expected);
+        BaseTabFixture f;
+        f.addBase(u"b.txt"_s, base);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        QVERIFY(w.Button3->isEnabled());
+        w.Memo3->setText(lines);
+        w.Edit2->setText(tag);
+
+        w.Button3->click();
+
+        QCOMPARE(w.Memo2->text(), expected);
+        QCOMPARE(w.Memo3->text(), lines);
+        QCOMPARE(f.tab().PendingSavePath, f.folder() + u"b.txt"_s);
+        QCOMPARE(f.baseText(u"b.txt"_s), base); // written only at the next write-back point
+        w.Button4->click();
+        QCOMPARE(f.baseText(u"b.txt"_s), expected);
+    }
+
+    void appendingNothingIsNoEdit()
+    {
+        BaseTabFixture f;
+        f.addBase(u"b.txt"_s, u"b.cat1\r\n"_s);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        w.Button3->click();
+        QCOMPARE(w.Memo2->text(), u"b.cat1\r\n"_s);
+        QCOMPARE(f.tab().PendingSavePath, QString());
+    }
+
+    void closingWritesThePendingEditBeforeTheSettings()
+    {
+        BaseTabFixture f;
+        startWithThreeBases(f);
+        QVERIFY(f.clickBase(u"b"_s));
+        f.typeIntoEditor(u"закрытие"_s);
+        f.w().close();
+        QCOMPARE(f.baseText(u"b.txt"_s), u"бэ.cat1\r\nзакрытие"_s);
+        QVERIFY(QFile::exists(f.programFolder() + u"options.ini"_s));
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    void closingWithAWriteThatFailsReportsItAndStillCloses()
+    {
+        BaseTabFixture f;
+        startWithThreeBases(f);
+        QVERIFY(f.clickBase(u"b"_s));
+        const QString b = f.folder() + u"b.txt"_s;
+        QVERIFY(QFile::setPermissions(b, QFileDevice::ReadOwner));
+        f.typeIntoEditor(u"x"_s);
+        f.w().close();
+        QCOMPARE(f.dialogs.messages, QStringList{ lw::BaseTabText::cannotSave(b) });
+        QVERIFY(!f.w().isVisible());
+        QVERIFY(QFile::exists(f.programFolder() + u"options.ini"_s));
+    }
+
+    void aLargeBaseOpensWhole()
+    {
+        BaseTabFixture f;
+        QString text;
+        for (int i = 0; i < 20000; ++i)
+            text += u"строка номер %1.cat%2\r\n"_s.arg(i).arg(i % 5 + 1);
+        f.addBase(u"big.txt"_s, text);
+        f.addBase(u"b.txt"_s, u"b.cat1\r\n"_s);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        QVERIFY(f.clickBase(u"big"_s));
+        QCOMPARE(w.Memo2->lineCount(), 20000);
+        QCOMPARE(w.Memo2->text(), text);
+        f.typeIntoEditor(u"конец"_s);
+        QVERIFY(f.clickBase(u"b"_s));
+        QCOMPARE(f.baseText(u"big.txt"_s), text + u"конец"_s);
+    }
+};
+
+QTEST_MAIN(TestBaseEditor)
+#include "tst_baseeditor.moc"

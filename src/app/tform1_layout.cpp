@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -80,9 +81,16 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, int lef
     auto *l = named(new QLabel(caption, parent), name);
     l->move(left, top);
     l->adjustSize();
-    // A caption wider than the room up to the panel's inner edge (with the same margin as on the left), as
-    // with a wider fallback font, wraps instead of being cut off.
-    const int room = parent->contentsRect().right() + 1 - 2 * left;
+    // A wider fallback font can make a caption longer than the room up to the panel's inner edge: it is
+    // narrowed to fit on its one line, and wrapped only when even that is not enough.
+    const int room = parent->contentsRect().right() - 1 - left;
+    for (int stretch = std::min(99, room * 100 / l->width()); l->width() > room && stretch >= QFont::Condensed;
+         --stretch) {
+        QFont narrow = l->font();
+        narrow.setStretch(stretch);
+        l->setFont(narrow);
+        l->adjustSize();
+    }
     if (l->width() > room) {
         l->setWordWrap(true);
         l->resize(room, l->heightForWidth(room));

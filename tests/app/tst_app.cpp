@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <stdexcept>
 
@@ -314,6 +315,32 @@ private slots:
         const QFont font = form.font();
         QVERIFY(font.family() == QStringLiteral("Tahoma") ? font.pointSize() == 8 : font.pixelSize() == 11);
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 0);
+    }
+
+    void restingOnAControlShowsItsHint_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("spin edit, over its box") << "SpinEdit1" << "от";
+        QTest::newRow("button") << "ADD" << "добавить базу";
+    }
+    void restingOnAControlShowsItsHint()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, hint);
+        TForm1 form;
+        lw::selectPageQuietly(form.PageControl1, control == u"ADD"_s ? form.TabSheet2 : form.TabSheet1);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *w = form.findChild<QWidget *>(control);
+        // The mouse rests on the innermost widget; a spin edit's hint belongs to the whole control.
+        QWidget *target = w->focusProxy() ? w->focusProxy() : w;
+        const QPoint pos = target->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &rest);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), hint);
+        QToolTip::hideText();
     }
 
     void generatorTabPlacesItsControls_data()

@@ -430,7 +430,7 @@ private slots:
         int seenIcon = -1;
         int seenButtons = -1;
         int seenDefault = -1;
-        // The box is modal: inspect it once it is up, then answer with its default (or only) button.
+        // The box is modal: inspect it once it is up, then close it with Escape.
         QTimer::singleShot(0, this, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);

@@ -5,38 +5,80 @@
 
 namespace lw {
 
-void CategoryIndex::rebuild(const TextList &list)
+// Collects the tagged lines first, so the buffer is sized once and holds line texts only.
+class CategoryIndex::Builder
 {
-    clear();
+public:
+    explicit Builder(CategoryIndex &index) : m_index(index) { m_index.clear(); }
+
+    void add(QStringView line)
+    {
+        const TaggedLine parts = splitTaggedLine(line);
+        if (!parts.tagged)
+            return;
+        m_index.m_hasTaggedLine = true;
+        int category = 0;
+        if (!lineCategory(line, &category))
+            return;
+        if (m_chars + parts.text.size() > MaxOffset || parts.text.size() > MaxLength)
+            return;
+        m_found.push_back({category, parts.text});
+        m_chars += parts.text.size();
+    }
+
+    void finish()
+    {
+        m_index.m_chars.reserve(m_chars);
+        for (const Found &f : m_found) {
+            const Span span{uint32_t(m_index.m_chars.size()), uint32_t(f.text.size()), f.text.contains(u'{') ? 1u : 0u};
+            if (uint32_t(f.category) < DirectCategories)
+                m_index.m_direct[size_t(f.category)].push_back(span);
+            else
+                m_index.m_lines[f.category].push_back(span);
+            m_index.m_chars.append(f.text);
+        }
+    }
+
+private:
     struct Found
     {
         int category;
         QStringView text;
     };
-    std::vector<Found> found;
-    qsizetype chars = 0;
-    for (const QString &line : list.lines()) {
-        const TaggedLine parts = splitTaggedLine(line);
-        if (!parts.tagged)
+    CategoryIndex &m_index;
+    std::vector<Found> m_found;
+    qsizetype m_chars = 0;
+};
+
+void CategoryIndex::rebuild(const TextList &list)
+{
+    Builder builder(*this);
+    for (const QString &line : list.lines())
+        builder.add(line);
+    builder.finish();
+}
+
+void CategoryIndex::rebuildFromText(QStringView text)
+{
+    // The lines a text list would hold: CR LF, a lone CR and a lone LF each end a line, a final break
+    // starts no empty line, and a NUL ends the text.
+    Builder builder(*this);
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
+        text = text.first(nul);
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
             continue;
-        m_hasTaggedLine = true;
-        int category = 0;
-        if (!lineCategory(line, &category))
-            continue;
-        if (chars + parts.text.size() > MaxOffset || parts.text.size() > MaxLength)
-            continue;
-        found.push_back({category, parts.text});
-        chars += parts.text.size();
+        builder.add(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
-    m_chars.reserve(chars);
-    for (const Found &f : found) {
-        const Span span{uint32_t(m_chars.size()), uint32_t(f.text.size()), f.text.contains(u'{') ? 1u : 0u};
-        if (uint32_t(f.category) < DirectCategories)
-            m_direct[size_t(f.category)].push_back(span);
-        else
-            m_lines[f.category].push_back(span);
-        m_chars.append(f.text);
-    }
+    if (start < n)
+        builder.add(text.sliced(start));
+    builder.finish();
 }
 
 void CategoryIndex::clear()

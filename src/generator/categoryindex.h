@@ -34,6 +34,8 @@ public:
     explicit CategoryIndex(const TextList &list) { rebuild(list); }
 
     void rebuild(const TextList &list);
+    // The same from a whole text, split into lines as a text list splits it (no list built on the way).
+    void rebuildFromText(QStringView text);
     void clear();
 
     // True when some line of the list contains ".cat", whether or not its tag names a category.
@@ -54,6 +56,8 @@ public:
     QStringView line(int category, qsizetype i) const { return text(find(category)->at(i)); }
 
 private:
+    class Builder;
+
     // Categories 0 to DirectCategories - 1 (all the usual ones) are looked up by position, others by hash.
     static constexpr uint32_t DirectCategories = 64;
 

@@ -5,6 +5,7 @@
 #include "text/casemap.h"
 #include "text/filelookup.h"
 #include "text/random.h"
+#include "text/textfile.h"
 
 #include <algorithm>
 
@@ -68,10 +69,11 @@ const CategoryIndex *TextGenerator::baseLines(QStringView name)
 
     if (const CategoryIndex *lines = BaseCache.find(m_nameBuffer))
         return lines;
-    // A missing or unreadable file leaves the list empty; the entry is kept all the same.
-    TextList list;
-    list.loadFromFile(resolveFilePath(m_baseFolder, m_nameBuffer + u".txt"_s));
-    return &BaseCache.add(m_nameBuffer, CategoryIndex(list));
+    // A missing or unreadable file leaves the entry without lines; it is kept all the same.
+    CategoryIndex lines;
+    if (const std::optional<QString> content = readTextFile(resolveFilePath(m_baseFolder, m_nameBuffer + u".txt"_s)))
+        lines.rebuildFromText(*content);
+    return &BaseCache.add(m_nameBuffer, std::move(lines));
 }
 
 QString TextGenerator::PickFromBase(QStringView name, int number)

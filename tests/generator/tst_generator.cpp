@@ -48,6 +48,10 @@ public:
         QString text;
         for (const QString &line : lines)
             text += line + u"\r\n"_s;
+        writeText(fileName, text);
+    }
+    void writeText(const QString &fileName, const QString &text)
+    {
         QFile file(folder() + fileName);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QVERIFY(file.write(lw::encodeText(text)) >= 0);
@@ -632,8 +636,18 @@ void TestGenerator::matchesPlainScanOnRandomBases()
             QStringList lines;
             for (int i = pick(12); i > 0; --i)
                 lines << randomLine(b + 1, 4);
-            if (pick(6) != 0)
-                bases.write((pick(2) ? u"B%1.txt"_s : u"b%1.txt"_s).arg(b), lines);
+            if (pick(6) != 0) {
+                // Mixed line breaks, now and then a NUL, as files from elsewhere come.
+                const QStringList breaks = {u"\r\n"_s, u"\n"_s, u"\r"_s, u"\n\r"_s, u"\r\n\r\n"_s};
+                QString text;
+                for (const QString &line : lines)
+                    text += line + breaks.at(pick(4) == 0 ? pick(breaks.size()) : 0);
+                if (pick(10) == 0)
+                    text.insert(pick(int(text.size()) + 1), QChar(u'\0'));
+                if (pick(4) == 0 && text.endsWith(u'\n'))
+                    text.chop(1);
+                bases.writeText((pick(2) ? u"B%1.txt"_s : u"b%1.txt"_s).arg(b), text);
+            }
         }
         QStringList templ;
         for (int i = 1 + pick(15); i > 0; --i)

@@ -3,7 +3,7 @@
 //
 //   bench_generator [code units] [--generator-only] [--reuse-memory]
 //
-// Code units default to 10,000,000. --generator-only times GenerateText alone (for profiling);
+// Times are CPU time of the running thread. Code units default to 10,000,000. --generator-only times GenerateText alone (for profiling);
 // --reuse-memory lets later rounds reuse the pages of earlier ones instead of starting from fresh pages.
 
 #include "generator/generatetext.h"
@@ -13,7 +13,6 @@
 #include "text/textfile.h"
 #include "text/textlist.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -142,6 +142,24 @@ private:
     QStringList m_phrases;
 };
 
+// Time this thread spent on the CPU (user and system), which a busy shared machine disturbs far less
+// than wall-clock time.
+class CpuTimer
+{
+public:
+    void start() { m_start = now(); }
+    qint64 nsecsElapsed() const { return now() - m_start; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
+
 double rate(qsizetype units, qint64 nanoseconds)
 {
     return double(units) / (double(nanoseconds) / 1e9);
@@ -195,7 +213,7 @@ int main(int argc, char **argv)
     auto runGenerator = [&] {
         lw::TextGenerator gen;
         lw::Random::setSeed(1);
-        QElapsedTimer timer;
+        CpuTimer timer;
         timer.start();
         const QString text = gen.GenerateText(length, settings);
         const qint64 ns = timer.nsecsElapsed();
@@ -209,7 +227,7 @@ int main(int argc, char **argv)
     auto runBare = [&] {
         const QStringList &phrases = corpus.phrases();
         lw::Random::setSeed(1);
-        QElapsedTimer timer;
+        CpuTimer timer;
         timer.start();
         QString text;
         text.reserve(length + 4096);
@@ -255,7 +273,7 @@ int main(int argc, char **argv)
     {
         lwref::ReferenceGenerator ref;
         lw::Random::setSeed(1);
-        QElapsedTimer timer;
+        CpuTimer timer;
         timer.start();
         const QString text = ref.generate(scanLength, settings);
         scanNs = timer.nsecsElapsed();

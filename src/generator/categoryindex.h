@@ -53,7 +53,6 @@ public:
     }
     qsizetype lineCount(int category) const;
     QStringView text(Span span) const { return QStringView(m_chars).sliced(span.offset, span.length); }
-    QStringView line(int category, qsizetype i) const { return text(find(category)->at(i)); }
 
 private:
     class Builder;

@@ -7,8 +7,6 @@
 #include "text/random.h"
 #include "text/textfile.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace lw {

@@ -26,8 +26,8 @@ QString cannotCreate(const QString &path)
 
 QString cannotSave(const QString &path)
 {
-    return QStringLiteral("Программе не удалось сохранить файл ") + path +
-           QStringLiteral(" (возможно нет прав для записи)!");
+    return QStringLiteral("Программе не удалось сохранить файл ") + path
+        + QStringLiteral(" (возможно нет прав для записи)!");
 }
 
 QString cannotLoad(const QString &path)
@@ -45,7 +45,7 @@ BaseTab::BaseTab(const BaseTabControls &controls, std::function<QString()> baseF
     // A list box of the program has no empty selection once an entry is chosen: Ctrl+click on the
     // selected entry would otherwise leave the editor showing a base that nothing names any more.
     connect(c.ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { keepSelectionOnCurrentEntry(); });
+        [this] { keepSelectionOnCurrentEntry(); });
     updateEditButtons();
 }
 

@@ -169,9 +169,11 @@ void BaseTab::ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &op
 {
     const QString text = index.data(Qt::DisplayRole).toString();
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    const QPalette::ColorGroup group = !option.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
-                                       : option.state.testFlag(QStyle::State_Active) ? QPalette::Active
-                                                                                      : QPalette::Inactive;
+    QPalette::ColorGroup group = QPalette::Inactive;
+    if (!option.state.testFlag(QStyle::State_Enabled))
+        group = QPalette::Disabled;
+    else if (option.state.testFlag(QStyle::State_Active))
+        group = QPalette::Active;
     QColor background = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
     QColor foreground = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     QFont font = option.font;
@@ -185,8 +187,8 @@ void BaseTab::ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &op
     painter->fillRect(option.rect, background);
     painter->setFont(font);
     painter->setPen(foreground);
-    painter->drawText(option.rect.adjusted(TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      text);
+    painter->drawText(
+        option.rect.adjusted(TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter->restore();
 
     if (option.state.testFlag(QStyle::State_HasFocus)) {

@@ -70,8 +70,7 @@ void BaseTab::Button5Click()
         return; // the button is disabled then; nothing to name or nowhere to put it
     if (c.ListBox2->currentRow() < 0)
         setCurrentRowQuietly(c.ListBox2, 0);
-    const QString macro =
-        u'{' + c.ListBox2->currentItem()->text() + u'/' + c.ComboBox1->currentText() + u'}';
+    const QString macro = u'{' + c.ListBox2->currentItem()->text() + u'/' + c.ComboBox1->currentText() + u'}';
 
     // The selected text stays: the macro goes in before it, and the caret ends after the macro.
     QTextCursor cursor = c.Memo2->textCursor();

@@ -84,7 +84,9 @@ public:
     // Identifies one version of a file: a replacing write gives a new inode.
     static quint64 inode(const QString &path)
     {
-        struct stat st {};
+        struct stat st
+        {
+        };
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
     }
 

@@ -49,10 +49,18 @@ private slots:
         QTest::addColumn<QString>("edited");
         QTest::addColumn<QString>("moveOn");
         QTest::addColumn<QString>("shownAfter"); // the base open afterwards; empty: the generator tab
-        QTest::newRow("click another base") << "a" << "click b" << "b";
-        QTest::newRow("RELOAD") << "a" << "RELOAD" << "shablon";
-        QTest::newRow("template, then the generator tab") << "shablon" << "generator tab" << "";
-        QTest::newRow("ADD") << "a" << "ADD" << "";
+        QTest::newRow("click another base") << "a"
+                                            << "click b"
+                                            << "b";
+        QTest::newRow("RELOAD") << "a"
+                                << "RELOAD"
+                                << "shablon";
+        QTest::newRow("template, then the generator tab") << "shablon"
+                                                          << "generator tab"
+                                                          << "";
+        QTest::newRow("ADD") << "a"
+                             << "ADD"
+                             << "";
     }
     void anEditIsWrittenBackWhenTheUserMovesOn()
     {
@@ -149,8 +157,7 @@ private slots:
         const QString path = f.folder() + u"a.txt"_s;
         QCOMPARE(w.Memo2->text(), lw::BaseTabText::cannotLoad(path));
         for (QWidget *control : { static_cast<QWidget *>(w.Memo2), static_cast<QWidget *>(w.Button2),
-                                  static_cast<QWidget *>(w.Button3), static_cast<QWidget *>(w.Memo3),
-                                  static_cast<QWidget *>(w.Edit2) })
+                 static_cast<QWidget *>(w.Button3), static_cast<QWidget *>(w.Memo3), static_cast<QWidget *>(w.Edit2) })
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
         QVERIFY(!w.Panel1->isVisible());
         QCOMPARE(f.tab().PendingSavePath, QString());
@@ -178,12 +185,12 @@ private slots:
 
         // SAVE reports and keeps the edit pending ...
         w.Button2->click();
-        QCOMPARE(f.dialogs.messages, QStringList{ lw::BaseTabText::cannotSave(a) });
+        QCOMPARE(f.dialogs.messages, QStringList { lw::BaseTabText::cannotSave(a) });
         QCOMPARE(f.tab().PendingSavePath, a);
 
         // ... the write-back reports once more and forgets it; the other base is shown.
         QVERIFY(f.clickBase(u"b"_s));
-        QCOMPARE(f.dialogs.messages, (QStringList{ lw::BaseTabText::cannotSave(a), lw::BaseTabText::cannotSave(a) }));
+        QCOMPARE(f.dialogs.messages, (QStringList { lw::BaseTabText::cannotSave(a), lw::BaseTabText::cannotSave(a) }));
         QCOMPARE(f.tab().PendingSavePath, QString());
         QCOMPARE(w.Memo2->text(), u"бэ.cat1\r\n"_s);
         QCOMPARE(f.baseText(u"a.txt"_s), u"первая.cat1\r\nвторая.cat2\r\n"_s);
@@ -198,17 +205,33 @@ private slots:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("expected");
         const QString longLine(5000, u'ж');
-        QTest::newRow("two lines") << "b.cat1\r\n" << "x\r\ny" << ".cat3" << "b.cat1\r\nx.cat3\r\ny.cat3\r\n";
-        QTest::newRow("final break makes no empty line")
-            << "b.cat1\r\n" << "x\r\ny\r\n" << ".cat3" << "b.cat1\r\nx.cat3\r\ny.cat3\r\n";
-        QTest::newRow("empty middle line gets the tag alone")
-            << "b.cat1\r\n" << "x\r\n\r\ny" << ".cat3" << "b.cat1\r\nx.cat3\r\n.cat3\r\ny.cat3\r\n";
-        QTest::newRow("onto text without a final break")
-            << "b.cat1" << "x\r\ny" << ".cat2" << "b.cat1\r\nx.cat2\r\ny.cat2";
-        QTest::newRow("onto an empty base") << "" << "x" << ".cat2" << "x.cat2\r\n";
-        QTest::newRow("empty tag") << "b.cat1\r\n" << "x" << "" << "b.cat1\r\nx\r\n";
+        QTest::newRow("two lines") << "b.cat1\r\n"
+                                   << "x\r\ny"
+                                   << ".cat3"
+                                   << "b.cat1\r\nx.cat3\r\ny.cat3\r\n";
+        QTest::newRow("final break makes no empty line") << "b.cat1\r\n"
+                                                         << "x\r\ny\r\n"
+                                                         << ".cat3"
+                                                         << "b.cat1\r\nx.cat3\r\ny.cat3\r\n";
+        QTest::newRow("empty middle line gets the tag alone") << "b.cat1\r\n"
+                                                              << "x\r\n\r\ny"
+                                                              << ".cat3"
+                                                              << "b.cat1\r\nx.cat3\r\n.cat3\r\ny.cat3\r\n";
+        QTest::newRow("onto text without a final break") << "b.cat1"
+                                                         << "x\r\ny"
+                                                         << ".cat2"
+                                                         << "b.cat1\r\nx.cat2\r\ny.cat2";
+        QTest::newRow("onto an empty base") << ""
+                                            << "x"
+                                            << ".cat2"
+                                            << "x.cat2\r\n";
+        QTest::newRow("empty tag") << "b.cat1\r\n"
+                                   << "x"
+                                   << ""
+                                   << "b.cat1\r\nx\r\n";
         QTest::newRow("a line is at most 4096 characters")
-            << "b.cat1\r\n" << longLine << ".cat1" << u"b.cat1\r\n"_s + longLine.left(4096) + u".cat1\r\n"_s;
+            << "b.cat1\r\n"
+            << longLine << ".cat1" << u"b.cat1\r\n"_s + longLine.left(4096) + u".cat1\r\n"_s;
     }
     void appendAddsEachLineWithTheTag()
     {
@@ -266,7 +289,7 @@ private slots:
         QVERIFY(QFile::setPermissions(b, QFileDevice::ReadOwner));
         f.typeIntoEditor(u"x"_s);
         f.w().close();
-        QCOMPARE(f.dialogs.messages, QStringList{ lw::BaseTabText::cannotSave(b) });
+        QCOMPARE(f.dialogs.messages, QStringList { lw::BaseTabText::cannotSave(b) });
         QVERIFY(!f.w().isVisible());
         QVERIFY(QFile::exists(f.programFolder() + u"options.ini"_s));
     }

@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(names, lw::listBaseNames(f.folder(), true));
         // ... of exactly these names: hidden files in, the directory and other extensions out.
         names.sort();
-        QCOMPARE(names, (QStringList{ u""_s, u".hidden"_s, u"a"_s, u"b"_s, u"my.notes"_s, u"notes"_s, u"shablon"_s }));
+        QCOMPARE(names, (QStringList { u""_s, u".hidden"_s, u"a"_s, u"b"_s, u"my.notes"_s, u"notes"_s, u"shablon"_s }));
     }
 
     void eachRefreshSelectsAndOpensItsBase_data()
@@ -107,7 +107,7 @@ private slots:
         f.openGeneratorTab();
         f.addBase(u"a.txt"_s, u"a1.cat1\r\n"_s);
         f.openBaseTab();
-        QCOMPARE(BaseTabFixture::entries(w.ListBox1), QStringList{ u"a"_s });
+        QCOMPARE(BaseTabFixture::entries(w.ListBox1), QStringList { u"a"_s });
         QCOMPARE(w.Memo2->text(), u"a1.cat1\r\n"_s);
 
         // Once filled, a visit leaves the list as it is: new files show after RELOAD.
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(w.ListBox1->count(), 0);
         QVERIFY(!w.Memo2->isEnabled());
         BaseTabFixture::type(w.Edit7, u"b1"_s);
-        QCOMPARE(BaseTabFixture::entries(w.ListBox1), QStringList{ u"x"_s });
+        QCOMPARE(BaseTabFixture::entries(w.ListBox1), QStringList { u"x"_s });
         QCOMPARE(BaseTabFixture::selectedEntry(w.ListBox1), u"x"_s);
         QCOMPARE(w.Memo2->text(), u"x1.cat1\r\n"_s);
 
@@ -193,8 +193,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("plain") << "c" << "c.txt" << "c";
-        QTest::newRow("as typed, listed lower-cased") << "Новая База" << "Новая База.txt" << "новая база";
+        QTest::newRow("plain") << "c"
+                               << "c.txt"
+                               << "c";
+        QTest::newRow("as typed, listed lower-cased") << "Новая База"
+                                                      << "Новая База.txt"
+                                                      << "новая база";
     }
     void addCreatesAnEmptyBaseAndSelectsNothing()
     {
@@ -277,7 +281,7 @@ private slots:
 
         const QString path = w.BaseFolder + name + u".txt"_s;
         QCOMPARE(f.dialogs.messages,
-                 QStringList{ exists ? lw::BaseTabText::fileExists(path) : lw::BaseTabText::cannotCreate(path) });
+            QStringList { exists ? lw::BaseTabText::fileExists(path) : lw::BaseTabText::cannotCreate(path) });
         QCOMPARE(BaseTabFixture::entries(w.ListBox1), withData ? before : QStringList());
         // Nothing was created, inside the base folder or out of it; Data is never created.
         QCOMPARE(QDir(f.programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
@@ -293,7 +297,7 @@ private slots:
         w.ADD->click();
         QVERIFY(f.dialogs.shown.isEmpty());
         QVERIFY(QFile::exists(f.folder(u"новая"_s) + u"data.txt"_s));
-        QCOMPARE(BaseTabFixture::entries(w.ListBox1), QStringList{ u"data"_s });
+        QCOMPARE(BaseTabFixture::entries(w.ListBox1), QStringList { u"data"_s });
     }
 
     void deleteAsksFirstAndNeedsASelection()
@@ -308,7 +312,7 @@ private slots:
 
         // After ADD nothing is selected.
         w.Button7->click();
-        QCOMPARE(f.dialogs.messages, QStringList{ QString::fromUtf16(lw::BaseTabText::SelectBaseFirst) });
+        QCOMPARE(f.dialogs.messages, QStringList { QString::fromUtf16(lw::BaseTabText::SelectBaseFirst) });
         QVERIFY(f.dialogs.confirmations.isEmpty());
 
         // Answered No: nothing changes, the edit stays pending.
@@ -316,7 +320,7 @@ private slots:
         f.typeIntoEditor(u"x"_s);
         f.dialogs.answers = { false };
         w.Button7->click();
-        QCOMPARE(f.dialogs.confirmations, QStringList{ QString::fromUtf16(lw::BaseTabText::ConfirmDelete) });
+        QCOMPARE(f.dialogs.confirmations, QStringList { QString::fromUtf16(lw::BaseTabText::ConfirmDelete) });
         QVERIFY(QFile::exists(f.folder() + u"a.txt"_s));
         QCOMPARE(w.ListBox1->count(), 3);
         QCOMPARE(BaseTabFixture::selectedEntry(w.ListBox1), u"a"_s);
@@ -338,7 +342,7 @@ private slots:
 
         // The file stays deleted; RELOAD opened the template.
         QVERIFY(!QFile::exists(f.folder() + u"a.txt"_s));
-        QCOMPARE(BaseTabFixture::entries(w.ListBox1), QStringList{ u"shablon"_s });
+        QCOMPARE(BaseTabFixture::entries(w.ListBox1), QStringList { u"shablon"_s });
         QCOMPARE(BaseTabFixture::selectedEntry(w.ListBox1), u"shablon"_s);
         QCOMPARE(w.Memo2->text(), u"t1.cat1\r\n"_s);
         QVERIFY(f.dialogs.messages.isEmpty());
@@ -368,11 +372,10 @@ private slots:
         QListWidgetItem *b = w.ListBox1->findItems(u"b"_s, Qt::MatchExactly).first();
 
         // Ctrl+click on the selected entry and a click below the entries keep the base selected.
-        QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          w.ListBox1->visualItemRect(b).center());
+        QTest::mouseClick(
+            w.ListBox1->viewport(), Qt::LeftButton, Qt::ControlModifier, w.ListBox1->visualItemRect(b).center());
         QCOMPARE(BaseTabFixture::selectedEntry(w.ListBox1), u"b"_s);
-        QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {},
-                          QPoint(5, w.ListBox1->viewport()->height() - 3));
+        QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, w.ListBox1->viewport()->height() - 3));
         QCOMPARE(BaseTabFixture::selectedEntry(w.ListBox1), u"b"_s);
         f.typeIntoEditor(u"x"_s);
         QCOMPARE(f.tab().PendingSavePath, f.folder() + u"b.txt"_s);
@@ -464,8 +467,8 @@ private slots:
 
         // Another entry: no green, its text in the list's own colours.
         const QPalette &pal = w.ListBox1->palette();
-        const QColor text = templateSelected ? pal.color(QPalette::Inactive, QPalette::Text)
-                                             : pal.color(QPalette::Inactive, QPalette::HighlightedText);
+        const QPalette::ColorGroup group = w.ListBox1->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+        const QColor text = pal.color(group, templateSelected ? QPalette::Text : QPalette::HighlightedText);
         QCOMPARE(inkIn(u"a"_s, green, &left), 0);
         QVERIFY(inkIn(u"a"_s, text, &left) > 0);
     }

@@ -27,10 +27,7 @@ private:
         return w;
     }
     // The first base in directory order that is not the template.
-    static QString firstOtherBase(const BaseTabFixture &f)
-    {
-        return lw::listBaseNames(f.folder(), false).value(0);
-    }
+    static QString firstOtherBase(const BaseTabFixture &f) { return lw::listBaseNames(f.folder(), false).value(0); }
 
 private slots:
     void theTemplateShowsThePanelWithTheOtherBases()
@@ -42,7 +39,7 @@ private slots:
         QStringList listed = BaseTabFixture::entries(w.ListBox2);
         QCOMPARE(listed, lw::listBaseNames(f.folder(), false));
         listed.sort();
-        QCOMPARE(listed, (QStringList{ u"adj"_s, u"nouns"_s }));
+        QCOMPARE(listed, (QStringList { u"adj"_s, u"nouns"_s }));
 
         // The first is selected and previewed: its lines, each followed by CR LF.
         QCOMPARE(BaseTabFixture::selectedEntry(w.ListBox2), firstOtherBase(f));
@@ -64,10 +61,14 @@ private slots:
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("nounsFile");
-        QTest::newRow("category 3") << "3" << "nouns.txt";
-        QTest::newRow("15 as typed") << "15" << "nouns.txt";
-        QTest::newRow("x as typed") << "x" << "nouns.txt";
-        QTest::newRow("file with capitals named in lower case") << "3" << "Nouns.txt";
+        QTest::newRow("category 3") << "3"
+                                    << "nouns.txt";
+        QTest::newRow("15 as typed") << "15"
+                                     << "nouns.txt";
+        QTest::newRow("x as typed") << "x"
+                                    << "nouns.txt";
+        QTest::newRow("file with capitals named in lower case") << "3"
+                                                                << "Nouns.txt";
     }
     void theMacroGoesInAtTheCaret()
     {
@@ -141,11 +142,10 @@ private slots:
         QVERIFY(w.Panel1->isVisible());
         QStringList listed = BaseTabFixture::entries(w.ListBox2);
         listed.sort();
-        QCOMPARE(listed, (QStringList{ u"adj"_s, u"nouns"_s, u"verbs"_s }));
+        QCOMPARE(listed, (QStringList { u"adj"_s, u"nouns"_s, u"verbs"_s }));
         QCOMPARE(w.ListBox2->currentRow(), 0);
-        const QHash<QString, QString> previews{ { u"adj"_s, u"большой.cat1\r\nмалый.cat2\r\n"_s },
-                                                { u"nouns"_s, u"дом.cat3\r\n"_s },
-                                                { u"verbs"_s, u"идёт.cat1\r\n"_s } };
+        const QHash<QString, QString> previews { { u"adj"_s, u"большой.cat1\r\nмалый.cat2\r\n"_s },
+            { u"nouns"_s, u"дом.cat3\r\n"_s }, { u"verbs"_s, u"идёт.cat1\r\n"_s } };
         QCOMPARE(w.Memo5->text(), previews.value(w.ListBox2->item(0)->text()));
     }
 

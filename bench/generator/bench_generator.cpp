@@ -3,7 +3,8 @@
 //
 //   bench_generator [code units] [--generator-only] [--reuse-memory]
 //
-// Times are CPU time of the running thread. Code units default to 10,000,000. --generator-only times GenerateText alone (for profiling);
+// Times are CPU time of the running thread. Code units default to 10,000,000. --generator-only times GenerateText alone
+// (for profiling);
 // --reuse-memory lets later rounds reuse the pages of earlier ones instead of starting from fresh pages.
 
 #include "generator/generatetext.h"
@@ -69,14 +70,17 @@ bool resetPeakResident()
 class Corpus
 {
 public:
-    explicit Corpus(const QString &folder) : m_folder(folder) {}
+    explicit Corpus(const QString &folder)
+        : m_folder(folder)
+    {
+    }
 
     void write()
     {
         std::mt19937 rng(17);
         auto pick = [&rng](int n) { return int(rng() % uint32_t(n)); };
-        const QStringList syllables = {u"ка"_s, u"ло"_s, u"ми"_s, u"ра"_s, u"то"_s, u"не"_s, u"ве"_s, u"су"_s,
-                                       u"da"_s, u"ro"_s, u"ni"_s, u"te"_s, u"по"_s, u"зе"_s, u"ль"_s, u"ён"_s};
+        const QStringList syllables = { u"ка"_s, u"ло"_s, u"ми"_s, u"ра"_s, u"то"_s, u"не"_s, u"ве"_s, u"су"_s, u"da"_s,
+            u"ro"_s, u"ni"_s, u"te"_s, u"по"_s, u"зе"_s, u"ль"_s, u"ён"_s };
         auto word = [&] {
             QString w;
             for (int i = 2 + pick(3); i > 0; --i)
@@ -153,7 +157,7 @@ public:
 private:
     static qint64 now()
     {
-        timespec ts{};
+        timespec ts {};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
         return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
     }
@@ -203,7 +207,7 @@ int main(int argc, char **argv)
 
     std::printf("pages: %s\n", reuseMemory ? "reused between rounds" : "fresh for every text");
     std::printf("corpus: template %d x %d frames, %d bases x %d categories x %d phrases\n", TemplateCategories,
-                FramesPerCategory, BaseCount, BaseCategories, PhrasesPerCategory);
+        FramesPerCategory, BaseCount, BaseCategories, PhrasesPerCategory);
 
     // The generator, measured first so that its peak memory is its own.
     const qint64 residentBefore = currentResident();
@@ -246,8 +250,8 @@ int main(int argc, char **argv)
     if (generatorOnly) {
         for (int round = 1; round < rounds; ++round)
             generatorNs = std::min(generatorNs, runGenerator());
-        std::printf("GenerateText:  %lld code units in %.3f s (best of %d)\n", qlonglong(generated),
-                    generatorNs / 1e9, rounds);
+        std::printf(
+            "GenerateText:  %lld code units in %.3f s (best of %d)\n", qlonglong(generated), generatorNs / 1e9, rounds);
         return 0;
     }
     qint64 bareNs = runBare();
@@ -257,14 +261,14 @@ int main(int argc, char **argv)
     }
     const double generatorRate = rate(generated, generatorNs);
     const double bareRate = rate(bareUnits, bareNs);
-    std::printf("GenerateText:  %lld code units in %.3f s = %.1f M code units/s (best of %d)\n",
-                qlonglong(generated), generatorNs / 1e9, generatorRate / 1e6, rounds);
-    std::printf("bare limit:    %lld code units in %.3f s = %.1f M code units/s (best of %d)\n",
-                qlonglong(bareUnits), bareNs / 1e9, bareRate / 1e6, rounds);
+    std::printf("GenerateText:  %lld code units in %.3f s = %.1f M code units/s (best of %d)\n", qlonglong(generated),
+        generatorNs / 1e9, generatorRate / 1e6, rounds);
+    std::printf("bare limit:    %lld code units in %.3f s = %.1f M code units/s (best of %d)\n", qlonglong(bareUnits),
+        bareNs / 1e9, bareRate / 1e6, rounds);
     std::printf("peak memory:   %.1f MB resident at peak, %.1f MB before; text %.1f MB; "
                 "%.2f bytes per code unit beyond the text%s\n",
-                peak / 1e6, residentBefore / 1e6, 2.0 * generated / 1e6, overhead,
-                peakReset ? "" : " (peak not reset: upper bound)");
+        peak / 1e6, residentBefore / 1e6, 2.0 * generated / 1e6, overhead,
+        peakReset ? "" : " (peak not reset: upper bound)");
 
     // The plain scan, on a shorter text: it is far slower.
     const int scanLength = qMax(1, length / 50);
@@ -280,8 +284,8 @@ int main(int argc, char **argv)
         scanUnits = text.size();
     }
     const double scanRate = rate(scanUnits, scanNs);
-    std::printf("plain scan:    %lld code units in %.3f s = %.2f M code units/s\n", qlonglong(scanUnits),
-                scanNs / 1e9, scanRate / 1e6);
+    std::printf("plain scan:    %lld code units in %.3f s = %.2f M code units/s\n", qlonglong(scanUnits), scanNs / 1e9,
+        scanRate / 1e6);
 
     std::printf("ratio to bare limit: %.2f (target >= 0.5)\n", generatorRate / bareRate);
     std::printf("ratio to plain scan: %.1fx (target >= 20x)\n", generatorRate / scanRate);

@@ -10,7 +10,7 @@ const CategoryIndex *BaseCacheTable::find(QStringView lowerName) const
 
 const CategoryIndex &BaseCacheTable::add(const QString &lowerName, CategoryIndex &&lines)
 {
-    auto entry = std::make_unique<Entry>(Entry{lowerName, std::move(lines)});
+    auto entry = std::make_unique<Entry>(Entry { lowerName, std::move(lines) });
     const Entry *stored = entry.get();
     m_entries.push_back(std::move(entry));
     m_byName.emplace(lowerName, stored);

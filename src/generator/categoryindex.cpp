@@ -9,7 +9,11 @@ namespace lw {
 class CategoryIndex::Builder
 {
 public:
-    explicit Builder(CategoryIndex &index) : m_index(index) { m_index.clear(); }
+    explicit Builder(CategoryIndex &index)
+        : m_index(index)
+    {
+        m_index.clear();
+    }
 
     void add(QStringView line)
     {
@@ -22,7 +26,7 @@ public:
             return;
         if (m_chars + parts.text.size() > MaxOffset || parts.text.size() > MaxLength)
             return;
-        m_found.push_back({category, parts.text});
+        m_found.push_back({ category, parts.text });
         m_chars += parts.text.size();
     }
 
@@ -30,7 +34,8 @@ public:
     {
         m_index.m_chars.reserve(m_chars);
         for (const Found &f : m_found) {
-            const Span span{uint32_t(m_index.m_chars.size()), uint32_t(f.text.size()), f.text.contains(u'{') ? 1u : 0u};
+            const Span span { uint32_t(m_index.m_chars.size()), uint32_t(f.text.size()),
+                f.text.contains(u'{') ? 1u : 0u };
             if (uint32_t(f.category) < DirectCategories)
                 m_index.m_direct[size_t(f.category)].push_back(span);
             else

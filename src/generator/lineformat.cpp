@@ -8,8 +8,8 @@ TaggedLine splitTaggedLine(QStringView line)
 {
     const qsizetype at = line.indexOf(CategoryMarker);
     if (at < 0)
-        return {line, {}, false};
-    return {line.first(at), line.sliced(at + CategoryMarker.size()), true};
+        return { line, {}, false };
+    return { line.first(at), line.sliced(at + CategoryMarker.size()), true };
 }
 
 bool hasCategoryMarker(QStringView line)

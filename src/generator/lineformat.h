@@ -14,7 +14,7 @@ inline constexpr QStringView CategoryMarker = u".cat";
 struct TaggedLine
 {
     QStringView text; // everything before the first ".cat" (the whole line when untagged)
-    QStringView tag;  // everything after it, nothing trimmed
+    QStringView tag; // everything after it, nothing trimmed
     bool tagged = false;
 };
 
@@ -36,7 +36,7 @@ QString makeTaggedLine(QStringView text, int category);
 struct MacroRef
 {
     QStringView baseName; // text before the first "/" of the body, empty without "/"
-    int category = 1;     // text after the last "/" (the whole body without "/"), 1 when not an integer
+    int category = 1; // text after the last "/" (the whole body without "/"), 1 when not an integer
 };
 
 MacroRef parseMacroBody(QStringView body);

@@ -36,7 +36,7 @@ TextGenerator::Picked TextGenerator::pickLine(const CategoryIndex &list, int cat
     for (;;) {
         if (const CategoryIndex::Lines *lines = list.find(category)) {
             const CategoryIndex::Span span = (*lines)[Random::next(uint32_t(lines->size()))];
-            return {list.text(span), span.hasBrace != 0};
+            return { list.text(span), span.hasBrace != 0 };
         }
         if (m_headingsFilled && !secondTried) {
             secondTried = true;
@@ -94,12 +94,12 @@ TextGenerator::MacroTarget TextGenerator::resolveMacro(QStringView body, bool st
             m_macroMemo.resize(size_t(1) << MemoBits);
         slot = &m_macroMemo[memoSlot(body.data())];
         if (slot->body == body.data() && slot->size == body.size())
-            return {slot->base, slot->category};
+            return { slot->base, slot->category };
     }
     const MacroRef ref = parseMacroBody(body);
-    const MacroTarget target{baseLines(ref.baseName), ref.category};
+    const MacroTarget target { baseLines(ref.baseName), ref.category };
     if (slot && body.size() <= MaxExpandedLineLength)
-        *slot = {body.data(), target.base, int(body.size()), target.category};
+        *slot = { body.data(), target.base, int(body.size()), target.category };
     return target;
 }
 
@@ -120,7 +120,7 @@ QString TextGenerator::ExpandMacros(const QString &line)
 void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
 {
     m_pending.clear();
-    m_pending.push_back({line, stable});
+    m_pending.push_back({ line, stable });
     qsizetype total = line.size(); // length of the whole line as expanded so far
     int expanded = 0;
 
@@ -177,7 +177,7 @@ void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
         }
         total += replacement.text.size() - (body.size() + 2);
         if (replacement.hasBrace)
-            m_pending.push_back({replacement.text, true});
+            m_pending.push_back({ replacement.text, true });
         else
             out.append(replacement.text);
     }

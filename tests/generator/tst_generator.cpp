@@ -204,11 +204,36 @@ void TestGenerator::wordLettersAreExactlyTheTable_data()
     QTest::addColumn<bool>("letter");
 
     const QList<std::pair<int, bool>> rows = {
-        {'@', false},  {'A', true},     {'Z', true},     {'[', false},    {'`', false},    {'a', true},
-        {'z', true},   {'{', false},    {'_', false},    {'5', false},    {0x40F, false},  {0x410, true},
-        {0x44F, true}, {0x450, false},  {0x401, true},   {0x451, true},   {0x406, true},   {0x456, true},
-        {0x407, true}, {0x457, true},   {0x404, true},   {0x454, true},   {0x405, false},  {0x455, false},
-        {0x490, false}, {0x491, false}, {0xE9, false},   {0xC0, false},   {0x3B1, false},  {' ', false},
+        { '@', false },
+        { 'A', true },
+        { 'Z', true },
+        { '[', false },
+        { '`', false },
+        { 'a', true },
+        { 'z', true },
+        { '{', false },
+        { '_', false },
+        { '5', false },
+        { 0x40F, false },
+        { 0x410, true },
+        { 0x44F, true },
+        { 0x450, false },
+        { 0x401, true },
+        { 0x451, true },
+        { 0x406, true },
+        { 0x456, true },
+        { 0x407, true },
+        { 0x457, true },
+        { 0x404, true },
+        { 0x454, true },
+        { 0x405, false },
+        { 0x455, false },
+        { 0x490, false },
+        { 0x491, false },
+        { 0xE9, false },
+        { 0xC0, false },
+        { 0x3B1, false },
+        { ' ', false },
     };
     for (const auto &[code, letter] : rows)
         QTest::addRow("U+%04X", code) << code << letter;
@@ -253,19 +278,19 @@ void TestGenerator::pickFallsBackAndMovesCurrentCategory_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("currentCategory"); // set to 7 before the pick
 
-    const QStringList abc = {u"A.cat1"_s, u"B.cat2"_s, u"C.cat3"_s};
+    const QStringList abc = { u"A.cat1"_s, u"B.cat2"_s, u"C.cat3"_s };
     QTest::newRow("1") << abc << true << 1 << u"A"_s << 7;
     QTest::newRow("2") << abc << true << 2 << u"B"_s << 7;
     QTest::newRow("3") << abc << true << 3 << u"C"_s << 7;
     QTest::newRow("4 falls back to 2") << abc << true << 4 << u"B"_s << 2;
     QTest::newRow("4 without headings falls back to 1") << abc << false << 4 << u"A"_s << 1;
-    const QStringList onlyOne = {u"one.cat1"_s, u"x.cat1 "_s};
+    const QStringList onlyOne = { u"one.cat1"_s, u"x.cat1 "_s };
     QTest::newRow("3 via 2 to 1") << onlyOne << true << 3 << u"one"_s << 1;
-    const QStringList noOne = {u"two.cat2"_s, u"three.cat3"_s};
+    const QStringList noOne = { u"two.cat2"_s, u"three.cat3"_s };
     QTest::newRow("1 missing, headings: 2") << noOne << true << 1 << u"two"_s << 2;
     QTest::newRow("1 missing, no headings: nothing") << noOne << false << 1 << QString() << 7;
-    QTest::newRow("blank after tag never picked") << QStringList{u"x.cat1 "_s, u"y.cat2"_s} << false << 1 << QString()
-                                                   << 7;
+    QTest::newRow("blank after tag never picked")
+        << QStringList { u"x.cat1 "_s, u"y.cat2"_s } << false << 1 << QString() << 7;
 }
 
 void TestGenerator::pickFallsBackAndMovesCurrentCategory()
@@ -283,7 +308,7 @@ void TestGenerator::pickFallsBackAndMovesCurrentCategory()
     gen.setSettings(settings);
     gen.CurrentCategory = 7;
     lw::Random::setSeed(99);
-    Lcg lcg{99};
+    Lcg lcg { 99 };
     const QString picked = gen.PickCategoryLine(lw::CategoryIndex(listOf(lines)), category);
     QCOMPARE(picked, expected);
     QCOMPARE(gen.CurrentCategory, currentCategory);
@@ -300,7 +325,7 @@ void TestGenerator::pickWithoutAnyTagDrawsNothing()
     settings.headingOpen = u"<h1>"_s;
     settings.headingClose = u"</h1>"_s;
     gen.setSettings(settings);
-    for (const QStringList &lines : {QStringList(), QStringList{u"a"_s, u"b.CAT2"_s, QString()}}) {
+    for (const QStringList &lines : { QStringList(), QStringList { u"a"_s, u"b.CAT2"_s, QString() } }) {
         gen.CurrentCategory = 5;
         lw::Random::setSeed(1234);
         QCOMPARE(gen.PickCategoryLine(lw::CategoryIndex(listOf(lines)), 5), QString());
@@ -312,13 +337,13 @@ void TestGenerator::pickWithoutAnyTagDrawsNothing()
 void TestGenerator::pickDrawsOverCandidatesInListOrder()
 {
     // Duplicates count twice; lines of other categories and untagged lines in between are skipped.
-    const QStringList lines = {u"p.cat2"_s, u"a.cat2"_s, u"x"_s, u"b.cat1"_s, u"a.cat2"_s, u"c.cat2"_s, u"d.cat20"_s};
-    const QStringList candidates = {u"p"_s, u"a"_s, u"a"_s, u"c"_s};
+    const QStringList lines = { u"p.cat2"_s, u"a.cat2"_s, u"x"_s, u"b.cat1"_s, u"a.cat2"_s, u"c.cat2"_s, u"d.cat20"_s };
+    const QStringList candidates = { u"p"_s, u"a"_s, u"a"_s, u"c"_s };
     const lw::CategoryIndex index(listOf(lines));
     lw::TextGenerator gen;
-    for (uint32_t seed : {0u, 1u, 77u, 4000000000u}) {
+    for (uint32_t seed : { 0u, 1u, 77u, 4000000000u }) {
         lw::Random::setSeed(seed);
-        Lcg lcg{seed};
+        Lcg lcg { seed };
         for (int i = 0; i < 20; ++i)
             QCOMPARE(gen.PickCategoryLine(index, 2), candidates.at(lcg.next(4)));
     }
@@ -327,7 +352,7 @@ void TestGenerator::pickDrawsOverCandidatesInListOrder()
 void TestGenerator::baseIsReadOnceWhateverTheLetterCase()
 {
     Bases bases;
-    bases.write(u"Nouns.txt"_s, {u"кот.cat2"_s, u"x.cat1"_s});
+    bases.write(u"Nouns.txt"_s, { u"кот.cat2"_s, u"x.cat1"_s });
     lw::TextGenerator gen;
     gen.setSettings(bases.settings());
     gen.ClearBaseCache();
@@ -353,7 +378,7 @@ void TestGenerator::missingBaseIsTriedOnlyOncePerGeneration()
     lw::Random::setSeed(5);
 
     QCOMPARE(gen.ExpandMacros(u"a{ghost/4}b"_s), u"ab"_s);
-    bases.write(u"ghost.txt"_s, {u"boo.cat4"_s});
+    bases.write(u"ghost.txt"_s, { u"boo.cat4"_s });
     QCOMPARE(gen.PickFromBase(u"Ghost", 4), QString());
     QCOMPARE(gen.CurrentCategory, 3);
     QCOMPARE(lw::Random::seed(), 5u);
@@ -368,7 +393,7 @@ void TestGenerator::cacheKeepsEveryBaseBeyondAHundred()
     Bases bases;
     const int baseCount = 150;
     for (int i = 0; i < baseCount; ++i)
-        bases.write(u"b%1.txt"_s.arg(i), {u"v%1.cat1"_s.arg(i)});
+        bases.write(u"b%1.txt"_s.arg(i), { u"v%1.cat1"_s.arg(i) });
     lw::TextGenerator gen;
     gen.setSettings(bases.settings());
     gen.ClearBaseCache();
@@ -412,13 +437,13 @@ void TestGenerator::expandsMacros()
 
     Bases bases;
     bases.write(u"empty.txt"_s, {});
-    bases.write(u"b.txt"_s, {u"B.cat1"_s});
-    bases.write(u"adj.txt"_s, {u"red.cat1"_s});
-    bases.write(u"phrase.txt"_s, {u"{adj/1} house.cat1"_s});
-    bases.write(u"deep.txt"_s, {u"[{phrase/1}].cat1"_s});
-    bases.write(u"half.txt"_s, {u"{b/.cat1"_s});
-    bases.write(u"brace.txt"_s, {u"x{y.cat1"_s});
-    bases.write(u"closer.txt"_s, {u"a}.cat1"_s});
+    bases.write(u"b.txt"_s, { u"B.cat1"_s });
+    bases.write(u"adj.txt"_s, { u"red.cat1"_s });
+    bases.write(u"phrase.txt"_s, { u"{adj/1} house.cat1"_s });
+    bases.write(u"deep.txt"_s, { u"[{phrase/1}].cat1"_s });
+    bases.write(u"half.txt"_s, { u"{b/.cat1"_s });
+    bases.write(u"brace.txt"_s, { u"x{y.cat1"_s });
+    bases.write(u"closer.txt"_s, { u"a}.cat1"_s });
     lw::TextGenerator gen;
     gen.setSettings(bases.settings());
     gen.ClearBaseCache();
@@ -432,10 +457,10 @@ void TestGenerator::expandsMacros()
 void TestGenerator::selfReferencingBaseEndsBounded()
 {
     Bases bases;
-    bases.write(u"loop.txt"_s, {u"x{loop/1}.cat1"_s});
-    bases.write(u"twice.txt"_s, {u"{twice/1}{twice/1}.cat1"_s});
+    bases.write(u"loop.txt"_s, { u"x{loop/1}.cat1"_s });
+    bases.write(u"twice.txt"_s, { u"{twice/1}{twice/1}.cat1"_s });
     const QString longText(1000, u'y');
-    bases.write(u"long.txt"_s, {longText + u"{long/1}.cat1"_s});
+    bases.write(u"long.txt"_s, { longText + u"{long/1}.cat1"_s });
     lw::TextGenerator gen;
     gen.setSettings(bases.settings());
     gen.ClearBaseCache();
@@ -455,49 +480,49 @@ void TestGenerator::assemblesText_data()
 {
     QTest::addColumn<QStringList>("templateLines");
     QTest::addColumn<QStringList>("markup"); // Edit3, Edit4, Edit5, Edit6, Memo4
-    QTest::addColumn<QList<int>>("bounds");  // sentences low, high, article low, high
+    QTest::addColumn<QList<int>>("bounds"); // sentences low, high, article low, high
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("expected");
 
-    const QStringList defaults = {u"<h1>"_s, u"</h1>{br}"_s, u"<p>"_s, u"</p>{br}"_s, u"{br}\r\n"_s};
-    const QStringList hs = {u"head.cat1"_s, u"s.cat2"_s};
+    const QStringList defaults = { u"<h1>"_s, u"</h1>{br}"_s, u"<p>"_s, u"</p>{br}"_s, u"{br}\r\n"_s };
+    const QStringList hs = { u"head.cat1"_s, u"s.cat2"_s };
 
     QTest::newRow("length 1: the first heading alone")
-        << hs << defaults << QList<int>{3, 5, 5000, 7000} << 1 << u"<h1>Head</h1>\r\n"_s;
+        << hs << defaults << QList<int> { 3, 5, 5000, 7000 } << 1 << u"<h1>Head</h1>\r\n"_s;
     QTest::newRow("length 1 without headings: one whole paragraph")
-        << QStringList{u"a.cat1"_s, u"b.cat2"_s, u"c.cat3"_s, u"d.cat4"_s, u"e.cat5"_s}
-        << QStringList{QString(), QString(), u"<p>"_s, u"</p>{br}"_s, u"{br}\r\n"_s} << QList<int>{3, 3, 1000, 1000}
-        << 1 << u"<p>A B C D</p>\r\n"_s;
-    QTest::newRow("paragraphs of exactly 3")
-        << hs << defaults << QList<int>{3, 3, 100000, 100000} << 200
-        << repeated(u"<p>S S S</p>\r\n"_s, 200, u"<h1>Head</h1>\r\n"_s);
+        << QStringList { u"a.cat1"_s, u"b.cat2"_s, u"c.cat3"_s, u"d.cat4"_s, u"e.cat5"_s }
+        << QStringList { QString(), QString(), u"<p>"_s, u"</p>{br}"_s, u"{br}\r\n"_s }
+        << QList<int> { 3, 3, 1000, 1000 } << 1 << u"<p>A B C D</p>\r\n"_s;
+    QTest::newRow("paragraphs of exactly 3") << hs << defaults << QList<int> { 3, 3, 100000, 100000 } << 200
+                                             << repeated(u"<p>S S S</p>\r\n"_s, 200, u"<h1>Head</h1>\r\n"_s);
     QTest::newRow("high below low: paragraphs of low")
-        << hs << defaults << QList<int>{4, 2, 100000, 100000} << 200
+        << hs << defaults << QList<int> { 4, 2, 100000, 100000 } << 200
         << repeated(u"<p>S S S S</p>\r\n"_s, 200, u"<h1>Head</h1>\r\n"_s);
     QTest::newRow("opening line longer than the article")
-        << QStringList{u"heading.cat1"_s, u"s.cat2"_s} << defaults << QList<int>{3, 5, 3, 3} << 30
+        << QStringList { u"heading.cat1"_s, u"s.cat2"_s } << defaults << QList<int> { 3, 5, 3, 3 } << 30
         << u"<h1>Heading</h1>\r\n\r\n\r\n<h1>Heading</h1>\r\n\r\n\r\n"_s;
-    const QStringList openParagraph = {u"<h1>"_s, u"</h1>{br}"_s, u"<p>"_s, QString(), u"|"_s};
+    const QStringList openParagraph = { u"<h1>"_s, u"</h1>{br}"_s, u"<p>"_s, QString(), u"|"_s };
     QTest::newRow("empty closer: ends inside a paragraph")
-        << QStringList{u"hh.cat1"_s, u"s.cat2"_s} << openParagraph << QList<int>{3, 3, 5, 5} << 17
+        << QStringList { u"hh.cat1"_s, u"s.cat2"_s } << openParagraph << QList<int> { 3, 3, 5, 5 } << 17
         << u"<h1>Hh</h1>\r\n<p>S"_s;
     QTest::newRow("empty closer: paragraph carries over into the next article")
-        << QStringList{u"hh.cat1"_s, u"s.cat2"_s} << openParagraph << QList<int>{3, 3, 5, 5} << 36
+        << QStringList { u"hh.cat1"_s, u"s.cat2"_s } << openParagraph << QList<int> { 3, 3, 5, 5 } << 36
         << u"<h1>Hh</h1>\r\n<p>S S|<h1>Hh</h1>\r\nS<p>S|"_s;
     QTest::newRow("no headings: categories wrap to 1")
-        << QStringList{u"a.cat1"_s, u"b.cat2"_s} << QStringList{QString(), QString(), u"<p>"_s, u"</p>{br}"_s, QString()}
-        << QList<int>{2, 2, 100, 100} << 20 << u"<p>A B A</p>\r\n<p>B A</p>\r\n"_s;
+        << QStringList { u"a.cat1"_s, u"b.cat2"_s }
+        << QStringList { QString(), QString(), u"<p>"_s, u"</p>{br}"_s, QString() } << QList<int> { 2, 2, 100, 100 }
+        << 20 << u"<p>A B A</p>\r\n<p>B A</p>\r\n"_s;
     QTest::newRow("one heading box: opening line outside paragraphs")
-        << QStringList{u"t.cat1"_s, u"s.cat2"_s, u"u.cat3"_s}
-        << QStringList{u"<b>"_s, QString(), u"<p>"_s, u"</p>"_s, u"{br}"_s} << QList<int>{2, 2, 5, 5} << 5
+        << QStringList { u"t.cat1"_s, u"s.cat2"_s, u"u.cat3"_s }
+        << QStringList { u"<b>"_s, QString(), u"<p>"_s, u"</p>"_s, u"{br}"_s } << QList<int> { 2, 2, 5, 5 } << 5
         << u"<b>T<p>S U</p>"_s;
     QTest::newRow("br in every markup value, not in lines")
-        << QStringList{u"h{br}x.cat1"_s, u"s.cat2"_s}
-        << QStringList{u"{br}H"_s, u"h{br}"_s, u"P{br}"_s, u"{br}{br}p"_s, u"{BR}{br}"_s} << QList<int>{1, 1, 3, 3}
-        << 9 << u"\r\nHHxh\r\nP\r\nS\r\n\r\np{BR}\r\n"_s;
+        << QStringList { u"h{br}x.cat1"_s, u"s.cat2"_s }
+        << QStringList { u"{br}H"_s, u"h{br}"_s, u"P{br}"_s, u"{br}{br}p"_s, u"{BR}{br}"_s }
+        << QList<int> { 1, 1, 3, 3 } << 9 << u"\r\nHHxh\r\nP\r\nS\r\n\r\np{BR}\r\n"_s;
     QTest::newRow("empty line ends the text with the paragraph open")
-        << QStringList{u"h.cat1"_s, u"s.cat2"_s, u"{nobase/1}.cat3"_s} << defaults << QList<int>{3, 3, 100, 100} << 1000
-        << u"<h1>H</h1>\r\n<p>S"_s;
+        << QStringList { u"h.cat1"_s, u"s.cat2"_s, u"{nobase/1}.cat3"_s } << defaults << QList<int> { 3, 3, 100, 100 }
+        << 1000 << u"<h1>H</h1>\r\n<p>S"_s;
 }
 
 void TestGenerator::assemblesText()
@@ -530,7 +555,7 @@ void TestGenerator::assemblesText()
 void TestGenerator::drawsInStepOrder_data()
 {
     QTest::addColumn<uint32_t>("seed");
-    for (uint32_t seed : {1u, 2u, 3u, 12345u, 0xFFFFFFFFu})
+    for (uint32_t seed : { 1u, 2u, 3u, 12345u, 0xFFFFFFFFu })
         QTest::addRow("seed %u", seed) << seed;
 }
 
@@ -540,15 +565,15 @@ void TestGenerator::drawsInStepOrder()
     // draw is Random(0): it yields nothing but advances the generator, and so shifts the picks.
     QFETCH(uint32_t, seed);
     Bases bases;
-    bases.write(u"shablon.txt"_s, {u"alpha.cat1"_s, u"gamma.cat1"_s, u"x.cat2"_s, u"y.cat2"_s});
+    bases.write(u"shablon.txt"_s, { u"alpha.cat1"_s, u"gamma.cat1"_s, u"x.cat2"_s, u"y.cat2"_s });
     lw::GeneratorSettings settings = bases.settings();
     settings.sentencesLow = settings.sentencesHigh = 2;
     settings.articleLow = settings.articleHigh = 5;
     settings.articleSeparator = u"{br}"_s;
 
-    const QStringList headings = {u"Alpha"_s, u"Gamma"_s};
-    const QStringList sentences = {u"X"_s, u"Y"_s};
-    Lcg lcg{seed};
+    const QStringList headings = { u"Alpha"_s, u"Gamma"_s };
+    const QStringList sentences = { u"X"_s, u"Y"_s };
+    Lcg lcg { seed };
     QString expected;
     for (int article = 0; article < 2; ++article) {
         lcg.next(0); // article size
@@ -568,8 +593,8 @@ void TestGenerator::drawsInStepOrder()
 void TestGenerator::lengthZeroLoadsTemplateAndEmptiesCache()
 {
     Bases bases;
-    bases.write(u"shablon.txt"_s, {u"a.cat1"_s, u"b.cat2"_s});
-    bases.write(u"n.txt"_s, {u"n.cat1"_s});
+    bases.write(u"shablon.txt"_s, { u"a.cat1"_s, u"b.cat2"_s });
+    bases.write(u"n.txt"_s, { u"n.cat1"_s });
     lw::TextGenerator gen;
     gen.setSettings(bases.settings());
     QCOMPARE(gen.PickFromBase(u"n", 1), u"n"_s);
@@ -591,10 +616,10 @@ void TestGenerator::emptyResultWithoutUsableTemplate()
     QCOMPARE(gen.GenerateText(100, bases.settings()), QString());
 
     // No line carries ".cat": the first step draws its two sizes and ends at the pick, which draws nothing.
-    bases.write(u"Shablon.txt"_s, {u"no tag here"_s});
+    bases.write(u"Shablon.txt"_s, { u"no tag here"_s });
     bases.remove(u"shablon.txt"_s);
     lw::Random::setSeed(31);
-    Lcg lcg{31};
+    Lcg lcg { 31 };
     lcg.next(2000);
     lcg.next(2);
     QCOMPARE(gen.GenerateText(100, bases.settings()), QString());
@@ -606,8 +631,8 @@ void TestGenerator::matchesPlainScanOnRandomBases()
 {
     std::mt19937 rng(20240611);
     auto pick = [&rng](int n) { return int(rng() % uint32_t(n)); };
-    const QStringList words = {u"кот"_s, u"dog"_s, u"ёж"_s, u"5 apples"_s, u"<i>tag</i>"_s, u"_under"_s, u" "_s};
-    const QStringList tails = {u"{"_s, u"}"_s, u"{br}"_s, u"{nobase/2}"_s, u"{x}"_s, QString()};
+    const QStringList words = { u"кот"_s, u"dog"_s, u"ёж"_s, u"5 apples"_s, u"<i>tag</i>"_s, u"_under"_s, u" "_s };
+    const QStringList tails = { u"{"_s, u"}"_s, u"{br}"_s, u"{nobase/2}"_s, u"{x}"_s, QString() };
 
     for (int round = 0; round < 60; ++round) {
         Bases bases;
@@ -626,10 +651,14 @@ void TestGenerator::matchesPlainScanOnRandomBases()
                 line += macro(minBase) + words.at(pick(words.size()));
             line += tails.at(pick(tails.size()));
             switch (pick(8)) {
-            case 0: return line;
-            case 1: return line + u".cat0"_s + QString::number(1 + pick(categories));
-            case 2: return line + u".cat"_s + QString::number(1 + pick(categories)) + u" "_s;
-            default: return line + u".cat"_s + QString::number(1 + pick(categories));
+            case 0:
+                return line;
+            case 1:
+                return line + u".cat0"_s + QString::number(1 + pick(categories));
+            case 2:
+                return line + u".cat"_s + QString::number(1 + pick(categories)) + u" "_s;
+            default:
+                return line + u".cat"_s + QString::number(1 + pick(categories));
             }
         };
         for (int b = 0; b < baseCount; ++b) {
@@ -638,7 +667,7 @@ void TestGenerator::matchesPlainScanOnRandomBases()
                 lines << randomLine(b + 1, 4);
             if (pick(6) != 0) {
                 // Mixed line breaks, now and then a NUL, as files from elsewhere come.
-                const QStringList breaks = {u"\r\n"_s, u"\n"_s, u"\r"_s, u"\n\r"_s, u"\r\n\r\n"_s};
+                const QStringList breaks = { u"\r\n"_s, u"\n"_s, u"\r"_s, u"\n\r"_s, u"\r\n\r\n"_s };
                 QString text;
                 for (const QString &line : lines)
                     text += line + breaks.at(pick(4) == 0 ? pick(breaks.size()) : 0);
@@ -698,7 +727,7 @@ void TestGenerator::matchesPlainScanOnRandomBases()
 void TestGenerator::progressReportsAndCancels()
 {
     Bases bases;
-    bases.write(u"shablon.txt"_s, {u"head.cat1"_s, u"sentence.cat2"_s});
+    bases.write(u"shablon.txt"_s, { u"head.cat1"_s, u"sentence.cat2"_s });
     const lw::GeneratorSettings settings = bases.settings();
     const int length = 1'000'000;
 
@@ -717,9 +746,8 @@ void TestGenerator::progressReportsAndCancels()
         QVERIFY(written[i] - written[i - 1] >= lw::ProgressInterval);
 
     int calls = 0;
-    const QString cut = gen.GenerateText(length, settings, [&](qsizetype w, qsizetype) {
-        return ++calls < 3 || w < 0;
-    });
+    const QString cut
+        = gen.GenerateText(length, settings, [&](qsizetype w, qsizetype) { return ++calls < 3 || w < 0; });
     QVERIFY(gen.wasCancelled());
     QCOMPARE(calls, 3);
     QVERIFY(cut.size() >= 3 * lw::ProgressInterval);
@@ -744,7 +772,7 @@ void TestGenerator::ceilingEndsTextAtAStepBoundary()
     QFETCH(int, length);
     QFETCH(int, ceiling);
     Bases bases;
-    bases.write(u"shablon.txt"_s, {u"head.cat1"_s, u"one.cat2"_s, u"two.cat2"_s, u"three.cat3"_s});
+    bases.write(u"shablon.txt"_s, { u"head.cat1"_s, u"one.cat2"_s, u"two.cat2"_s, u"three.cat3"_s });
     lw::GeneratorSettings settings = bases.settings();
     settings.sentencesLow = settings.sentencesHigh = 777777777; // the paragraph never closes by itself
     settings.articleLow = 777777777;

@@ -66,12 +66,14 @@ inline constexpr char16_t PreviewFailed[] = u"не удалось получит
 // One instance per window. Everything runs on the GUI thread; events the methods raise by changing a
 // control (the editor's change event above all) run synchronously inside them.
 //
-// Which base is "selected": the entry of ListBox1 that is current and highlighted. Selections made
-// here never count as a click by the user; only ListBox1Click opens a base on the user's behalf.
+// Which base is "selected": the current entry of ListBox1, kept highlighted (a Ctrl+click cannot take
+// the highlight away). Selections made here never count as a click by the user; only ListBox1Click
+// opens a base on the user's behalf.
 //
-// Editing without a base: the append button (Button3) and the macro button (Button5) are enabled only
-// while a base is selected and open, so no edit can be made that has no file to go to; Button5 also
-// needs a base in the macro list to name. An edit recorded with nothing selected is not recorded at all.
+// Editing without a base: once the base tab has refreshed its list, the append button (Button3) and the
+// macro button (Button5) are enabled only while a base is selected and open in the editor, so no edit can
+// be made that has no file to go to; Button5 also needs a base in the macro list to name. A change of the
+// editor while nothing is selected records nothing.
 class BaseTab : public QObject
 {
     Q_OBJECT

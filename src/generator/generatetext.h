@@ -33,9 +33,9 @@ struct GeneratorSettings
 using GenerationProgress = std::function<bool(qsizetype written, qsizetype target)>;
 
 // The longest text one generation builds, in code units. A step that would take the text beyond it is not
-// written and the generation ends there, as when a pick yields nothing. 50 million code units stay within
-// what the output box can hold and show.
-inline constexpr qsizetype DefaultTextCeiling = 50'000'000;
+// written and the generation ends there, as when a pick yields nothing. 20 million code units (about
+// 10,000 pages) take the output box about 2.5 s and 250 MB to show; more would make the window crawl.
+inline constexpr qsizetype DefaultTextCeiling = 20'000'000;
 
 // The progress callback runs whenever the text has grown by this many code units since its last call.
 inline constexpr qsizetype ProgressInterval = 65'536;

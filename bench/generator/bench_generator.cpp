@@ -216,6 +216,8 @@ int main(int argc, char **argv)
     qint64 peak = 0;
     auto runGenerator = [&] {
         lw::TextGenerator gen;
+        // The window stops at its ceiling; the benchmark may ask for more.
+        gen.setTextCeiling(std::max<qsizetype>(lw::DefaultTextCeiling, qsizetype(length) + (1 << 20)));
         lw::Random::setSeed(1);
         CpuTimer timer;
         timer.start();

@@ -7,11 +7,10 @@ seconds="${FUZZ_SECONDS:-30}"
 if [ "$(id -u)" -ne 0 ]; then sudo() { command sudo "$@"; }; else sudo() { "$@"; }; fi
 sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y clang libclang-rt-14-dev cmake g++ qt6-base-dev fonts-dejavu-core
 
-# Sanitizers: every test, clean. Qt itself is not instrumented, so leaks inside Qt's own caches are
-# left to its own maintainers; ours are checked by the fuzz build below.
+# Sanitizers: every test, clean, leaks included.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLW_SANITIZE=ON -DLW_BUILD_BENCH=OFF
 cmake --build build-asan -j"$(nproc)"
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure
 
 # Fuzzing: each target from its hand-made seed corpus.

@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 for target in decode settings texttoint generator; do
     mkdir -p "$work/$target"
     log="$work/$target.log"
-    if ! ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" \
+    if ! ./build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" \
         -artifact_prefix="$work/" "$work/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "fuzz_$target: FAILED"

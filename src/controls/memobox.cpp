@@ -24,6 +24,24 @@ private:
     int &m_counter;
 };
 
+// Longer runs without a blank make a wrapping box break lines anywhere: Qt's word-boundary wrapping looks
+// for a word's end again for every line it lays out, so one run of n characters costs time in n squared
+// (a run of a million characters would keep the window busy for half a minute).
+constexpr qsizetype MaxWordWrapRun = 1024;
+
+bool hasLongUnbrokenRun(QStringView text)
+{
+    qsizetype run = 0;
+    for (QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (++run > MaxWordWrapRun) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 MemoBox::MemoBox(QWidget *parent)
@@ -87,7 +105,17 @@ void MemoBox::setText(const QString &text)
         return;
     {
         Quiet quiet(m_quiet);
-        setPlainText(stored);
+        if (lineWrapMode() == QPlainTextEdit::NoWrap) {
+            setPlainText(stored);
+        } else {
+            // The wrapping mode changes while the box holds the text that lays out fast in both modes.
+            const bool breakAnywhere = hasLongUnbrokenRun(stored);
+            if (breakAnywhere)
+                setWordWrapMode(QTextOption::WrapAnywhere);
+            setPlainText(stored);
+            if (!breakAnywhere)
+                setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        }
     }
     emit changed();
 }

@@ -14,7 +14,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir build-asan --output-on-failure
 
 # Fuzzing: each target from its hand-made seed corpus.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLW_FUZZ=ON -DLW_SANITIZE=ON \
-    -DLW_BUILD_TESTS=OFF -DLW_BUILD_BENCH=OFF
-cmake --build build-fuzz -j"$(nproc)"
 tools/fuzz.sh "$seconds"

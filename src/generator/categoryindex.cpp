@@ -1,6 +1,7 @@
 #include "generator/categoryindex.h"
 
 #include "generator/lineformat.h"
+#include "text/linesplit.h"
 #include "text/textlist.h"
 
 namespace lw {
@@ -65,24 +66,9 @@ void CategoryIndex::rebuild(const TextList &list)
 
 void CategoryIndex::rebuildFromText(QStringView text)
 {
-    // The lines a text list would hold: CR LF, a lone CR and a lone LF each end a line, a final break
-    // starts no empty line, and a NUL ends the text.
+    // The lines a text list would hold, without building the list.
     Builder builder(*this);
-    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
-        text = text.first(nul);
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        builder.add(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        builder.add(text.sliced(start));
+    forEachLine(untilNul(text), [&builder](QStringView line) { builder.add(line); });
     builder.finish();
 }
 

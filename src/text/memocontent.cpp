@@ -1,6 +1,6 @@
 #include "memocontent.h"
 
-#include "textlist.h"
+#include "linesplit.h"
 
 namespace lw::MemoContent {
 
@@ -27,19 +27,7 @@ QString normalizeBreaks(QStringView text)
 QStringList lines(QStringView text)
 {
     QStringList result;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            result.append(text.mid(start, i - start).toString());
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        result.append(text.mid(start).toString());
+    forEachLine(text, [&result](QStringView line) { result.append(line.toString()); });
     return result;
 }
 

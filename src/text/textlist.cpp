@@ -1,5 +1,6 @@
 #include "textlist.h"
 
+#include "linesplit.h"
 #include "textfile.h"
 
 #include <string>
@@ -35,27 +36,7 @@ QString TextList::text() const
 void TextList::setText(QStringView text)
 {
     m_lines.clear();
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0)
-        text = text.left(nul);
-    const char16_t *data = text.utf16();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t c = data[i];
-        if (c == u'\r' || c == u'\n') {
-            m_lines.append(text.mid(start, i - start).toString());
-            if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
-                ++i;
-            ++i;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < n)
-        m_lines.append(text.mid(start).toString());
+    forEachLine(untilNul(text), [this](QStringView line) { m_lines.append(line.toString()); });
 }
 
 bool TextList::loadFromFile(const QString &path)

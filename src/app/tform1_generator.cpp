@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -82,8 +83,12 @@ void TForm1::Button1Click()
     bool cancelled = false;
     const QString text = runGeneration(length, generatorSettings(), &cancelled);
     // A cancelled generation leaves the output box as it was.
-    if (!cancelled)
-        Memo1->setText(text);
+    if (cancelled)
+        return;
+    // Laying out millions of characters takes the box a few seconds: say so with the wait cursor.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    Memo1->setText(text);
 }
 
 void TForm1::Button6Click()

@@ -197,13 +197,7 @@ int main(int argc, char **argv)
     Corpus corpus(folder);
     corpus.write();
 
-    lw::GeneratorSettings settings;
-    settings.headingOpen = u"<h1>"_s;
-    settings.headingClose = u"</h1>{br}"_s;
-    settings.paragraphOpen = u"<p>"_s;
-    settings.paragraphClose = u"</p>{br}"_s;
-    settings.articleSeparator = u"{br}\r\n"_s;
-    settings.baseFolder = folder;
+    const lw::GeneratorSettings settings = lwref::defaultSettings(folder);
 
     std::printf("pages: %s\n", reuseMemory ? "reused between rounds" : "fresh for every text");
     std::printf("corpus: template %d x %d frames, %d bases x %d categories x %d phrases\n", TemplateCategories,

@@ -19,6 +19,19 @@
 
 namespace lwref {
 
+// The generator tab's initial markup and bounds, reading bases from folder.
+inline lw::GeneratorSettings defaultSettings(const QString &folder)
+{
+    lw::GeneratorSettings s;
+    s.headingOpen = QStringLiteral("<h1>");
+    s.headingClose = QStringLiteral("</h1>{br}");
+    s.paragraphOpen = QStringLiteral("<p>");
+    s.paragraphClose = QStringLiteral("</p>{br}");
+    s.articleSeparator = QStringLiteral("{br}\r\n");
+    s.baseFolder = folder;
+    return s;
+}
+
 class ReferenceGenerator
 {
 public:

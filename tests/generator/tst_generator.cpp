@@ -58,17 +58,7 @@ public:
     }
     void remove(const QString &fileName) { QVERIFY(QFile::remove(folder() + fileName)); }
 
-    lw::GeneratorSettings settings() const
-    {
-        lw::GeneratorSettings s;
-        s.headingOpen = u"<h1>"_s;
-        s.headingClose = u"</h1>{br}"_s;
-        s.paragraphOpen = u"<p>"_s;
-        s.paragraphClose = u"</p>{br}"_s;
-        s.articleSeparator = u"{br}\r\n"_s;
-        s.baseFolder = folder();
-        return s;
-    }
+    lw::GeneratorSettings settings() const { return lwref::defaultSettings(folder()); }
 
 private:
     QTemporaryDir m_dir;

@@ -3,6 +3,7 @@
 #include "basefiles.h"
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
+#include "text/fileio.h"
 #include "text/filelookup.h"
 
 #include <QItemSelectionModel>
@@ -62,6 +63,13 @@ QString BaseTab::selectedBaseName() const
 {
     const int row = selectedRow();
     return row < 0 ? QString() : c.ListBox1->item(row)->text();
+}
+
+QByteArray BaseTab::selectedBaseFile() const
+{
+    // Placeholder until list entries carry their file: the case-insensitive lookup of the name.
+    const int row = selectedRow();
+    return row < 0 ? QByteArray() : nativePath(resolveBasePath(baseFolder(), c.ListBox1->item(row)->text()));
 }
 
 void BaseTab::keepSelectionOnCurrentEntry()

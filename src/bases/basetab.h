@@ -110,6 +110,8 @@ public:
     // The selected row of ListBox1 and its base name; -1 and the empty string when nothing is selected.
     int selectedRow() const;
     QString selectedBaseName() const;
+    // The native path of the file the selected entry names; empty when nothing is selected.
+    QByteArray selectedBaseFile() const;
 
     // ---- Base editor
     void SetEditorEnabled(bool enabled);

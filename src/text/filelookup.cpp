@@ -3,6 +3,7 @@
 #include "casemap.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 namespace lw {
@@ -35,6 +36,18 @@ QString resolveFilePath(const QString &folder, const QString &name)
 bool fileExistsNoCase(const QString &folder, const QString &name)
 {
     return !findNoCase(folder, name).isEmpty();
+}
+
+FolderLookup::FolderLookup(const QString &folder)
+    : m_folder(folder)
+{
+}
+
+QByteArray FolderLookup::find(const QString &name)
+{
+    // Placeholder: the scan-once implementation replaces it.
+    const QString found = findNoCase(m_folder, name);
+    return found.isEmpty() ? QByteArray() : QFile::encodeName(found);
 }
 
 } // namespace lw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace lw {
@@ -12,5 +14,24 @@ QString resolveFilePath(const QString &folder, const QString &name);
 
 // True when resolveFilePath finds an existing entry (file or not).
 bool fileExistsNoCase(const QString &folder, const QString &name);
+
+// Many lookups in one folder (those of one generation): the exact name is tried first, as above; the first
+// lookup that it does not answer scans the folder once, and every later one is answered from that scan, so
+// a missing name costs no scan of its own. Names are compared by their readable form (see readablePath), so
+// a file name that is not valid UTF-8 is found too. Files that appear or vanish after the scan are not seen.
+class FolderLookup
+{
+public:
+    // folder ends with "/".
+    explicit FolderLookup(const QString &folder);
+    // The native path of the entry (file or not) named name without regard to letter case; empty when the
+    // folder holds none.
+    QByteArray find(const QString &name);
+
+private:
+    QString m_folder;
+    bool m_scanned = false;
+    QHash<QString, QByteArray> m_byLowerName; // lower-cased readable name -> first native path
+};
 
 } // namespace lw

@@ -120,6 +120,19 @@ QByteArray encodeText(QStringView text)
     return encoder.encode(text);
 }
 
+TextRead readText(const QByteArray &path, const Interrupt &stop)
+{
+    TextRead result;
+    ReadResult read = readFileBytes(path, MaxReadBytes, stop);
+    result.status = read.status;
+    if (!read.ok())
+        return result;
+    result.text = decodeText(read.bytes);
+    const auto *b = reinterpret_cast<const unsigned char *>(read.bytes.constData());
+    result.invalidUtf8 = result.text.isEmpty() && read.bytes.size() > 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+    return result;
+}
+
 std::optional<QString> readTextFile(const QString &path)
 {
     QFile file(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileio.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -18,6 +20,18 @@ QByteArray encodeText(QStringView text);
 // Windows-1251 only; returns false if some character has no single-byte form.
 bool encodeWindows1251(QStringView text, QByteArray &out);
 QString decodeWindows1251(const char *data, qsizetype size);
+
+// What reading a text file gave: how the read went and, when it worked, the decoded text.
+struct TextRead
+{
+    ReadStatus status = ReadStatus::Failed;
+    QString text;
+    // A UTF-8 file (with its mark) holding an invalid sequence: by the decoding rule its text is empty.
+    bool invalidUtf8 = false;
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+// Reads and decodes a whole regular file by its native path (see fileio.h for what cannot be read).
+TextRead readText(const QByteArray &path, const Interrupt &stop = {});
 
 // Reads and decodes a whole file; nothing when the file is missing or cannot be read.
 std::optional<QString> readTextFile(const QString &path);

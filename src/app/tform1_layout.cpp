@@ -5,6 +5,7 @@
 #include "controls/hints.h"
 #include "controls/listitemdelegate.h"
 #include "controls/memobox.h"
+#include "controls/panelscroller.h"
 #include "controls/spinedit.h"
 
 #include <QComboBox>
@@ -175,7 +176,6 @@ void TForm1::createGeneratorTab()
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
     middle->addWidget(Memo1, 1);
-    middle->addWidget(Panel2);
     QVBoxLayout *tab = column(TabSheet1);
     tab->addWidget(Button1);
     tab->addLayout(middle, 1);
@@ -220,6 +220,9 @@ void TForm1::createGeneratorTab()
     Memo4->setGeometry(6, 258, 248, 89);
     Memo4->setText(QStringLiteral("{br}\r\n"));
     Label7 = label(p, "Label7", QStringLiteral("используйте {br} для вставки переноса строки"), 6, 353);
+
+    // The settings scroll when the window is shorter than they are.
+    middle->addWidget(named(new lw::PanelScroller(Panel2, 263, TabSheet1), "Panel2Scroller"));
 }
 
 void TForm1::createBaseTab()
@@ -270,6 +273,10 @@ void TForm1::createBaseTab()
     // Base editor
     Memo2 = memo(Panel4, "Memo2", true);
     Memo2->setEnabled(false);
+    // The closed editor may show why a base could not be loaded: its text stays readable.
+    QPalette memo2Palette = Memo2->palette();
+    memo2Palette.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
+    Memo2->setPalette(memo2Palette);
     Memo3 = fixedHeight(memo(Panel4, "Memo3", true), 156);
     Edit2 = fixedHeight(edit(Panel4, "Edit2", QStringLiteral(".cat1")), EditHeight);
     lw::setHint(Edit2, QStringLiteral("cat"));
@@ -277,6 +284,8 @@ void TForm1::createBaseTab()
         button(Panel4, "Button3",
                QStringLiteral("добавить в базу строки из верхнего окна с присвоением указанной cat каждой строке")),
         ButtonHeight);
+    // Its long caption must not make the window wider when the base tab opens: a narrow window cuts it.
+    Button3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QVBoxLayout *middle = column(Panel4);
     middle->addWidget(Memo2, 1);
     middle->addWidget(Memo3);

@@ -14,12 +14,20 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// Messages carry paths and names that the user chose: a name like "<b>x" is shown as written, never
+// taken for markup.
+int execPlain(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
 } // namespace
 
 void QtDialogs::message(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, dialogParent());
-    box.exec();
+    execPlain(box);
 }
 
 bool QtDialogs::confirm(const QString &text)
@@ -28,13 +36,13 @@ bool QtDialogs::confirm(const QString &text)
                     dialogParent());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return execPlain(box) == QMessageBox::Yes;
 }
 
 void QtDialogs::error(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, dialogParent());
-    box.exec();
+    execPlain(box);
 }
 
 Dialogs &dialogs()

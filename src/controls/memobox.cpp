@@ -42,6 +42,19 @@ bool hasLongUnbrokenRun(QStringView text)
     return false;
 }
 
+// The characters QTextDocument takes as structure: paragraph separator, beginning and end of a frame.
+constexpr char16_t DocumentSpecial[3] = {0x2029, 0xFDD0, 0xFDD1};
+constexpr char16_t PrivateUseFirst = 0xE000;
+constexpr char16_t PrivateUseLast = 0xF8FF;
+
+int specialIndex(char16_t c)
+{
+    for (int i = 0; i < 3; ++i)
+        if (c == DocumentSpecial[i])
+            return i;
+    return -1;
+}
+
 } // namespace
 
 MemoBox::MemoBox(QWidget *parent)
@@ -75,6 +88,54 @@ qsizetype MemoBox::textLength() const
     return qsizetype(doc->characterCount()) - 1 + (doc->blockCount() - 1);
 }
 
+QString MemoBox::toDocument(QStringView text, bool replacesAll)
+{
+    bool needed[3] = {false, false, false};
+    bool any = false;
+    for (QChar c : text) {
+        if (const int i = specialIndex(c.unicode()); i >= 0) {
+            needed[i] = true;
+            any = true;
+        }
+    }
+    if (!any)
+        return text.toString();
+    // A stand-in must be absent from the box and from the new text, so that reading back is exact.
+    for (int i = 0; i < 3; ++i) {
+        if (!needed[i] || m_standIn[i] != 0)
+            continue;
+        const QString held = replacesAll ? QString() : document()->toRawText();
+        for (char16_t candidate = PrivateUseFirst; candidate <= PrivateUseLast; ++candidate) {
+            const QChar ch(candidate);
+            if (candidate != m_standIn[0] && candidate != m_standIn[1] && candidate != m_standIn[2]
+                && !text.contains(ch) && !held.contains(ch)) {
+                m_standIn[i] = candidate;
+                break;
+            }
+        }
+    }
+    QString result = text.toString();
+    for (QChar &c : result)
+        if (const int i = specialIndex(c.unicode()); i >= 0 && m_standIn[i] != 0)
+            c = QChar(m_standIn[i]);
+    return result;
+}
+
+QString MemoBox::fromDocument(QString text) const
+{
+    if (m_standIn[0] == 0 && m_standIn[1] == 0 && m_standIn[2] == 0)
+        return text;
+    for (QChar &c : text) {
+        for (int i = 0; i < 3; ++i) {
+            if (m_standIn[i] != 0 && c.unicode() == m_standIn[i]) {
+                c = QChar(DocumentSpecial[i]);
+                break;
+            }
+        }
+    }
+    return text;
+}
+
 QString MemoBox::text() const
 {
     if (m_cacheValid)
@@ -93,16 +154,19 @@ QString MemoBox::text() const
         }
     }
     result.append(data + start, n - start);
-    m_cache = result;
+    m_cache = fromDocument(std::move(result));
     m_cacheValid = true;
-    return result;
+    return m_cache;
 }
 
 void MemoBox::setText(const QString &text)
 {
-    const QString stored = MemoContent::normalizeBreaks(text);
-    if (stored.size() == textLength() && stored == this->text())
+    const QString normalized = MemoContent::normalizeBreaks(text);
+    if (normalized.size() == textLength() && normalized == this->text())
         return;
+    // A new whole text chooses its stand-ins afresh.
+    m_standIn[0] = m_standIn[1] = m_standIn[2] = 0;
+    const QString stored = toDocument(normalized, true);
     {
         Quiet quiet(m_quiet);
         if (lineWrapMode() == QPlainTextEdit::NoWrap) {
@@ -131,6 +195,7 @@ void MemoBox::clear()
         return;
     Quiet quiet(m_quiet);
     QPlainTextEdit::clear();
+    m_standIn[0] = m_standIn[1] = m_standIn[2] = 0;
 }
 
 qsizetype MemoBox::lineCount() const
@@ -144,7 +209,7 @@ QString MemoBox::line(qsizetype index) const
 {
     if (index < 0 || index >= lineCount())
         return QString();
-    return document()->findBlockByNumber(int(index)).text().left(MemoContent::MaxLineLength);
+    return fromDocument(document()->findBlockByNumber(int(index)).text().left(MemoContent::MaxLineLength));
 }
 
 void MemoBox::appendLine(const QString &line)
@@ -155,7 +220,7 @@ void MemoBox::appendLine(const QString &line)
     {
         Quiet quiet(m_quiet);
         const QString breakText = QStringLiteral("\r\n");
-        cursor.insertText(atLineStart ? line + breakText : breakText + line);
+        cursor.insertText(toDocument(atLineStart ? line + breakText : breakText + line, false));
     }
     emit changed();
 }

@@ -10,6 +10,11 @@ namespace lw {
 // QPlainTextEdit keeps paragraphs, not line break characters, so a lone CR or LF cannot be stored: every
 // break (CR LF, CR, LF) becomes CR LF, and a final break shows as an empty last line.
 //
+// Three characters have a meaning of their own inside QTextDocument: U+2029 separates its paragraphs and
+// U+FDD0, U+FDD1 mark frames, so the document would turn each into a line break. The box keeps them: while
+// the document holds them they are stand-ins from the private use area that the text does not hold, and
+// every reading of the box gives the real characters back.
+//
 // changed() is emitted synchronously for every real change, whether the user typed it or code set it;
 // it is not emitted by clear() nor when code sets the text the box already holds.
 // Use the members of this class, not QPlainTextEdit::setPlainText() / clear(), to keep those rules.
@@ -45,11 +50,17 @@ signals:
 
 private:
     void contentsChanged(int position, int removed, int added);
+    // The text as the document holds it (stand-ins for the three characters), and back.
+    // replacesAll: the text is to replace the whole document, so only it must be free of a new stand-in.
+    QString toDocument(QStringView text, bool replacesAll);
+    QString fromDocument(QString text) const;
     qsizetype textLength() const;
 
     int m_quiet = 0;
     mutable QString m_cache;
     mutable bool m_cacheValid = true;
+    // Stand-in of each of the three characters, 0 while the box has needed none.
+    char16_t m_standIn[3] = {0, 0, 0};
 };
 
 } // namespace lw

@@ -3,6 +3,7 @@
 #include "text/conversion.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -144,6 +145,19 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
             return false;
         const QString typed = enter ? QStringLiteral("\r") : key->text();
         for (QChar c : typed) {
+            if (!isAcceptedChar(c)) {
+                QApplication::beep();
+                emit keyRefused();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    if (event->type() == QEvent::InputMethod) {
+        // Text committed by an input method (compose keys, an IME) is typed text too: refused like a key.
+        const QString committed = static_cast<QInputMethodEvent *>(event)->commitString();
+        for (QChar c : committed) {
             if (!isAcceptedChar(c)) {
                 QApplication::beep();
                 emit keyRefused();

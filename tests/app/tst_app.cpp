@@ -26,6 +26,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cmath>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -399,7 +402,8 @@ private slots:
         const QRect tab1 = form.TabSheet1->rect();
         QCOMPARE(form.Button1->geometry(), QRect(0, 0, tab1.width(), 25));
         QCOMPARE(form.Button6->geometry(), QRect(0, tab1.height() - 25, tab1.width(), 25));
-        QCOMPARE(form.Panel2->geometry(), QRect(tab1.width() - 263, 25, 263, tab1.height() - 50));
+        QCOMPARE(QRect(form.Panel2->mapTo(form.TabSheet1, QPoint(0, 0)), form.Panel2->size()),
+                 QRect(tab1.width() - 263, 25, 263, tab1.height() - 50));
         QCOMPARE(form.Memo1->geometry(), QRect(0, 25, tab1.width() - 263, tab1.height() - 50));
 
         // Base tab: left column, middle column up to the right edge while the macro panel is hidden.
@@ -435,6 +439,55 @@ private slots:
         QCOMPARE(form.ListBox2->geometry().topLeft(), form.Panel1->contentsRect().topLeft());
         QCOMPARE(form.Memo5->x(), form.ListBox2->x() + 97);
         QCOMPARE(form.Memo5->x() + form.Memo5->width(), form.Panel1->contentsRect().right() + 1);
+    }
+
+    void aSmallWindowKeepsItsSizeAndReachesEveryControl()
+    {
+        TForm1 form;
+        form.resize(616, 360);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        // The settings are taller than the room: they scroll, beside the output box, none cut off.
+        auto *scroller = form.findChild<QScrollArea *>(QStringLiteral("Panel2Scroller"));
+        QVERIFY(scroller);
+        QVERIFY(scroller->verticalScrollBar()->isVisible());
+        QVERIFY(form.Panel2->height() > form.Label7->geometry().bottom());
+        QCOMPARE(form.Panel2->width(), 263);
+        scroller->ensureWidgetVisible(form.Label7);
+        QCoreApplication::processEvents();
+        QVERIFY(form.Label7->visibleRegion().boundingRect().height() == form.Label7->height());
+
+        // Opening the base tab, with the macro panel shown, does not widen the window.
+        lw::selectPageQuietly(form.PageControl1, form.TabSheet2);
+        form.Panel1->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(form.size(), QSize(616, 360));
+        // A window manager enforces the window's minimum size, which the controls' layout sets.
+        QVERIFY(form.minimumSizeHint().width() <= 616);
+        QVERIFY(form.minimumSize().width() <= 616);
+
+        // Tall enough again: no scroll bar, and the panel fills its place.
+        form.resize(1004, 700);
+        lw::selectPageQuietly(form.PageControl1, form.TabSheet1);
+        QCoreApplication::processEvents();
+        QVERIFY(!scroller->verticalScrollBar()->isVisible());
+        QCOMPARE(scroller->width(), 263);
+    }
+
+    void theClosedEditorShowsItsTextReadably()
+    {
+        TForm1 form;
+        QVERIFY(!form.Memo2->isEnabled());
+        const QPalette palette = form.Memo2->palette();
+        auto luminance = [](const QColor &c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double text = luminance(palette.color(QPalette::Disabled, QPalette::Text));
+        const double base = luminance(palette.color(QPalette::Disabled, QPalette::Base));
+        const double contrast = (std::max(text, base) + 0.05) / (std::min(text, base) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
     }
 
     void keyboardFocusFollowsTheTabOrder()

@@ -7,6 +7,8 @@
 #include "dialogsstub.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QTextCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -212,6 +214,30 @@ private slots:
         QCOMPARE(refused.count(), accepted ? 0 : 1);
     }
 
+    void spinEditRefusesInputMethodTextAsItRefusesKeys_data()
+    {
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("digits") << "34" << true;
+        QTest::newRow("letters") << "abc" << false;
+        QTest::newRow("a digit and a letter") << "3ж" << false;
+    }
+    void spinEditRefusesInputMethodTextAsItRefusesKeys()
+    {
+        QFETCH(QString, committed);
+        QFETCH(bool, accepted);
+        SpinEdit spin;
+        spin.setRange(0, Max);
+        spin.setText(QStringLiteral("12"));
+        spin.lineEdit()->end(false);
+        QSignalSpy refused(&spin, &SpinEdit::keyRefused);
+        QInputMethodEvent event;
+        event.setCommitString(committed);
+        QApplication::sendEvent(spin.lineEdit(), &event);
+        QCOMPARE(spin.text(), accepted ? QStringLiteral("12") + committed : QStringLiteral("12"));
+        QCOMPARE(refused.count(), accepted ? 0 : 1);
+    }
+
     void spinEditRefusesEnterButTakesEditingKeys()
     {
         SpinEdit spin;
@@ -321,6 +347,35 @@ private slots:
         QCOMPARE(memo.text().size(), 7 + 5000 + 2);
     }
 
+    void memoBoxKeepsCharactersItsDocumentTakesForStructure_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("appended");
+        QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << QString();
+        QTest::newRow("frame marks") << QStringLiteral("x\uFDD0y\uFDD1z\r\nw") << QString();
+        QTest::newRow("beside private-use characters")
+            << QStringLiteral("\uE000\u2029\uE001\uFDD0\uE002\uFDD1\uE003") << QString();
+        QTest::newRow("appended later") << QStringLiteral("plain\uE000") << QStringLiteral("p\u2029q\uFDD1");
+    }
+    void memoBoxKeepsCharactersItsDocumentTakesForStructure()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, appended);
+        MemoBox memo;
+        memo.setText(set);
+        QCOMPARE(memo.text(), set);
+        QCOMPARE(memo.lineCount(), set.count(QStringLiteral("\r\n")) + 1);
+        if (!appended.isEmpty()) {
+            memo.appendLine(appended);
+            QCOMPARE(memo.text(), set + QStringLiteral("\r\n") + appended);
+            QCOMPARE(memo.line(1), appended);
+        }
+        // An edit elsewhere leaves them as they are.
+        memo.moveCursor(QTextCursor::End);
+        memo.insertPlainText(QStringLiteral("!"));
+        QCOMPARE(memo.text(), (appended.isEmpty() ? set : set + QStringLiteral("\r\n") + appended) + u'!');
+    }
+
     void memoBoxAppendsALine_data()
     {
         QTest::addColumn<QString>("before");
@@ -427,6 +482,7 @@ private slots:
 
         QString seenTitle;
         QString seenText;
+        int seenFormat = -1;
         int seenIcon = -1;
         int seenButtons = -1;
         int seenDefault = -1;
@@ -436,6 +492,7 @@ private slots:
             QVERIFY(box);
             seenTitle = box->windowTitle();
             seenText = box->text();
+            seenFormat = int(box->textFormat());
             seenIcon = box->icon();
             seenButtons = int(box->standardButtons());
             seenDefault = box->defaultButton() ? int(box->standardButton(box->defaultButton())) : 0;
@@ -443,7 +500,8 @@ private slots:
         });
 
         lw::QtDialogs dialogs;
-        const QString text = QStringLiteral("Программе не удалось сохранить файл");
+        // A path holding something like markup is shown as written.
+        const QString text = QStringLiteral("Программе не удалось сохранить файл /data/<b>x</b>.txt");
         if (kind == 0)
             dialogs.message(text);
         else if (kind == 1)
@@ -453,6 +511,7 @@ private slots:
 
         QCOMPARE(seenTitle, title);
         QCOMPARE(seenText, text);
+        QCOMPARE(seenFormat, int(Qt::PlainText));
         QCOMPARE(seenIcon, icon);
         QCOMPARE(seenButtons, buttons);
         if (defaultButton != QMessageBox::NoButton)

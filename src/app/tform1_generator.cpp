@@ -18,6 +18,7 @@
 namespace {
 
 // How often a running generation lets the progress dialog repaint and take a click on its cancel button.
+// The generator calls back about every millisecond of work, so a cancel takes effect within this.
 constexpr qint64 ProgressEventsEveryMs = 40;
 constexpr int ProgressSteps = 1000;
 
@@ -85,10 +86,16 @@ void TForm1::Button1Click()
     // A cancelled generation leaves the output box as it was.
     if (cancelled)
         return;
-    // Laying out millions of characters takes the box a few seconds: say so with the wait cursor.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    Memo1->setText(text);
+    {
+        // Laying out millions of characters takes the box a few seconds: say so with the wait cursor.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        Memo1->setText(text);
+    }
+    // A text cut short by the ceiling would otherwise look like a finished one.
+    if (m_generator->stoppedAtCeiling())
+        lw::dialogs().message(QStringLiteral("Текст достиг предельной длины %1 знаков: генерация остановлена.")
+                                  .arg(m_generator->textCeiling()));
 }
 
 void TForm1::Button6Click()

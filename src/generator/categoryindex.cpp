@@ -10,14 +10,16 @@ namespace lw {
 class CategoryIndex::Builder
 {
 public:
-    explicit Builder(CategoryIndex &index)
+    explicit Builder(CategoryIndex &index, const std::function<void(qsizetype)> *onWork = nullptr)
         : m_index(index)
+        , m_onWork(onWork && *onWork ? onWork : nullptr)
     {
         m_index.clear();
     }
 
     void add(QStringView line)
     {
+        worked(line.size() + 1);
         const TaggedLine parts = splitTaggedLine(line);
         if (!parts.tagged)
             return;
@@ -42,7 +44,10 @@ public:
             else
                 m_index.m_lines[f.category].push_back(span);
             m_index.m_chars.append(f.text);
+            worked(f.text.size() + 1);
         }
+        if (m_onWork && m_unreported > 0)
+            (*m_onWork)(m_unreported);
     }
 
 private:
@@ -51,9 +56,22 @@ private:
         int category;
         QStringView text;
     };
+    // Tells onWork about every WorkReport code units handled, so a caller can look at the clock.
+    void worked(qsizetype units)
+    {
+        m_unreported += units;
+        if (m_onWork && m_unreported >= WorkReport) {
+            (*m_onWork)(m_unreported);
+            m_unreported = 0;
+        }
+    }
+
+    static constexpr qsizetype WorkReport = 65'536;
     CategoryIndex &m_index;
+    const std::function<void(qsizetype)> *m_onWork;
     std::vector<Found> m_found;
     qsizetype m_chars = 0;
+    qsizetype m_unreported = 0;
 };
 
 void CategoryIndex::rebuild(const TextList &list)
@@ -64,10 +82,10 @@ void CategoryIndex::rebuild(const TextList &list)
     builder.finish();
 }
 
-void CategoryIndex::rebuildFromText(QStringView text)
+void CategoryIndex::rebuildFromText(QStringView text, const std::function<void(qsizetype)> &onWork)
 {
     // The lines a text list would hold, without building the list.
-    Builder builder(*this);
+    Builder builder(*this, &onWork);
     forEachLine(untilNul(text), [&builder](QStringView line) { builder.add(line); });
     builder.finish();
 }

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
 
     void rebuild(const TextList &list);
     // The same from a whole text, split into lines as a text list splits it (no list built on the way).
-    void rebuildFromText(QStringView text);
+    // onWork, when given, is told now and then how many code units were indexed since it was last told.
+    void rebuildFromText(QStringView text, const std::function<void(qsizetype)> &onWork = {});
     void clear();
 
     // True when some line of the list contains ".cat", whether or not its tag names a category.

@@ -3,10 +3,12 @@
 #include "generator/generatetext.h"
 #include "generator/wordletters.h"
 #include "text/casemap.h"
-#include "text/filelookup.h"
 #include "text/random.h"
 
+#include <QScopeGuard>
+
 #include <array>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -54,38 +56,88 @@ struct StepPieces
 // The room reserved beyond the requested length for the end of the last paragraph.
 constexpr qsizetype ReserveSlack = 65'536;
 
+// The work of a step beyond the code units it writes: the template pick, the draws, the markup.
+constexpr qint64 StepWork = 16;
+
 } // namespace
+
+// The five markup values with "{br}" replaced, taken once when a generation starts.
+struct TextGenerator::Markup
+{
+    QString headingOpen;
+    QString headingClose;
+    QString paragraphOpen;
+    QString paragraphClose;
+    QString articleSeparator;
+    bool noHeading = false;
+};
 
 QString TextGenerator::GenerateText(int length, const GeneratorSettings &settings, const GenerationProgress &progress)
 {
     m_cancelled = false;
-    setSettings(settings);
-    const QString headingOpen = withLineBreaks(settings.headingOpen);
-    const QString headingClose = withLineBreaks(settings.headingClose);
-    const QString paragraphOpen = withLineBreaks(settings.paragraphOpen);
-    const QString paragraphClose = withLineBreaks(settings.paragraphClose);
-    const QString articleSeparator = withLineBreaks(settings.articleSeparator);
-    const bool noHeading = headingOpen.isEmpty() && headingClose.isEmpty();
+    m_stoppedAtCeiling = false;
+    m_progress = progress ? &progress : nullptr;
+    m_work = 0;
+    m_written = 0;
+    m_target = qMax<qsizetype>(0, qMin<qsizetype>(length, m_ceiling));
+    const auto forgetProgress = qScopeGuard([this] { m_progress = nullptr; });
 
-    CurrentCategory = 1;
-    ClearBaseCache();
-    if (!TemplateLines.loadFromFile(resolveFilePath(m_baseFolder, u"shablon.txt"_s)))
-        return {};
-    m_templateIndex.rebuild(TemplateLines);
-    if (TemplateLines.count() == 0 || length <= 0)
-        return {};
-
-    const qsizetype target = qMin<qsizetype>(length, m_ceiling);
     QString text;
-    text.reserve(qMin(target + ReserveSlack, m_ceiling));
+    // Running out of memory anywhere ends the generation like a pick that yields nothing: the whole steps
+    // written so far are the text. A cancel ends it the same way.
+    try {
+        setSettings(settings);
+        Markup markup { withLineBreaks(settings.headingOpen), withLineBreaks(settings.headingClose),
+            withLineBreaks(settings.paragraphOpen), withLineBreaks(settings.paragraphClose),
+            withLineBreaks(settings.articleSeparator), false };
+        markup.noHeading = markup.headingOpen.isEmpty() && markup.headingClose.isEmpty();
 
+        CurrentCategory = 1;
+        ClearBaseCache();
+        if (!loadTemplate() || TemplateLines.count() == 0 || length <= 0)
+            return {};
+        text.reserve(qMin(m_target + ReserveSlack, m_ceiling));
+        writeSteps(length, settings, markup, text);
+    } catch (const Cancelled &) {
+        m_cancelled = true;
+        text.truncate(m_written);
+    } catch (const std::bad_alloc &) {
+        text.truncate(m_written);
+    }
+
+    // Give back a large unused reserve (a generation that ended early); the output box keeps the text.
+    if (text.capacity() - text.size() > ReserveSlack + text.size() / 8) {
+        try {
+            text.squeeze();
+        } catch (const std::bad_alloc &) {
+            // The text stays as it is, reserve and all.
+        }
+    }
+    return text;
+}
+
+bool TextGenerator::loadTemplate()
+{
+    const QByteArray path = lookup().find(u"shablon.txt"_s);
+    if (path.isEmpty())
+        return false;
+    const std::optional<QString> content = readFile(path);
+    if (!content)
+        return false;
+    addWork(content->size());
+    TemplateLines.setText(*content);
+    m_templateIndex.rebuild(TemplateLines);
+    return true;
+}
+
+void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, const Markup &markup, QString &text)
+{
     int64_t articleChars = 0; // 0: the next line opens an article
     int articleSize = 0;
     int sentenceCount = 0;
     int paragraphSize = 0;
     bool inParagraph = false;
     bool sentenceGap = false; // a blank goes before the next sentence
-    qsizetype nextReport = ProgressInterval;
 
     for (;;) {
         if (articleChars == 0)
@@ -102,14 +154,14 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
         StepPieces before;
         if (opensArticle) {
             // The opening line of an article: a heading, or the unnumbered start of the first paragraph.
-            if (noHeading) {
-                before.add(paragraphOpen);
+            if (markup.noHeading) {
+                before.add(markup.paragraphOpen);
                 inParagraph = true;
             }
-            before.add(headingOpen);
+            before.add(markup.headingOpen);
         } else {
             if (sentenceCount == 0 && !inParagraph) {
-                before.add(paragraphOpen);
+                before.add(markup.paragraphOpen);
                 sentenceGap = false;
                 inParagraph = true;
             }
@@ -139,8 +191,8 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
 
         StepPieces after;
         if (opensArticle) {
-            after.add(headingClose);
-            sentenceGap = headingClose.isEmpty();
+            after.add(markup.headingClose);
+            sentenceGap = markup.headingClose.isEmpty();
             articleChars = lineLength;
         } else {
             articleChars += lineLength + 1;
@@ -149,18 +201,18 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
         }
         CurrentCategory = int(uint32_t(CurrentCategory) + 1u);
         if (sentenceCount >= paragraphSize) {
-            after.add(paragraphClose);
+            after.add(markup.paragraphClose);
             inParagraph = false;
             sentenceCount = 0;
         }
         if (articleChars > articleSize) {
             articleChars = 0;
-            if (inParagraph && !paragraphClose.isEmpty()) {
-                after.add(paragraphClose);
+            if (inParagraph && !markup.paragraphClose.isEmpty()) {
+                after.add(markup.paragraphClose);
                 inParagraph = false;
                 sentenceCount = 0;
             }
-            after.add(articleSeparator);
+            after.add(markup.articleSeparator);
             CurrentCategory = 1;
         }
 
@@ -168,6 +220,7 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
         if (stepSize > m_ceiling - stepStart) {
             text.truncate(stepStart);
             CurrentCategory = categoryAfterPick;
+            m_stoppedAtCeiling = true;
             break;
         }
         if (!direct) {
@@ -177,22 +230,12 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
         after.appendTo(text);
         if (const qsizetype letter = firstWordLetter(QStringView(text).sliced(lineStart, lineLength)); letter >= 0)
             text[lineStart + letter] = upperChar(text.at(lineStart + letter));
+        m_written = text.size();
 
-        if (!(inParagraph && !paragraphClose.isEmpty()) && text.size() >= length)
+        if (!(inParagraph && !markup.paragraphClose.isEmpty()) && text.size() >= length)
             break;
-        if (progress && text.size() >= nextReport) {
-            nextReport = text.size() + ProgressInterval;
-            if (!progress(text.size(), target)) {
-                m_cancelled = true;
-                break;
-            }
-        }
+        addWork(StepWork + stepSize);
     }
-
-    // Give back a large unused reserve (a generation that ended early); the output box keeps the text.
-    if (text.capacity() - text.size() > ReserveSlack + text.size() / 8)
-        text.squeeze();
-    return text;
 }
 
 } // namespace lw

@@ -4,11 +4,14 @@
 
 #include "generator/basecache.h"
 #include "generator/categoryindex.h"
+#include "text/filelookup.h"
+#include "text/textfile.h"
 #include "text/textlist.h"
 
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace lw {
@@ -28,23 +31,34 @@ struct GeneratorSettings
     QString baseFolder;       // BaseFolder, ends with "/"
 };
 
-// Called now and then during a long generation with the code units written so far and the target;
+// Called now and then during a generation with the code units written so far (whole steps) and the target;
 // returning false cancels the generation.
 using GenerationProgress = std::function<bool(qsizetype written, qsizetype target)>;
+
+// Reads a base or the template by its native path; readText unless a test puts another reader in its place.
+using TextReader = std::function<TextRead(const QByteArray &path, const Interrupt &stop)>;
 
 // The longest text one generation builds, in code units. A step that would take the text beyond it is not
 // written and the generation ends there, as when a pick yields nothing. 20 million code units (about
 // 10,000 pages) take the output box about 2.5 s and 250 MB to show; more would make the window crawl.
 inline constexpr qsizetype DefaultTextCeiling = 20'000'000;
 
-// The progress callback runs whenever the text has grown by this many code units since its last call.
-inline constexpr qsizetype ProgressInterval = 65'536;
+// The progress callback runs whenever this much work has been done since its last call, whatever the text
+// grew by. Work is counted in code units scanned or inserted by the macro expansion and written to the text,
+// plus a few units for each macro, step and base name looked up; reading a file asks the callback between
+// chunks. That is a millisecond or so of work, so a callback that looks at the clock answers a cancel at once.
+inline constexpr qint64 ProgressWork = 262'144;
 
 // Bounds of the expansion of one line, so that bases whose lines lead back into themselves end quickly.
-// A macro met after MaxMacrosPerLine macros of the line have been expanded, or while the line (as expanded
-// so far) is longer than MaxExpandedLineLength code units, is replaced by the empty string without a pick.
-inline constexpr int MaxMacrosPerLine = 65'536;
+// A macro is replaced by the empty string without a pick when it is met
+//  - after MaxMacrosPerLine macros of the line have been expanded, or
+//  - while the line (as expanded so far) is longer than MaxExpandedLineLength code units, or
+//  - after more than MaxInsertedPerLine code units were inserted into the line in all, counting those that
+//    later macros removed again (a line whose macros insert and drop long texts over and over).
+// Together they bound the work of one line to a few milliseconds; lines written by hand never come near.
+inline constexpr int MaxMacrosPerLine = 4'096;
 inline constexpr qsizetype MaxExpandedLineLength = 1'048'576;
+inline constexpr qsizetype MaxInsertedPerLine = 2'097'152;
 
 // Builds the text of one press of the generate button: articles of an opening line and paragraphs of
 // sentences, every line a template line of the current category with its macros replaced by lines of the
@@ -53,12 +67,15 @@ class TextGenerator
 {
 public:
     // Runs one generation of at least length code units (fewer when a pick yields nothing, the ceiling is
-    // reached or the progress callback cancels). progress, when given, gets the code units written so far
-    // and the target min(length, textCeiling()) every ProgressInterval code units; returning false stops
-    // the generation, which then returns the text written so far.
+    // reached, memory runs out or the progress callback cancels). progress, when given, gets the code units
+    // written so far and the target min(length, textCeiling()) every ProgressWork units of work and between
+    // the chunks of a file being read; returning false stops the generation, which then returns the text
+    // of the whole steps written so far. Running out of memory ends it the same way, without a message.
     QString GenerateText(int length, const GeneratorSettings &settings, const GenerationProgress &progress = {});
     // True when the progress callback stopped the last generation.
     bool wasCancelled() const { return m_cancelled; }
+    // True when the last generation ended because its next step would have passed the text ceiling.
+    bool stoppedAtCeiling() const { return m_stoppedAtCeiling; }
 
     // Takes the values the picks depend on (heading boxes, base folder); GenerateText does this itself.
     void setSettings(const GeneratorSettings &settings);
@@ -67,7 +84,8 @@ public:
     // which also move CurrentCategory. The empty string at once, without a draw, when no line has ".cat".
     QString PickCategoryLine(const CategoryIndex &list, int category);
     // A line of the named base (name as written in the macro, any letter case), loaded on its first use in
-    // this generation.
+    // this generation. Bases and the template are found by one folder lookup per generation, so a missing
+    // name costs no scan of its own; a file that is missing or cannot be read gives no lines.
     QString PickFromBase(QStringView name, int number);
     // The line with every macro replaced by a line of its base, inserted lines scanned in turn.
     QString ExpandMacros(const QString &line);
@@ -75,6 +93,8 @@ public:
 
     void setTextCeiling(qsizetype ceiling) { m_ceiling = ceiling; }
     qsizetype textCeiling() const { return m_ceiling; }
+    // Replaces the file reader (tests: counting reads, failing them); an empty reader restores readText.
+    void setTextReader(TextReader reader) { m_reader = std::move(reader); }
 
     // The state a generation leaves behind, under the names the rest of the program knows it by: the
     // template as last loaded, the bases its macros loaded, and the category of the next template line.
@@ -109,16 +129,47 @@ private:
         int category = 1;
     };
 
+    // Thrown when the progress callback cancels; GenerateText catches it.
+    struct Cancelled
+    {
+    };
+    struct Markup;
+
     Picked pickLine(const CategoryIndex &list, int category);
     const CategoryIndex *baseLines(QStringView name);
     MacroTarget resolveMacro(QStringView body, bool stable);
     void expandInto(QStringView line, bool stable, QString &out); // appends to out
+    bool loadTemplate();
+    void writeSteps(int length, const GeneratorSettings &settings, const Markup &markup, QString &text);
+    // Reads a file found by the lookup; nothing (and no lines) when it cannot be read.
+    std::optional<QString> readFile(const QByteArray &path);
+    FolderLookup &lookup();
+
+    // Work accounting: the callback runs once ProgressWork units have been added.
+    void addWork(qint64 units)
+    {
+        m_work += units;
+        if (m_work >= ProgressWork)
+            reportProgress();
+    }
+    void reportProgress(); // throws Cancelled when the callback says stop
+    bool askToContinue();
 
     CategoryIndex m_templateIndex;
     QString m_baseFolder;
     bool m_headingsFilled = false;
     bool m_cancelled = false;
+    bool m_stoppedAtCeiling = false;
     qsizetype m_ceiling = DefaultTextCeiling;
+    TextReader m_reader;
+    // One lookup serves a generation (the folder is scanned at most once); reset with the base cache.
+    std::optional<FolderLookup> m_lookup;
+
+    // The running generation's callback, the work done since its last call, and what it is told.
+    const GenerationProgress *m_progress = nullptr;
+    qint64 m_work = 0;
+    qsizetype m_written = 0; // the text's size after the last whole step
+    qsizetype m_target = 0;
 
     // Working storage reused from line to line so that a step allocates nothing in the common case.
     QString m_nameBuffer;

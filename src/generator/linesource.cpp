@@ -7,6 +7,9 @@
 #include "text/random.h"
 #include "text/textfile.h"
 
+#include <exception>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace lw {
@@ -14,6 +17,11 @@ namespace lw {
 namespace {
 
 constexpr int MemoBits = 14;
+
+// Work counted for a macro beyond its code units (the memo, the pick), and for a base name looked up in the
+// folder beyond its length (a file system call, the cache entry).
+constexpr qint64 MacroWork = 8;
+constexpr qint64 NameLookupWork = 256;
 
 size_t memoSlot(const QChar *body)
 {
@@ -24,6 +32,8 @@ size_t memoSlot(const QChar *body)
 
 void TextGenerator::setSettings(const GeneratorSettings &settings)
 {
+    if (settings.baseFolder != m_baseFolder)
+        m_lookup.reset();
     m_baseFolder = settings.baseFolder;
     m_headingsFilled = !settings.headingOpen.isEmpty() && !settings.headingClose.isEmpty();
 }
@@ -67,11 +77,64 @@ const CategoryIndex *TextGenerator::baseLines(QStringView name)
 
     if (const CategoryIndex *lines = BaseCache.find(m_nameBuffer))
         return lines;
+    addWork(NameLookupWork + name.size());
     // A missing or unreadable file leaves the entry without lines; it is kept all the same.
+    const QByteArray path = lookup().find(m_nameBuffer + u".txt"_s);
+    std::optional<QString> content;
+    if (!path.isEmpty())
+        content = readFile(path);
+    if (!content)
+        return &BaseCache.addEmpty(m_nameBuffer);
     CategoryIndex lines;
-    if (const std::optional<QString> content = readTextFile(resolveFilePath(m_baseFolder, m_nameBuffer + u".txt"_s)))
-        lines.rebuildFromText(*content);
+    lines.rebuildFromText(*content, [this](qsizetype units) { addWork(units); });
     return &BaseCache.add(m_nameBuffer, std::move(lines));
+}
+
+FolderLookup &TextGenerator::lookup()
+{
+    if (!m_lookup)
+        m_lookup.emplace(m_baseFolder);
+    return *m_lookup;
+}
+
+std::optional<QString> TextGenerator::readFile(const QByteArray &path)
+{
+    // Reading asks the progress callback between chunks. Nothing is thrown through the reader (it would
+    // take an exception of the callback for a failed read): a stop or an exception is kept and acted on
+    // once the reader has returned.
+    bool stop = false;
+    std::exception_ptr failure;
+    const Interrupt interrupt = [this, &stop, &failure] {
+        if (!stop) {
+            try {
+                stop = !askToContinue();
+            } catch (...) {
+                failure = std::current_exception();
+                stop = true;
+            }
+        }
+        return stop;
+    };
+    TextRead read = m_reader ? m_reader(path, interrupt) : readText(path, interrupt);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (stop || read.status == ReadStatus::Interrupted)
+        throw Cancelled {};
+    if (!read.ok())
+        return std::nullopt;
+    return std::move(read.text);
+}
+
+bool TextGenerator::askToContinue()
+{
+    m_work = 0;
+    return !m_progress || (*m_progress)(m_written, m_target);
+}
+
+void TextGenerator::reportProgress()
+{
+    if (!askToContinue())
+        throw Cancelled {};
 }
 
 QString TextGenerator::PickFromBase(QStringView name, int number)
@@ -84,6 +147,7 @@ void TextGenerator::ClearBaseCache()
 {
     m_macroMemo.clear();
     BaseCache.clear();
+    m_lookup.reset(); // the next base is looked up in the folder as it is now
 }
 
 TextGenerator::MacroTarget TextGenerator::resolveMacro(QStringView body, bool stable)
@@ -122,12 +186,14 @@ void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
     m_pending.clear();
     m_pending.push_back({ line, stable });
     qsizetype total = line.size(); // length of the whole line as expanded so far
+    qsizetype inserted = 0; // code units the picks inserted, also those removed again later
     int expanded = 0;
 
     while (!m_pending.empty()) {
         Pending &top = m_pending.back();
         const qsizetype open = top.text.indexOf(u'{');
         if (open < 0) {
+            addWork(top.text.size());
             out.append(top.text);
             m_pending.pop_back();
             continue;
@@ -139,6 +205,7 @@ void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
         if (const qsizetype close = afterOpen.indexOf(u'}'); close >= 0) {
             body = afterOpen.first(close);
             top.text = afterOpen.sliced(close + 1);
+            addWork(MacroWork + open + close + 2);
         } else {
             qsizetype holder = qsizetype(m_pending.size()) - 2;
             qsizetype outerClose = -1;
@@ -149,6 +216,7 @@ void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
             }
             if (holder < 0) {
                 // No "}" follows this "{", so none follows any later "{" either: the rest stays as it is.
+                addWork(total);
                 out.append(u'{');
                 out.append(afterOpen);
                 for (qsizetype j = qsizetype(m_pending.size()) - 2; j >= 0; --j)
@@ -166,14 +234,17 @@ void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
             m_pending.resize(size_t(holder) + 1);
             body = m_spanningBody;
             stableBody = false;
+            addWork(MacroWork + open + 2 + body.size());
         }
 
         Picked replacement;
-        if (expanded < MaxMacrosPerLine && total <= MaxExpandedLineLength) {
+        if (expanded < MaxMacrosPerLine && total <= MaxExpandedLineLength && inserted <= MaxInsertedPerLine) {
             ++expanded;
             const MacroTarget target = resolveMacro(body, stableBody);
             if (target.base)
                 replacement = pickLine(*target.base, target.category);
+            inserted += replacement.text.size();
+            addWork(replacement.text.size());
         }
         total += replacement.text.size() - (body.size() + 2);
         if (replacement.hasBrace)

@@ -176,6 +176,7 @@ public:
     {
         qsizetype p = 0;
         int expanded = 0;
+        qsizetype inserted = 0;
         while (p < text.size()) {
             if (text.at(p) != u'{') {
                 ++p;
@@ -187,7 +188,8 @@ public:
                 continue;
             }
             QString replacement;
-            if (expanded < lw::MaxMacrosPerLine && text.size() <= lw::MaxExpandedLineLength) {
+            if (expanded < lw::MaxMacrosPerLine && text.size() <= lw::MaxExpandedLineLength
+                && inserted <= lw::MaxInsertedPerLine) {
                 ++expanded;
                 const QString body = text.mid(p + 1, q - p - 1);
                 const qsizetype firstSlash = body.indexOf(u'/');
@@ -195,6 +197,7 @@ public:
                 const QString name = firstSlash < 0 ? QString() : body.left(firstSlash);
                 const int number = lw::textToInt(lastSlash < 0 ? body : body.mid(lastSlash + 1)).value_or(1);
                 replacement = pickFromBase(name, number);
+                inserted += replacement.size();
             }
             text.replace(p, q - p + 1, replacement);
         }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -107,7 +108,13 @@ private slots:
     void lengthZeroLoadsTemplateAndEmptiesCache();
     void emptyResultWithoutUsableTemplate();
     void matchesPlainScanOnRandomBases();
-    void progressReportsAndCancels();
+    void progressIsAskedByWorkDone();
+    void cancelOnTheFirstCallEndsAtAWholeStep_data();
+    void cancelOnTheFirstCallEndsAtAWholeStep();
+    void readingAsksTheProgressCallback();
+    void runningOutOfMemoryEndsAtTheLastWholeStep_data();
+    void runningOutOfMemoryEndsAtTheLastWholeStep();
+    void oneFolderScanServesAGeneration();
     void ceilingEndsTextAtAStepBoundary_data();
     void ceilingEndsTextAtAStepBoundary();
 };
@@ -463,7 +470,20 @@ void TestGenerator::selfReferencingBaseEndsBounded()
     // 1000 * picks + 8 <= MaxExpandedLineLength.
     const qsizetype picks = (lw::MaxExpandedLineLength - 8) / 1000 + 1;
     QCOMPARE(gen.ExpandMacros(u"{long/1}"_s), QString(picks * 1000, u'y'));
-    QCOMPARE(gen.BaseCache.count(), 3);
+    // A line that inserts a long text and drops it again (its first macro names no base) stays short, so
+    // only the bound on the code units inserted in all stops it: a pick happens while at most
+    // MaxInsertedPerLine were inserted before it.
+    const QString name(100'000, u'z');
+    const QString drop = u"{"_s + name + u"/1}x{drop/1}"_s;
+    bases.write(u"drop.txt"_s, { drop + u".cat1"_s });
+    const qsizetype dropPicks = lw::MaxInsertedPerLine / drop.size() + 1;
+    QCOMPARE(gen.ExpandMacros(u"{drop/1}"_s), QString(dropPicks, u'x'));
+    QCOMPARE(gen.BaseCache.count(), 5);
+
+    lwref::ReferenceGenerator ref; // the in-place model stops at the same macros
+    ref.setSettings(bases.settings());
+    QCOMPARE(ref.expandMacros(u"{loop/1}"_s), QString(lw::MaxMacrosPerLine, u'x'));
+    QCOMPARE(ref.expandMacros(u"{drop/1}"_s), QString(dropPicks, u'x'));
 }
 
 void TestGenerator::assemblesText_data()
@@ -540,6 +560,7 @@ void TestGenerator::assemblesText()
     lw::Random::setSeed(2024);
     QCOMPARE(gen.GenerateText(length, settings), expected);
     QVERIFY(!gen.wasCancelled());
+    QVERIFY(!gen.stoppedAtCeiling());
 }
 
 void TestGenerator::drawsInStepOrder_data()
@@ -714,37 +735,178 @@ void TestGenerator::matchesPlainScanOnRandomBases()
     }
 }
 
-void TestGenerator::progressReportsAndCancels()
+void TestGenerator::progressIsAskedByWorkDone()
 {
     Bases bases;
     bases.write(u"shablon.txt"_s, { u"head.cat1"_s, u"sentence.cat2"_s });
-    const lw::GeneratorSettings settings = bases.settings();
     const int length = 1'000'000;
 
     QList<qsizetype> written;
-    auto record = [&](qsizetype w, qsizetype target) {
+    lw::TextGenerator gen;
+    const QString full = gen.GenerateText(length, bases.settings(), [&](qsizetype w, qsizetype target) {
         written << w;
         return target == length;
-    };
-    lw::TextGenerator gen;
-    const QString full = gen.GenerateText(length, settings, record);
+    });
     QVERIFY(!gen.wasCancelled());
     QVERIFY(full.size() >= length);
-    QVERIFY(written.size() >= length / lw::ProgressInterval - 1);
-    QVERIFY(written.size() <= length / lw::ProgressInterval + 1);
-    for (qsizetype i = 1; i < written.size(); ++i)
-        QVERIFY(written[i] - written[i - 1] >= lw::ProgressInterval);
+    QVERIFY(!written.isEmpty());
+    QVERIFY(std::is_sorted(written.cbegin(), written.cend()));
+    QVERIFY(written.last() <= full.size());
+
+    QCOMPARE(gen.GenerateText(10, bases.settings()), u"<h1>Head</h1>\r\n"_s);
+    QVERIFY(!gen.wasCancelled());
+}
+
+void TestGenerator::cancelOnTheFirstCallEndsAtAWholeStep_data()
+{
+    QTest::addColumn<QString>("aLine");
+    QTest::addColumn<int>("length");
+    // Lines whose macros do much work and write little: the text grows a few code units per step.
+    QTest::newRow("self-naming base") << u"{a/1}{a/1}.cat1"_s << 10000;
+    QTest::newRow("million-character macro name") << u"{"_s + QString(1'000'000, u'z') + u"/1}{a/1}.cat1"_s << 10000;
+    QTest::newRow("plain long text") << u"word.cat1"_s << 1'000'000;
+}
+
+void TestGenerator::cancelOnTheFirstCallEndsAtAWholeStep()
+{
+    QFETCH(QString, aLine);
+    QFETCH(int, length);
+    Bases bases;
+    bases.write(u"a.txt"_s, { aLine });
+    bases.write(u"shablon.txt"_s, { u"x{a/1}.cat1"_s, u"y{a/1}.cat2"_s, u"z{a/1}.cat3"_s });
+    lw::TextGenerator gen;
+    lw::Random::setSeed(3);
+    const QString full = gen.GenerateText(length, bases.settings());
 
     int calls = 0;
-    const QString cut
-        = gen.GenerateText(length, settings, [&](qsizetype w, qsizetype) { return ++calls < 3 || w < 0; });
+    qsizetype reported = -1;
+    lw::Random::setSeed(3);
+    const QString cut = gen.GenerateText(length, bases.settings(), [&](qsizetype w, qsizetype target) {
+        ++calls;
+        reported = w;
+        return target != length; // stop
+    });
     QVERIFY(gen.wasCancelled());
-    QCOMPARE(calls, 3);
-    QVERIFY(cut.size() >= 3 * lw::ProgressInterval);
-    QVERIFY(cut.size() < 4 * lw::ProgressInterval);
+    QCOMPARE(calls, 1);
+    QCOMPARE(cut.size(), reported);
+    QVERIFY(cut.size() < full.size());
+    QCOMPARE(cut, full.first(cut.size()));
+}
 
-    QCOMPARE(gen.GenerateText(10, settings), u"<h1>Head</h1>\r\n"_s);
+void TestGenerator::readingAsksTheProgressCallback()
+{
+    // GIVEN a reader that asks its interrupt between three chunks of the base "big"
+    Bases bases;
+    bases.write(u"shablon.txt"_s, { u"h.cat1"_s, u"{big/1}.cat2"_s });
+    bases.write(u"big.txt"_s, { u"b.cat1"_s });
+    lw::TextGenerator gen;
+    gen.setTextReader([&](const QByteArray &path, const lw::Interrupt &stop) {
+        for (int chunk = 0; path.endsWith("big.txt") && chunk < 3; ++chunk) {
+            if (stop())
+                return lw::TextRead { lw::ReadStatus::Interrupted, {}, false };
+        }
+        return lw::readText(path, stop);
+    });
+    lw::Random::setSeed(4);
+    const QString expected = gen.GenerateText(20, bases.settings());
+    QVERIFY(expected.startsWith(u"<h1>H</h1>\r\n<p>B"_s));
+
+    // WHEN the callback says go on, it is asked while the base is read, which goes on whole
+    int calls = 0;
+    lw::Random::setSeed(4);
+    QCOMPARE(gen.GenerateText(20, bases.settings(), [&](qsizetype, qsizetype) { return ++calls > 0; }), expected);
+    QVERIFY(calls >= 3);
     QVERIFY(!gen.wasCancelled());
+
+    // WHEN it says stop while the base is read, after the heading step: the generation ends there
+    const QString cut
+        = gen.GenerateText(20, bases.settings(), [&](qsizetype written, qsizetype) { return written == 0; });
+    QVERIFY(gen.wasCancelled());
+    QCOMPARE(cut, u"<h1>H</h1>\r\n"_s);
+}
+
+void TestGenerator::runningOutOfMemoryEndsAtTheLastWholeStep_data()
+{
+    QTest::addColumn<QString>("failingFile"); // the read that runs out of memory
+    QTest::addColumn<int>("failingCall"); // or the progress call that does (0: none)
+    QTest::addColumn<QString>("expected"); // "prefix": a shorter prefix of the full text
+    QTest::newRow("reading the template") << u"shablon.txt"_s << 0 << QString();
+    QTest::newRow("reading a base") << u"b.txt"_s << 0 << u"<h1>Head</h1>\r\n"_s;
+    QTest::newRow("in the middle of the text") << QString() << 3 << u"prefix"_s;
+}
+
+void TestGenerator::runningOutOfMemoryEndsAtTheLastWholeStep()
+{
+    QFETCH(QString, failingFile);
+    QFETCH(int, failingCall);
+    QFETCH(QString, expected);
+    Bases bases;
+    bases.write(u"shablon.txt"_s, { u"head.cat1"_s, u"sentence{b/1}.cat2"_s });
+    bases.write(u"b.txt"_s, { u"!.cat1"_s });
+    const int length = 1'000'000;
+    lw::TextGenerator gen;
+    lw::Random::setSeed(11);
+    const QString full = gen.GenerateText(length, bases.settings());
+
+    gen.setTextReader([&](const QByteArray &path, const lw::Interrupt &stop) {
+        if (!failingFile.isEmpty() && path.endsWith(failingFile.toUtf8()))
+            throw std::bad_alloc();
+        return lw::readText(path, stop);
+    });
+    int calls = 0;
+    lw::Random::setSeed(11);
+    QString text;
+    try {
+        text = gen.GenerateText(length, bases.settings(), [&](qsizetype, qsizetype) {
+            if (++calls == failingCall)
+                throw std::bad_alloc();
+            return true;
+        });
+    } catch (const std::bad_alloc &) {
+        QFAIL("std::bad_alloc escaped the generation");
+    }
+    QVERIFY(!gen.wasCancelled());
+    QVERIFY(!gen.stoppedAtCeiling());
+    if (expected == u"prefix"_s) {
+        QVERIFY(!text.isEmpty());
+        QVERIFY(text.size() < full.size());
+        QCOMPARE(text, full.first(text.size()));
+        QVERIFY(text.endsWith(u"\r\n"_s)); // every step of this template ends with a closer
+    } else {
+        QCOMPARE(text, expected);
+    }
+}
+
+void TestGenerator::oneFolderScanServesAGeneration()
+{
+    // GIVEN a template naming a missing base, then "a", then "late", whose file Late.txt (a name that only a
+    // scan of the folder finds) appears while "a" is read, after the folder was scanned for the missing one
+    Bases bases;
+    bases.write(u"shablon.txt"_s, { u"{ghost/1}{a/1}{late/1}{Ghost2/1}.cat1"_s });
+    bases.write(u"a.txt"_s, { u"a.cat1"_s });
+    QMap<QString, int> reads;
+    lw::TextGenerator gen;
+    gen.setTextReader([&](const QByteArray &path, const lw::Interrupt &stop) {
+        const QString name = QFileInfo(QFile::decodeName(path)).fileName();
+        ++reads[name];
+        if (name == u"a.txt"_s)
+            bases.write(u"Late.txt"_s, { u"l.cat1"_s });
+        return lw::readText(path, stop);
+    });
+
+    // THEN one scan answers the whole generation: the later file is not seen
+    QCOMPARE(gen.GenerateText(1, bases.settings()), u"<h1>A</h1>\r\n"_s);
+    QCOMPARE(reads, (QMap<QString, int> { { u"shablon.txt"_s, 1 }, { u"a.txt"_s, 1 } }));
+    // Missing bases are kept by name alone, all sharing one empty index.
+    QCOMPARE(gen.BaseCache.count(), 4);
+    QCOMPARE(gen.BaseCache.entry(2).name, u"late"_s);
+    QCOMPARE(gen.BaseCache.entry(0).lines, gen.BaseCache.entry(2).lines);
+    QCOMPARE(gen.BaseCache.entry(0).lines, gen.BaseCache.entry(3).lines);
+
+    // ... and the next generation scans the folder anew.
+    reads.clear();
+    QCOMPARE(gen.GenerateText(1, bases.settings()), u"<h1>Al</h1>\r\n"_s);
+    QCOMPARE(reads.value(u"Late.txt"_s), 1);
 }
 
 void TestGenerator::ceilingEndsTextAtAStepBoundary_data()
@@ -773,6 +935,8 @@ void TestGenerator::ceilingEndsTextAtAStepBoundary()
     lw::Random::setSeed(8);
     const QString text = gen.GenerateText(length, settings);
     QVERIFY(text.size() <= ceiling);
+    QVERIFY(gen.stoppedAtCeiling());
+    QVERIFY(!gen.wasCancelled());
     if (ceiling == 15)
         QCOMPARE(text, u"<h1>Head</h1>\r\n"_s);
     if (ceiling == 14)

@@ -3,12 +3,436 @@
 #include "textfile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-// Placeholder implementation: the sound one replaces it.
 namespace lw {
+
+namespace {
+
+// Reads go in chunks of this size, so that a stop request is heard and a lying size costs little.
+constexpr qint64 ReadChunk = 8LL * 1024 * 1024;
+// The most one write() call is given; the kernel takes at most about 2 GiB at a time anyway.
+constexpr qint64 WriteChunk = 1LL << 30;
+
+// Closes the descriptor it holds.
+class Fd
+{
+public:
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes now and reports the result: a network file system may tell a failed write only here.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 || errno == EINTR;
+    }
+
+private:
+    int m_fd;
+};
+
+QString errnoText(const char *what, int error)
+{
+    return QString::fromLatin1(what) + QStringLiteral(": ") + qt_error_string(error);
+}
+
+template <typename Call> int retryOnInterrupt(Call call)
+{
+    int result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// Writes all of data at offset (or at the file position when offset is negative); false with error set
+// on the first failure. A write that takes nothing counts as a full disk.
+bool writeAll(int fd, const char *data, qint64 size, qint64 offset, int &error)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const size_t want = size_t(std::min(size - done, WriteChunk));
+        const ssize_t put
+            = offset < 0 ? ::write(fd, data + done, want) : ::pwrite(fd, data + done, want, offset + done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            error = put < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
+
+ReadStatus statusForOpenError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+        return ReadStatus::Missing;
+    case ENXIO: // a socket
+        return ReadStatus::NotRegular;
+    default:
+        return ReadStatus::Failed;
+    }
+}
+
+ReadResult readRegularFile(const QByteArray &path, qint64 maxBytes, const Interrupt &stop)
+{
+    if (path.isEmpty())
+        return { ReadStatus::Missing, {} };
+    // Looked at before opening, so that no device or FIFO is ever opened: opening some of them blocks or
+    // acts on the device.
+    struct stat st
+    {
+    };
+    if (::stat(path.constData(), &st) != 0)
+        return { statusForOpenError(errno), {} };
+    if (!S_ISREG(st.st_mode))
+        return { ReadStatus::NotRegular, {} };
+    // O_NONBLOCK: should the name have become a FIFO since, opening it still returns at once.
+    Fd fd(retryOnInterrupt([&] { return ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
+    if (!fd.valid())
+        return { statusForOpenError(errno), {} };
+    if (::fstat(fd.get(), &st) != 0)
+        return { ReadStatus::Failed, {} };
+    if (!S_ISREG(st.st_mode))
+        return { ReadStatus::NotRegular, {} };
+
+    maxBytes = std::clamp<qint64>(maxBytes, 0, std::numeric_limits<qint64>::max() - 1);
+    // One byte past the limit tells a file that is too large. The size is only a first guess: the file
+    // may grow or shrink while it is read, and some regular files report 0.
+    const qint64 limit = maxBytes + 1;
+    QByteArray bytes;
+    bytes.resize(std::min<qint64>(std::max<qint64>(st.st_size, 0), maxBytes) + 1);
+    qint64 used = 0;
+    for (;;) {
+        if (stop && stop())
+            return { ReadStatus::Interrupted, {} };
+        if (used == bytes.size()) {
+            if (used >= limit)
+                return { ReadStatus::TooLarge, {} };
+            bytes.resize(std::min(limit, used + std::max(used, ReadChunk)));
+        }
+        const size_t want = size_t(std::min(ReadChunk, bytes.size() - used));
+        const ssize_t got = ::read(fd.get(), bytes.data() + used, want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return { ReadStatus::Failed, {} };
+        if (got == 0)
+            break;
+        used += got;
+    }
+    if (used > maxBytes)
+        return { ReadStatus::TooLarge, {} };
+    bytes.truncate(used);
+    if (bytes.capacity() - used > ReadChunk)
+        bytes.squeeze(); // the file shrank while read
+    return { ReadStatus::Ok, bytes };
+}
+
+// The file a write goes to: the path itself, or the file its chain of symlinks ends in.
+struct Target
+{
+    QByteArray path;
+    bool exists = false;
+    struct stat st
+    {
+    };
+};
+
+bool resolveTarget(const QByteArray &path, Target &target, QString &why)
+{
+    if (path.isEmpty()) {
+        why = QStringLiteral("no file name");
+        return false;
+    }
+    target.path = path;
+    if (::lstat(path.constData(), &target.st) != 0) {
+        if (errno == ENOENT)
+            return true; // a new file; its folder must exist
+        why = errnoText("cannot look at the file", errno);
+        return false;
+    }
+    if (S_ISLNK(target.st.st_mode)) {
+        // The link stays as it is; its final target is replaced. A link that names nothing is refused
+        // rather than followed to create a file at wherever it points.
+        char *real = ::realpath(path.constData(), nullptr);
+        if (!real) {
+            why = errno == ENOENT ? QStringLiteral("the symbolic link names no file")
+                                  : errnoText("cannot follow the symbolic link", errno);
+            return false;
+        }
+        target.path = QByteArray(real);
+        std::free(real);
+        if (::lstat(target.path.constData(), &target.st) != 0) {
+            why = errnoText("cannot look at the file", errno);
+            return false;
+        }
+    }
+    target.exists = true;
+    return true;
+}
+
+// What may be written at all: a regular file that grants someone write permission, or no file.
+bool writable(const Target &target, QString &why)
+{
+    if (!target.exists)
+        return true;
+    if (!S_ISREG(target.st.st_mode)) {
+        why = QStringLiteral("not a regular file");
+        return false;
+    }
+    // Only the mode bits count: root may write anything, but a file nobody may write stays as it is.
+    if ((target.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        why = QStringLiteral("the file is read-only");
+        return false;
+    }
+    return true;
+}
+
+// Rewrites the file itself: same inode, so every hard link, the owner and the mode stay. The old content
+// is kept in memory until the new one is written and synced, and is put back on any failure.
+bool rewriteInPlace(const QByteArray &path, const QByteArray &bytes, QString &why)
+{
+    Fd fd(retryOnInterrupt(
+        [&] { return ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW); }));
+    if (!fd.valid()) {
+        why = errnoText("cannot open the file for writing", errno);
+        return false;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = QStringLiteral("not a regular file");
+        return false;
+    }
+
+    // The size is a first guess; one byte more shows the end without growing the buffer.
+    QByteArray old;
+    old.resize(std::min<qint64>(std::max<qint64>(st.st_size, 0), MaxReadBytes) + 1);
+    qint64 oldSize = 0;
+    for (;;) {
+        if (oldSize == old.size())
+            old.resize(oldSize + std::max(oldSize, ReadChunk));
+        const ssize_t got = ::pread(fd.get(), old.data() + oldSize, size_t(old.size() - oldSize), oldSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            why = errnoText("cannot read the old content", errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        oldSize += got;
+    }
+    old.truncate(oldSize);
+
+    // Reserve the room first, so that a full disk stops the write before anything has changed. A file
+    // system that cannot reserve is written all the same.
+    const qint64 newSize = bytes.size();
+    if (newSize > oldSize && ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, newSize) != 0) {
+        const int error = errno;
+        if (error != EOPNOTSUPP && error != ENOSYS && error != EINVAL) {
+            retryOnInterrupt([&] { return ::ftruncate(fd.get(), oldSize); }); // frees what was reserved
+            why = errnoText("cannot make room for the new content", error);
+            return false;
+        }
+    }
+
+    int error = 0;
+    if (writeAll(fd.get(), bytes.constData(), newSize, 0, error)) {
+        if (retryOnInterrupt([&] { return ::ftruncate(fd.get(), newSize); }) != 0)
+            error = errno;
+        else if (retryOnInterrupt([&] { return ::fsync(fd.get()); }) != 0)
+            error = errno;
+        else
+            return true;
+    }
+
+    int ignored = 0;
+    const bool restored = writeAll(fd.get(), old.constData(), oldSize, 0, ignored)
+        && retryOnInterrupt([&] { return ::ftruncate(fd.get(), oldSize); }) == 0
+        && retryOnInterrupt([&] { return ::fsync(fd.get()); }) == 0;
+    why = errnoText(restored ? "cannot write the file; the old content was put back"
+                             : "cannot write the file, nor put the old content back",
+        error);
+    return false;
+}
+
+enum class Replaced { Done, Failed, NoTemporary };
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// A new, hidden, unique name beside path. It never ends in the file's own extension, so no listing of
+// the folder takes it for a file of the program.
+QByteArray temporaryName(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : path.left(slash + 1);
+    const QByteArray name = path.mid(slash + 1).left(200);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray suffix(8, 'x');
+    for (char &ch : suffix)
+        ch = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return folder + '.' + name + '.' + suffix + ".tmp~";
+}
+
+// Creates the temporary file beside path. Where the file system allows, it has no name while it is
+// written, so that a program killed half-way leaves nothing behind; tempPath stays empty then.
+int createTemporary(const QByteArray &path, mode_t mode, QByteArray &tempPath)
+{
+    tempPath.clear();
+    const QByteArray folder = folderOf(path);
+    const int fd = retryOnInterrupt([&] { return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); });
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = temporaryName(path);
+        const int named = retryOnInterrupt(
+            [&] { return ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode); });
+        if (named >= 0)
+            return named;
+        if (errno != EEXIST) {
+            const int error = errno;
+            tempPath.clear();
+            errno = error;
+            return -1;
+        }
+    }
+    tempPath.clear();
+    return -1;
+}
+
+// Gives an unnamed temporary file the name it needs to be renamed over the old file.
+bool nameTemporary(int fd, const QByteArray &path, QByteArray &tempPath, int &error)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryName(path);
+        // Through /proc for anyone; without /proc, root may link the descriptor itself.
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0
+            || ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0) {
+            tempPath = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    error = errno;
+    return false;
+}
+
+// The usual way: the new content goes to a temporary file beside the old one, is synced, and then
+// takes the old file's place in one rename, so the old file is whole until the new one is.
+Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, QString &why)
+{
+    QByteArray tempPath;
+    // A new file is created with the usual mode (the umask and default ACLs apply); an old file's
+    // mode is set once the temporary belongs to the old file's owner.
+    Fd fd(createTemporary(target.path, target.exists ? 0600 : 0666, tempPath));
+    if (!fd.valid()) {
+        const int error = errno;
+        if (target.exists && (error == EACCES || error == EPERM || error == EROFS))
+            return Replaced::NoTemporary;
+        why = errnoText("cannot create a file in the folder", error);
+        return Replaced::Failed;
+    }
+    auto forget = [&] {
+        if (!tempPath.isEmpty())
+            ::unlink(tempPath.constData());
+    };
+    auto fail = [&](const char *what, int error) {
+        forget();
+        why = errnoText(what, error);
+        return Replaced::Failed;
+    };
+
+    if (target.exists) {
+        struct stat own
+        {
+        };
+        if (::fstat(fd.get(), &own) != 0)
+            return fail("cannot look at the new file", errno);
+        // Owner and group as they were; when they cannot be kept, the file is rewritten in place instead.
+        if (own.st_uid != target.st.st_uid || own.st_gid != target.st.st_gid) {
+            if (::fchown(fd.get(), target.st.st_uid, target.st.st_gid) != 0) {
+                forget();
+                return Replaced::NoTemporary;
+            }
+        }
+        if (::fchmod(fd.get(), target.st.st_mode & 07777) != 0)
+            return fail("cannot set the permissions of the new file", errno);
+    }
+
+    int error = 0;
+    if (!writeAll(fd.get(), bytes.constData(), bytes.size(), -1, error))
+        return fail("cannot write the file", error);
+    if (retryOnInterrupt([&] { return ::fsync(fd.get()); }) != 0)
+        return fail("cannot write the file", errno);
+    if (tempPath.isEmpty() && !nameTemporary(fd.get(), target.path, tempPath, error))
+        return fail("cannot name the new file", error);
+    if (!fd.close())
+        return fail("cannot write the file", errno);
+
+    // Something else may have taken the name since it was looked at.
+    struct stat now
+    {
+    };
+    if (::lstat(target.path.constData(), &now) == 0 && !S_ISREG(now.st_mode))
+        return fail("cannot replace the file", EEXIST);
+    if (::rename(tempPath.constData(), target.path.constData()) != 0)
+        return fail("cannot replace the file", errno);
+
+    // Makes the rename itself durable. The new content is in place whatever this says, so a folder that
+    // cannot be synced does not turn the write into a failure.
+    Fd folder(::open(folderOf(target.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid())
+        retryOnInterrupt([&] { return ::fsync(folder.get()); });
+    return Replaced::Done;
+}
+
+bool reportFailure(const QString &why, QString *errorText)
+{
+    if (errorText)
+        *errorText = why;
+    return false;
+}
+
+} // namespace
 
 QByteArray nativePath(const QString &path)
 {
@@ -17,36 +441,79 @@ QByteArray nativePath(const QString &path)
 
 QString readablePath(const QByteArray &native)
 {
-    return QFile::decodeName(native);
+    // ConvertInitialBom: a name that starts with the mark keeps it as a character.
+    QStringDecoder decoder(
+        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(native);
+    if (!decoder.hasError())
+        return text;
+    return decodeWindows1251(native.constData(), native.size());
 }
 
-ReadResult readFileBytes(const QByteArray &path, qint64 maxBytes, const Interrupt &)
+ReadResult readFileBytes(const QByteArray &path, qint64 maxBytes, const Interrupt &stop)
 {
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {ReadStatus::Missing, {}};
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        return {ReadStatus::TooLarge, {}};
-    return {ReadStatus::Ok, bytes};
+    try {
+        return readRegularFile(path, maxBytes, stop);
+    } catch (const std::bad_alloc &) {
+        return { ReadStatus::Failed, {} };
+    }
 }
 
 bool writeFileBytes(const QByteArray &path, const QByteArray &bytes, QString *errorText)
 {
-    return writeBytesFile(QFile::decodeName(path), bytes, errorText);
+    try {
+        QString why;
+        Target target;
+        if (!resolveTarget(path, target, why) || !writable(target, why))
+            return reportFailure(why, errorText);
+        // Replacing the file would split hard links, or (for anyone but root) give the file a new owner.
+        const bool inPlace
+            = target.exists && (target.st.st_nlink > 1 || (::geteuid() != 0 && target.st.st_uid != ::geteuid()));
+        if (!inPlace) {
+            switch (replaceThroughTemporary(target, bytes, why)) {
+            case Replaced::Done:
+                return true;
+            case Replaced::Failed:
+                return reportFailure(why, errorText);
+            case Replaced::NoTemporary:
+                break; // the folder takes no new file, the file itself may still be written
+            }
+        }
+        if (!rewriteInPlace(target.path, bytes, why))
+            return reportFailure(why, errorText);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return reportFailure(QStringLiteral("not enough memory"), errorText);
+    }
+}
+
+bool writeFileInPlace(const QByteArray &path, const QByteArray &bytes, QString *errorText)
+{
+    try {
+        QString why;
+        Target target;
+        if (!resolveTarget(path, target, why) || !writable(target, why))
+            return reportFailure(why, errorText);
+        if (!target.exists)
+            return reportFailure(QStringLiteral("no such file"), errorText);
+        if (!rewriteInPlace(target.path, bytes, why))
+            return reportFailure(why, errorText);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return reportFailure(QStringLiteral("not enough memory"), errorText);
+    }
 }
 
 FileStamp fileStamp(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(path.constData(), &st) != 0)
         return {};
-    return {true,
-            quint64(st.st_dev),
-            quint64(st.st_ino),
-            qint64(st.st_size),
-            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    return { true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+        qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec };
 }
 
 } // namespace lw

@@ -4,14 +4,20 @@
 // that is not valid UTF-8 is still reached exactly.
 //
 // Reading takes regular files only: a FIFO, a device, a socket or a directory (or a symlink to one) is
-// never opened for reading in a way that could block, and counts as a file that cannot be read. Reading
-// stops at MaxReadBytes.
+// never opened, so nothing can block or read without end; it counts as a file that cannot be read. A read
+// stops one byte past its limit (MaxReadBytes unless the caller gives less), does not trust the size the
+// file reports, and runs out of memory as a failure, never as an exception.
 //
-// Writing replaces a regular file or creates a new one, and on any failure (a full disk included) keeps
-// the old file whole. It keeps what the file is: its permission bits, its owner and group, a symlink stays
-// a symlink to the same target, a file with several hard links is rewritten in place so that every link
-// sees the new text.
-
+// Writing replaces a regular file or creates a new one and never reports success for a write that did
+// not reach the disk whole (every write checked, the file synced). On any failure, a full disk included,
+// the old file stays as it was. The new content goes to a temporary file beside the target (unnamed while
+// it is written where the file system allows), which is synced and renamed over the target. It keeps what
+// the file is: its permission bits, its owner and group, and a symlink stays a symlink (the file its chain
+// of links ends in gets the text; a link that names no file is refused). A file with several hard links,
+// one whose owner or group a new file could not take, or one in a folder that takes no new file is
+// rewritten in place instead: room is reserved first, the old content is kept in memory and put back if
+// the new one cannot be written. Refused, with nothing touched: anything but a regular file (also behind a
+// symlink) and a file whose permission bits grant nobody write access, also for root.
 #include <QByteArray>
 #include <QString>
 
@@ -19,7 +25,8 @@
 
 namespace lw {
 
-// The largest file the program reads: 512 MiB. Larger files count as files that cannot be read.
+// The largest file the program reads: 512 MiB, far above any real base or settings file, and small enough
+// that its decoded text (twice the bytes) fits in memory. Larger files count as files that cannot be read.
 inline constexpr qint64 MaxReadBytes = 512LL * 1024 * 1024;
 
 // Asked now and then during long work; returning true stops it.
@@ -27,10 +34,10 @@ using Interrupt = std::function<bool()>;
 
 enum class ReadStatus {
     Ok,
-    Missing,     // no such file, or a dangling symlink
-    NotRegular,  // a directory, FIFO, device or socket
-    TooLarge,    // more than the limit
-    Failed,      // no permission, an I/O error, no memory
+    Missing, // no such file, or a dangling symlink
+    NotRegular, // a directory, FIFO, device or socket
+    TooLarge, // more than the limit
+    Failed, // no permission, an I/O error, no memory
     Interrupted, // the interrupt asked to stop
 };
 
@@ -54,6 +61,9 @@ ReadResult readFileBytes(const QByteArray &path, qint64 maxBytes = MaxReadBytes,
 // bit is refused, also for root; so is anything but a regular file. The folder must exist. On failure
 // returns false and, when errorText is given, a description of the failure.
 bool writeFileBytes(const QByteArray &path, const QByteArray &bytes, QString *errorText = nullptr);
+// Rewrites an existing regular file in place, the way writeFileBytes does when it cannot replace it: same
+// inode, old content put back on failure. For tests, which cannot always make a folder refuse new files.
+bool writeFileInPlace(const QByteArray &path, const QByteArray &bytes, QString *errorText = nullptr);
 
 // The identity and state of a file as last seen, to tell whether another program changed it since.
 struct FileStamp
@@ -63,7 +73,7 @@ struct FileStamp
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0; // modification time, nanoseconds
-    qint64 changedNs = 0;  // status change time, nanoseconds
+    qint64 changedNs = 0; // status change time, nanoseconds
     bool operator==(const FileStamp &) const = default;
 };
 // The stamp of the file a path names (symlinks followed).

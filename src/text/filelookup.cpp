@@ -1,53 +1,75 @@
 #include "filelookup.h"
 
 #include "casemap.h"
+#include "fileio.h"
 
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace lw {
 
 namespace {
 
-QString findNoCase(const QString &folder, const QString &name)
+// The entry exists under exactly this name; a dangling symlink counts, as it does in the folder's scan.
+bool entryExists(const QByteArray &path)
 {
-    if (QFileInfo::exists(folder + name))
-        return folder + name;
-    const QString wanted = lowerCase(name);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString candidate = it.fileName();
-        if (candidate.size() == wanted.size() && lowerCase(candidate) == wanted)
-            return folder + candidate;
-    }
-    return QString();
+    struct stat st
+    {
+    };
+    return ::lstat(path.constData(), &st) == 0;
 }
 
 } // namespace
 
-QString resolveFilePath(const QString &folder, const QString &name)
-{
-    const QString found = findNoCase(folder, name);
-    return found.isEmpty() ? folder + name : found;
-}
-
-bool fileExistsNoCase(const QString &folder, const QString &name)
-{
-    return !findNoCase(folder, name).isEmpty();
-}
-
 FolderLookup::FolderLookup(const QString &folder)
     : m_folder(folder)
+    , m_nativeFolder(nativePath(folder))
 {
 }
 
 QByteArray FolderLookup::find(const QString &name)
 {
-    // Placeholder: the scan-once implementation replaces it.
-    const QString found = findNoCase(m_folder, name);
-    return found.isEmpty() ? QByteArray() : QFile::encodeName(found);
+    // No entry of the folder is named so; the exact path would name the folder itself or lead out of it.
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/'))
+        return QByteArray();
+    const QByteArray exact = nativePath(m_folder + name);
+    if (entryExists(exact))
+        return exact;
+    if (!m_scanned)
+        scan();
+    return m_byLowerName.value(lowerCase(name));
+}
+
+void FolderLookup::scan()
+{
+    m_scanned = true;
+    DIR *dir = ::opendir(m_nativeFolder.constData());
+    if (!dir)
+        return; // a folder that cannot be read holds nothing
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray fileName(entry->d_name);
+        if (fileName == "." || fileName == "..")
+            continue;
+        // The first entry in directory order wins, as a case-insensitive file system would pick it.
+        QString key = lowerCase(readablePath(fileName));
+        if (!m_byLowerName.contains(key))
+            m_byLowerName.insert(std::move(key), m_nativeFolder + fileName);
+    }
+    ::closedir(dir);
+}
+
+QString resolveFilePath(const QString &folder, const QString &name)
+{
+    const QByteArray found = FolderLookup(folder).find(name);
+    if (found.isEmpty())
+        return folder + name;
+    // Only the name part is converted: the folder stays as the caller wrote it.
+    return folder + readablePath(found.mid(found.lastIndexOf('/') + 1));
+}
+
+bool fileExistsNoCase(const QString &folder, const QString &name)
+{
+    return !FolderLookup(folder).find(name).isEmpty();
 }
 
 } // namespace lw

@@ -7,9 +7,10 @@
 namespace lw {
 
 // Finds folder + name the way a case-insensitive file system would: the exact name when it exists,
-// otherwise the first entry of the folder (in directory order) whose lower-cased name equals the
-// lower-cased name. Returns the exact path folder + name when nothing matches.
-// folder ends with "/"; name must not contain "/".
+// otherwise the first entry of the folder (in directory order) whose lower-cased readable name equals the
+// lower-cased name. Returns the exact path folder + name when nothing matches. The path is text: a name
+// that is not UTF-8 appears in its readable form, which only FolderLookup::find turns back into the file.
+// folder ends with "/"; "", ".", ".." and a name holding "/" are not looked up.
 QString resolveFilePath(const QString &folder, const QString &name);
 
 // True when resolveFilePath finds an existing entry (file or not).
@@ -25,11 +26,14 @@ public:
     // folder ends with "/".
     explicit FolderLookup(const QString &folder);
     // The native path of the entry (file or not) named name without regard to letter case; empty when the
-    // folder holds none.
+    // folder holds none. "", ".", ".." and a name holding "/" name no entry of the folder.
     QByteArray find(const QString &name);
 
 private:
+    void scan();
+
     QString m_folder;
+    QByteArray m_nativeFolder;
     bool m_scanned = false;
     QHash<QString, QByteArray> m_byLowerName; // lower-cased readable name -> first native path
 };

@@ -1,11 +1,12 @@
 #include "textfile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <new>
+
+#include <sys/stat.h>
 
 namespace lw {
 
@@ -40,29 +41,71 @@ const std::array<unsigned char, 65536> &encodeTable()
     return table;
 }
 
-QString decodeUtf16(const char *data, qsizetype size, bool bigEndian)
+// Decoding runs piece by piece so that a long read can still be stopped: about 4 MB of bytes per piece.
+constexpr qsizetype DecodePiece = 4 * 1024 * 1024;
+
+void decodeUtf16Into(const unsigned char *in, qsizetype units, bool bigEndian, char16_t *out)
 {
-    // An odd final byte cannot form a code unit and is dropped.
-    const qsizetype units = size / 2;
-    QString result(units, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(result.data());
-    const auto *in = reinterpret_cast<const unsigned char *>(data);
     for (qsizetype i = 0; i < units; ++i) {
         const unsigned hi = bigEndian ? in[2 * i] : in[2 * i + 1];
         const unsigned lo = bigEndian ? in[2 * i + 1] : in[2 * i];
         out[i] = char16_t((hi << 8) | lo);
     }
+}
+
+void decodeWindows1251Into(const unsigned char *in, qsizetype size, char16_t *out)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = in[i];
+        out[i] = b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80];
+    }
+}
+
+bool stopped(const Interrupt &stop)
+{
+    return stop && stop();
+}
+
+// Fixed-width decodings: bytesPerUnit bytes give one code unit; an odd final byte of UTF-16 is dropped.
+template<typename DecodeRun>
+std::optional<QString> decodeFixedWidth(const unsigned char *in, qsizetype units, int bytesPerUnit,
+                                        const Interrupt &stop, DecodeRun decodeRun)
+{
+    QString result(units, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    const qsizetype unitsPerPiece = DecodePiece / bytesPerUnit;
+    for (qsizetype done = 0; done < units; done += unitsPerPiece) {
+        if (done > 0 && stopped(stop))
+            return std::nullopt;
+        const qsizetype count = std::min(unitsPerPiece, units - done);
+        decodeRun(in + done * bytesPerUnit, count, out + done);
+    }
     return result;
 }
 
-QString decodeUtf8Strict(const char *data, qsizetype size)
+// Strict UTF-8: one invalid or truncated sequence gives the empty text. Pieces end on a character boundary,
+// so that a valid sequence is never cut in two.
+std::optional<QString> decodeUtf8Strict(const char *data, qsizetype size, const Interrupt &stop)
 {
-    // ConvertInitialBom: the file's own mark is already cut off; a second one is text.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString result = decoder.decode(QByteArrayView(data, size));
-    if (decoder.hasError())
-        return QString();
+    QString result;
+    result.reserve(size);
+    const auto *in = reinterpret_cast<const unsigned char *>(data);
+    qsizetype start = 0;
+    while (start < size) {
+        if (start > 0 && stopped(stop))
+            return std::nullopt;
+        qsizetype end = std::min(start + DecodePiece, size);
+        // Back up over at most three continuation bytes to the lead byte of the character cut at the end.
+        for (int back = 0; end < size && back < 3 && (in[end] & 0xC0) == 0x80; ++back)
+            --end;
+        // ConvertInitialBom: the file's own mark is already cut off; a second one is text.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        result.append(decoder.decode(QByteArrayView(data + start, end - start)));
+        if (decoder.hasError())
+            return QString();
+        start = end;
+    }
     return result;
 }
 
@@ -71,26 +114,29 @@ QString decodeUtf8Strict(const char *data, qsizetype size)
 QString decodeWindows1251(const char *data, qsizetype size)
 {
     QString result(size, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(result.data());
-    const auto *in = reinterpret_cast<const unsigned char *>(data);
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = in[i];
-        out[i] = b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80];
-    }
+    decodeWindows1251Into(reinterpret_cast<const unsigned char *>(data), size, reinterpret_cast<char16_t *>(result.data()));
     return result;
+}
+
+std::optional<QString> decodeText(const QByteArray &bytes, const Interrupt &stop)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        const bool bigEndian = b[0] == 0xFE;
+        return decodeFixedWidth(b + 2, (n - 2) / 2, 2, stop,
+                                [bigEndian](const unsigned char *in, qsizetype units, char16_t *out) {
+                                    decodeUtf16Into(in, units, bigEndian, out);
+                                });
+    }
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        return decodeUtf8Strict(bytes.constData() + 3, n - 3, stop);
+    return decodeFixedWidth(b, n, 1, stop, decodeWindows1251Into);
 }
 
 QString decodeText(const QByteArray &bytes)
 {
-    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
-        return decodeUtf16(bytes.constData() + 2, n - 2, false);
-    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
-        return decodeUtf16(bytes.constData() + 2, n - 2, true);
-    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        return decodeUtf8Strict(bytes.constData() + 3, n - 3);
-    return decodeWindows1251(bytes.constData(), n);
+    return *decodeText(bytes, Interrupt());
 }
 
 bool encodeWindows1251(QStringView text, QByteArray &out)
@@ -127,7 +173,15 @@ TextRead readText(const QByteArray &path, const Interrupt &stop)
     result.status = read.status;
     if (!read.ok())
         return result;
-    result.text = decodeText(read.bytes);
+    try {
+        std::optional<QString> text = decodeText(read.bytes, stop);
+        if (!text)
+            return {ReadStatus::Interrupted, {}, false};
+        result.text = std::move(*text);
+    } catch (const std::bad_alloc &) {
+        // The text takes twice the bytes of a single-byte file: no room for it is a file that cannot be read.
+        return {ReadStatus::Failed, {}, false};
+    }
     const auto *b = reinterpret_cast<const unsigned char *>(read.bytes.constData());
     result.invalidUtf8 = result.text.isEmpty() && read.bytes.size() > 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
     return result;
@@ -135,51 +189,24 @@ TextRead readText(const QByteArray &path, const Interrupt &stop)
 
 std::optional<QString> readTextFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    TextRead read = readText(nativePath(path));
+    if (!read.ok())
         return std::nullopt;
-    // A directory opens on Linux but reads nothing; treat it as unreadable.
-    if (QFileInfo(path).isDir())
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return decodeText(bytes);
+    return std::move(read.text);
 }
 
 bool isReadOnlyFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    // Only the mode bits count: root may write anything, yet a file nobody may write is left alone.
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0)
         return false;
-    // Only the mode bits count: Qt's "User" bits tell what the current user may do, and root may
-    // write anything.
-    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return (info.permissions() & writeBits) == 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool writeBytesFile(const QString &path, const QByteArray &bytes, QString *errorText)
 {
-    auto fail = [&](const QString &why) {
-        if (errorText)
-            *errorText = why;
-        return false;
-    };
-    if (isReadOnlyFile(path))
-        return fail(QStringLiteral("the file is read-only"));
-    if (QFileInfo(path).isDir())
-        return fail(QStringLiteral("a directory has this name"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return writeFileBytes(nativePath(path), bytes, errorText);
 }
 
 bool writeTextFile(const QString &path, QStringView text, QString *errorText)

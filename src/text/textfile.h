@@ -12,6 +12,8 @@ namespace lw {
 // or truncated sequence gives the empty text), anything else Windows-1251 where every byte is a character.
 // The byte-order mark is not part of the text.
 QString decodeText(const QByteArray &bytes);
+// The same, piece by piece, asking stop between pieces; nothing when it asked to stop.
+std::optional<QString> decodeText(const QByteArray &bytes, const Interrupt &stop);
 
 // Encodes for writing: Windows-1251 without a mark when every character fits, otherwise UTF-8 with its
 // byte-order mark, so no character is lost and the file reads back by the same rules.
@@ -33,12 +35,13 @@ struct TextRead
 // Reads and decodes a whole regular file by its native path (see fileio.h for what cannot be read).
 TextRead readText(const QByteArray &path, const Interrupt &stop = {});
 
-// Reads and decodes a whole file; nothing when the file is missing or cannot be read.
+// Reads and decodes a whole file; nothing when the file is missing or cannot be read (see readText).
 std::optional<QString> readTextFile(const QString &path);
 
-// Replaces (or creates) the file with the encoded text, atomically: on any failure the old file stays
-// whole. A file without any write permission bit is refused, also for root. The folder must exist.
-// On failure returns false and, when errorText is given, a description of the failure.
+// Replaces (or creates) the file with the encoded text by writeFileBytes (fileio.h): on any failure the
+// old file stays whole. A file without any write permission bit is refused, also for root; so is anything
+// but a regular file. The folder must exist. On failure returns false and, when errorText is given, a
+// description of the failure.
 bool writeTextFile(const QString &path, QStringView text, QString *errorText = nullptr);
 bool writeBytesFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
 

@@ -1,6 +1,6 @@
 // Faults from outside the program, on the real window with real files: a base folder that vanishes, a base
-// that turns into a folder, grows huge or holds binary data, a write that fails half-way on a full disk,
-// bases that name themselves, and the largest values of every spin edit.
+// that turns into a folder, a FIFO or a device, grows huge or holds binary data, writes that fail on a full
+// disk, bases that name themselves, and the largest values of every spin edit.
 
 #include "basetabfixture.h"
 #include "controls/spinedit.h"
@@ -13,6 +13,14 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +62,88 @@ QStringList sorted(QStringList names)
     names.sort();
     return names;
 }
+
+// What a name is on disk (regular file, FIFO, device, symlink ...), the name itself not followed.
+mode_t fileType(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// Mounts a small tmpfs over a folder (hiding what it held) and fills it up, leaving freeBytes; needs root.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString &mountPoint)
+        : m_mountPoint(mountPoint)
+    {
+        m_mounted
+            = QProcess::execute(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, mountPoint })
+            == 0;
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(u"umount"_s, { m_mountPoint });
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+    bool fill()
+    {
+        QFile filler(m_mountPoint + u"/filler"_s);
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray page(4096, 'f');
+        while (filler.write(page) == page.size()) { }
+        return filler.size() > 0;
+    }
+
+private:
+    QString m_mountPoint;
+    bool m_mounted = false;
+};
+
+// Should the program block in opening a FIFO, opens it at both ends again and again after a long wait,
+// so that the test fails instead of hanging; released() tells whether it had to.
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QString &fifo)
+        : m_fifo(QFile::encodeName(fifo))
+        , m_thread([this] { watch(); })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    FifoWatchdog(const FifoWatchdog &) = delete;
+    FifoWatchdog &operator=(const FifoWatchdog &) = delete;
+    bool released() const { return m_released; }
+
+private:
+    void watch()
+    {
+        for (int waited = 0; waited < 300 && !m_done; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (!m_done) {
+            const int fd = ::open(m_fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                m_released = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    QByteArray m_fifo;
+    std::atomic<bool> m_done = false;
+    std::atomic<bool> m_released = false;
+    std::thread m_thread;
+};
 
 // Generates with the given requested length, as the user would: set the length, press the button.
 QString generate(BaseTabFixture &f, int length)
@@ -278,6 +368,110 @@ private slots:
         QCOMPARE(f.tab().PendingSavePath, QString());
     }
 
+    void aSaveOnAFullDiskIsReportedAndKeepsTheBase()
+    {
+        BaseTabFixture f;
+        FullDisk disk(f.folder().chopped(1));
+        if (!disk.mounted())
+            QSKIP("cannot mount a small tmpfs here (needs root)");
+        QVERIFY(f.addBase(u"a.txt"_s, u"альфа.cat1\r\nбета.cat1\r\n"_s));
+        const QString a = f.folder() + u"a.txt"_s;
+        const QByteArray old = readBytes(a);
+        QVERIFY(disk.fill());
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        QVERIFY(f.clickBase(u"a"_s));
+        f.typeIntoEditor(u"!"_s);
+
+        w.Button2->click();
+
+        QCOMPARE(f.dialogs.messages, QStringList { lw::BaseTabText::cannotSave(a) });
+        QCOMPARE(readBytes(a), old);
+        QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            (QStringList { u"a.txt"_s, u"filler"_s }));
+    }
+
+    void settingsThatCannotBeWrittenOnAFullDiskStayWhole()
+    {
+        BaseTabFixture f;
+        FullDisk disk(f.programFolder().chopped(1));
+        if (!disk.mounted())
+            QSKIP("cannot mount a small tmpfs here (needs root)");
+        QVERIFY(QDir().mkpath(f.folder()));
+        const QString options = f.programFolder() + u"options.ini"_s;
+        const QByteArray old = "<F1_SE5>250</F1_SE5>\r\n";
+        QVERIFY(writeBytes(options, old));
+        QVERIFY(disk.fill());
+        BaseTabForm &w = f.start();
+        QCOMPARE(w.SpinEdit5->value(), 250);
+        w.SpinEdit5->setValue(300);
+
+        QVERIFY(w.close());
+
+        QVERIFY(!w.isVisible());
+        QCOMPARE(readBytes(options), old);
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    void aFifoBaseCannotBeLoadedAndBlocksNothing()
+    {
+        BaseTabFixture f;
+        f.addBase(u"a.txt"_s, u"альфа.cat1\r\n"_s);
+        f.addBase(u"shablon.txt"_s, u"{a/1}[{x/1}].cat1\r\n"_s);
+        const QString x = f.folder() + u"x.txt"_s;
+        QVERIFY(::mkfifo(QFile::encodeName(x).constData(), 0666) == 0);
+        FifoWatchdog watchdog(x);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+
+        QVERIFY(f.clickBase(u"x"_s));
+        QCOMPARE(w.Memo2->text(), lw::BaseTabText::cannotLoad(x));
+        QVERIFY(!w.Memo2->isEnabled());
+
+        f.openGeneratorTab();
+        QCOMPARE(generate(f, 1), u"<h1>Альфа[]</h1>\r\n"_s);
+        QVERIFY(!watchdog.released());
+        QVERIFY(S_ISFIFO(fileType(x)));
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    // A settings file that is no regular file is neither read nor replaced; the window starts with the
+    // initial values and closes silently.
+    void settingsThatAreNoFileLeaveTheInitialValues_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << u"fifo"_s;
+        QTest::newRow("symlink to a device that never ends") << u"zero"_s;
+    }
+    void settingsThatAreNoFileLeaveTheInitialValues()
+    {
+        QFETCH(QString, kind);
+        BaseTabFixture f;
+        const QString options = f.programFolder() + u"options.ini"_s;
+        const QString node = kind == u"fifo" ? options : f.programFolder() + u"zero"_s;
+        const QByteArray nativeNode = QFile::encodeName(node);
+        if (kind == u"fifo") {
+            QVERIFY(::mkfifo(nativeNode.constData(), 0666) == 0);
+        } else {
+            if (::mknod(nativeNode.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+                QSKIP("device nodes need root");
+            QVERIFY(QFile::link(node, options));
+        }
+        const mode_t type = fileType(node);
+        FifoWatchdog watchdog(node);
+
+        BaseTabForm &w = f.start();
+        QCOMPARE(w.SpinEdit5->value(), 10000);
+        QCOMPARE(w.Edit7->text(), u"construct"_s);
+        w.SpinEdit5->setValue(300);
+        QVERIFY(w.close());
+
+        QVERIFY(!watchdog.released());
+        QCOMPARE(fileType(node), type);
+        QCOMPARE(QFile::symLinkTarget(options), kind == u"fifo" ? QString() : node);
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
     // Bases whose lines lead back into themselves: each line's expansion is bounded, so the generation
     // ends with a bounded text and no macro left in it.
     void basesNamingThemselvesEndWithABoundedText_data()
@@ -366,7 +560,10 @@ private slots:
             QVERIFY2(text.size() > ceiling - 4096, qPrintable(QString::number(text.size())));
             QVERIFY(!text.contains(u"</p>"_s));
         }
-        QVERIFY(f.dialogs.shown.isEmpty());
+        // Only a text the ceiling stopped says so.
+        QCOMPARE(f.dialogs.shown,
+            cancel ? QStringList()
+                   : QStringList { u"Текст достиг предельной длины 3000000 знаков: генерация остановлена."_s });
     }
 };
 

@@ -53,6 +53,8 @@ private slots:
     void shouldKeepListWhenFileCannotBeRead();
     void shouldDecodeEveryEncoding_data();
     void shouldDecodeEveryEncoding();
+    void shouldDecodeLongTextsPieceByPiece_data();
+    void shouldDecodeLongTextsPieceByPiece();
     void shouldRoundTripEveryWindows1251Byte();
     void shouldWriteSingleByteWhenTextFits();
     void shouldWriteUtf8WithMarkWhenTextDoesNotFit();
@@ -265,6 +267,41 @@ void TextTest::shouldRoundTripEveryWindows1251Byte()
     const QString text = decodeText(all.mid(1)); // no leading byte that could look like a mark
     QCOMPARE(text.size(), 255);
     QCOMPARE(encodeText(text), all.mid(1));
+}
+
+void TextTest::shouldDecodeLongTextsPieceByPiece_data()
+{
+    // Longer than a piece of the decoder, with characters of two, three and four bytes across every boundary.
+    QString text;
+    while (text.size() < 6 * 1024 * 1024)
+        text += u"ж€😀a"_s;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << text;
+    QByteArray invalidLate = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    invalidLate[invalidLate.size() - 3] = '\xFF';
+    QTest::newRow("UTF-8, one invalid byte near the end") << invalidLate << QString();
+    QByteArray truncated = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    truncated.chop(2); // the last "a" and the last byte of the emoji before it
+    QTest::newRow("UTF-8, cut in a character") << truncated << QString();
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16") << utf16 << text;
+    const QByteArray single(9 * 1024 * 1024, '\xE6');
+    QTest::newRow("Windows-1251") << single << QString(single.size(), QChar(0x0436));
+}
+
+void TextTest::shouldDecodeLongTextsPieceByPiece()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QVERIFY(decodeText(bytes) == text);
+    QVERIFY(decodeText(bytes, [] { return false; }) == text);
+    // Asked between pieces: a stop ends the decoding.
+    int asked = 0;
+    const std::optional<QString> stopped = decodeText(bytes, [&asked] { return ++asked == 1; });
+    QCOMPARE(asked, 1);
+    QVERIFY(!stopped.has_value());
 }
 
 void TextTest::shouldWriteSingleByteWhenTextFits()

@@ -1,30 +1,84 @@
 #include "basefiles.h"
 
 #include "text/casemap.h"
+#include "text/fileio.h"
 #include "text/filelookup.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace lw {
+
+namespace {
+
+// Whether the entry is a directory, a symlink to one included. The type the directory reports is used
+// where it is known; otherwise one stat of the name, which never opens the file.
+bool isDirectory(int folderFd, const dirent &entry)
+{
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+        return false;
+    struct stat st
+    {
+    };
+    return ::fstatat(folderFd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode); // a dangling link is no directory
+}
+
+// Compared in place: a listing of 100,000 files should not allocate for the names it skips.
+bool hasSuffixNoCase(QStringView fileName, QStringView lowerSuffix)
+{
+    if (fileName.size() < lowerSuffix.size())
+        return false;
+    const QStringView tail = fileName.right(lowerSuffix.size());
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        if (lowerChar(tail[i]) != lowerSuffix[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<BaseEntry> listBaseEntries(const QString &folder, const QString &extension, bool includeTemplate)
+{
+    QList<BaseEntry> entries;
+    // The raw names, as the directory holds them: a name that is not UTF-8 is listed and reached too.
+    DIR *dir = ::opendir(nativePath(folder).constData());
+    if (!dir)
+        return entries;
+    const QString suffix = u'.' + lowerCase(extension);
+    // No sorting: the directory's own order decides which base counts as the first one.
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView raw(entry->d_name);
+        // Plain ASCII, the usual case, reads as itself; other names get their readable form.
+        const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; });
+        QString name = ascii ? QString::fromLatin1(raw) : readablePath(QByteArray::fromRawData(raw.data(), raw.size()));
+        if (!hasSuffixNoCase(name, suffix) || isDirectory(::dirfd(dir), *entry))
+            continue;
+        name.truncate(name.lastIndexOf(u'.'));
+        for (QChar &ch : name)
+            ch = lowerChar(ch);
+        if (!includeTemplate && name == TemplateBaseName)
+            continue;
+        entries.append({ std::move(name), raw.toByteArray() });
+    }
+    ::closedir(dir);
+    return entries;
+}
 
 QString ListBaseFiles(const QString &folder, const QString &extension, bool includeTemplate)
 {
-    const QString suffix = u'.' + lowerCase(extension);
     QString result;
-    // No sorting: the directory's own order decides which base counts as the first one.
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString fileName = it.fileName();
-        if (!lowerCase(fileName).endsWith(suffix) || it.fileInfo().isDir())
-            continue;
-        const QString name = lowerCase(fileName.left(fileName.lastIndexOf(u'.')));
-        if (!includeTemplate && name == TemplateBaseName)
-            continue;
-        result += name;
+    for (const BaseEntry &entry : listBaseEntries(folder, extension, includeTemplate)) {
+        result += entry.name;
         result += u"\r\n";
     }
     return result;
@@ -32,21 +86,28 @@ QString ListBaseFiles(const QString &folder, const QString &extension, bool incl
 
 QStringList listBaseNames(const QString &folder, bool includeTemplate)
 {
-    QStringList names = ListBaseFiles(folder, QStringLiteral("txt"), includeTemplate).split(QStringLiteral("\r\n"));
-    names.removeLast(); // the final CR LF yields no entry
+    QStringList names;
+    for (BaseEntry &entry : listBaseEntries(folder, QStringLiteral("txt"), includeTemplate))
+        names.append(std::move(entry.name));
     return names;
+}
+
+QString displayBaseName(const QString &name)
+{
+    const auto isControl = [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; };
+    if (std::none_of(name.cbegin(), name.cend(), isControl))
+        return name; // shared, not copied
+    QString shown = name;
+    for (QChar &ch : shown) {
+        if (isControl(ch))
+            ch = ch.unicode() == 0x7F ? QChar(0x2421) : QChar(0x2400 + ch.unicode());
+    }
+    return shown;
 }
 
 QString basePath(const QString &folder, const QString &name)
 {
     return folder + name + QStringLiteral(".txt");
-}
-
-QString resolveBasePath(const QString &folder, const QString &name)
-{
-    if (isUnsafeBaseName(name))
-        return basePath(folder, name);
-    return resolveFilePath(folder, name + QStringLiteral(".txt"));
 }
 
 bool baseExists(const QString &folder, const QString &name)
@@ -86,12 +147,10 @@ bool createEmptyBase(const QString &folder, const QString &name)
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
-bool deleteBase(const QString &folder, const QString &name)
+bool deleteBaseFile(const QByteArray &path)
 {
-    const QString path = resolveBasePath(folder, name);
-    if (QFileInfo(path).isDir())
-        return false;
-    return QFile::remove(path);
+    // unlink() refuses a directory by itself; a symlink goes, its target stays.
+    return !path.isEmpty() && ::unlink(path.constData()) == 0;
 }
 
 } // namespace lw

@@ -2,8 +2,11 @@
 
 // Base files on disk: listing a base folder, and the path, creation and deletion of one base.
 // A base is addressed by its lower-cased name; on disk the file may carry capitals ("Notes.TXT" is
-// the base "notes"), so every path goes through a case-insensitive lookup.
+// the base "notes"), so a path built from a name goes through a case-insensitive lookup. Listed bases
+// carry their own file, so two files whose names differ only in case are each reached.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,20 +14,41 @@ namespace lw {
 
 inline constexpr char16_t TemplateBaseName[] = u"shablon";
 
-// The base names of the folder's files whose name ends in "." + extension (letter case ignored):
-// hidden files included, directories left out, in directory order; each name is the file name up to
-// its last ".", lower-cased, followed by CR LF. The template is left out when includeTemplate is false.
-// The empty text when there is none or the folder cannot be read.
+// One base of a folder as the listing finds it.
+struct BaseEntry
+{
+    // The file name up to its last ".", in its readable form (see readablePath), lower-cased.
+    QString name;
+    // The file's own name in the folder, byte for byte.
+    QByteArray fileName;
+};
+
+} // namespace lw
+
+Q_DECLARE_TYPEINFO(lw::BaseEntry, Q_RELOCATABLE_TYPE);
+
+namespace lw {
+
+// The bases of the folder's entries whose name ends in "." + extension (letter case ignored): hidden
+// files, symlinks and special files included, directories (and symlinks to them) left out, in directory
+// order. The template is left out when includeTemplate is false. Reads no file: the folder is only listed.
+QList<BaseEntry> listBaseEntries(const QString &folder, const QString &extension, bool includeTemplate);
+
+// The names of listBaseEntries, each followed by CR LF; the empty text when there is none or the folder
+// cannot be read.
 QString ListBaseFiles(const QString &folder, const QString &extension, bool includeTemplate);
 
-// The same names as a list (the CR LF-joined text split into its lines).
+// The names of the ".txt" bases as a list, one per file (a name holding a line break stays one name).
 QStringList listBaseNames(const QString &folder, bool includeTemplate);
+
+// A base name as a list shows it: control characters (a line break, say) as their visible pictures
+// (U+2400 + code, U+2421 for DEL), so every entry stays one readable line.
+QString displayBaseName(const QString &name);
 
 // folder + name + ".txt" as shown to the user and used for messages.
 QString basePath(const QString &folder, const QString &name);
-// The file that base name names on disk: the exact path when it exists, otherwise the first file of
-// the folder whose lower-cased name matches.
-QString resolveBasePath(const QString &folder, const QString &name);
+// Whether the folder holds a base of that name, matched as the generator matches it: the exact file name,
+// else any whose lower-cased readable name is name + ".txt" lower-cased.
 bool baseExists(const QString &folder, const QString &name);
 
 // A name that would leave the base folder or name the folder itself ("/", "\", "." and "..").
@@ -37,7 +61,8 @@ bool ensureBaseFolder(const QString &folder);
 // included. The caller has checked that no base of that name exists.
 bool createEmptyBase(const QString &folder, const QString &name);
 
-// Deletes the file of the base; false when it could not be deleted.
-bool deleteBase(const QString &folder, const QString &name);
+// Deletes the base file at the native path (a symlink itself, not its target); false when it could not
+// be deleted or a directory has that name.
+bool deleteBaseFile(const QByteArray &path);
 
 } // namespace lw

@@ -13,6 +13,33 @@
 
 namespace lw {
 
+namespace {
+
+// What an entry of the base lists carries besides the name it shows: the native name of its file, and
+// its base name where the shown name differs (control characters drawn as pictures).
+constexpr int FileRole = Qt::UserRole;
+constexpr int NameRole = Qt::UserRole + 1;
+
+// Whether the file is named exactly its base name + ".txt", so that the name alone leads back to it.
+bool isPlainFileName(const BaseEntry &base)
+{
+    const QByteArray &file = base.fileName;
+    const QString &name = base.name;
+    if (!file.endsWith(".txt"))
+        return false;
+    // ASCII names, the usual case, compare without encoding the name.
+    bool ascii = file.size() == name.size() + 4;
+    for (qsizetype i = 0; ascii && i < name.size(); ++i) {
+        if (name[i].unicode() >= 0x80)
+            ascii = false;
+        else if (name[i].unicode() != uchar(file[i]))
+            return false;
+    }
+    return ascii || file == nativePath(name) + ".txt";
+}
+
+} // namespace
+
 namespace BaseTabText {
 
 QString fileExists(const QString &path)
@@ -62,14 +89,57 @@ int BaseTab::selectedRow() const
 QString BaseTab::selectedBaseName() const
 {
     const int row = selectedRow();
-    return row < 0 ? QString() : c.ListBox1->item(row)->text();
+    return row < 0 ? QString() : entryBaseName(c.ListBox1->item(row));
 }
 
 QByteArray BaseTab::selectedBaseFile() const
 {
-    // Placeholder until list entries carry their file: the case-insensitive lookup of the name.
     const int row = selectedRow();
-    return row < 0 ? QByteArray() : nativePath(resolveBasePath(baseFolder(), c.ListBox1->item(row)->text()));
+    return row < 0 ? QByteArray() : entryFile(c.ListBox1->item(row));
+}
+
+void BaseTab::fillBaseList(QListWidget *list, bool includeTemplate) const
+{
+    const QList<BaseEntry> bases = listBaseEntries(baseFolder(), QStringLiteral("txt"), includeTemplate);
+    // Filling the list is no click of the user's.
+    const QSignalBlocker blocker(list);
+    list->clear();
+    // The shown names go in at once (one insertion for the whole list), then the entries that need it get
+    // their file and base name.
+    QStringList shown;
+    shown.reserve(bases.size());
+    for (const BaseEntry &base : bases)
+        shown.append(displayBaseName(base.name));
+    list->addItems(shown);
+    // The view draws none of this data: it need not hear of each change.
+    const QSignalBlocker quietModel(list->model());
+    for (qsizetype i = 0; i < bases.size(); ++i) {
+        const BaseEntry &base = bases[i];
+        // Most files are named exactly name + ".txt": their entry finds them by its name, and a folder of
+        // 100,000 bases fills faster for storing nothing more.
+        if (!isPlainFileName(base))
+            list->item(int(i))->setData(FileRole, base.fileName);
+        if (shown[i] != base.name)
+            list->item(int(i))->setData(NameRole, base.name);
+    }
+    // No current entry, set explicitly: otherwise the list would make its first entry current when it
+    // takes the keyboard focus, and that would open a base nobody chose.
+    list->setCurrentIndex(QModelIndex());
+}
+
+QByteArray BaseTab::entryFile(const QListWidgetItem *item) const
+{
+    // The folder is the one listed: a new base folder refreshes the lists before anything is opened.
+    const QVariant file = item->data(FileRole);
+    if (file.isValid())
+        return nativePath(baseFolder()) + file.toByteArray();
+    return nativePath(basePath(baseFolder(), entryBaseName(item)));
+}
+
+QString BaseTab::entryBaseName(const QListWidgetItem *item)
+{
+    const QVariant name = item->data(NameRole);
+    return name.isValid() ? name.toString() : item->text();
 }
 
 void BaseTab::keepSelectionOnCurrentEntry()
@@ -87,13 +157,6 @@ void BaseTab::updateEditButtons()
     if (!baseSelected)
         c.Button3->setEnabled(false);
     c.Button5->setEnabled(baseSelected && c.Memo2->isEnabled() && c.ListBox2->count() > 0);
-}
-
-QString BaseTab::fileOnDisk(const QString &path)
-{
-    // The path is always folder + file name; the name never holds "/".
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return resolveFilePath(path.left(slash + 1), path.mid(slash + 1));
 }
 
 } // namespace lw

@@ -4,6 +4,8 @@
 // template is edited. The window owns the controls and hands them over; its handlers call the methods
 // of the same names here.
 
+#include "text/fileio.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -11,6 +13,7 @@
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QModelIndex;
 class QPainter;
 class QPushButton;
@@ -58,6 +61,7 @@ QString fileExists(const QString &path);
 QString cannotCreate(const QString &path);
 QString cannotSave(const QString &path);
 QString cannotLoad(const QString &path);
+QString changedOnDisk(const QString &path);
 inline constexpr char16_t SelectBaseFirst[] = u"Сначала выделите нужную базу для удаления!";
 inline constexpr char16_t ConfirmDelete[] = u"Подтверждаете удаление выбранной базы?";
 inline constexpr char16_t PreviewFailed[] = u"не удалось получить";
@@ -95,7 +99,8 @@ public:
     void ListBox1Click();
     void ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     // Both halves of the tab switch: the first visit of the base tab fills the list, the switch to the
-    // generator tab writes the pending edit back; nothing stays pending afterwards.
+    // generator tab writes the pending edit back; nothing stays pending afterwards but an edit the user keeps
+    // rather than overwrite another program's change.
     void PageControl1Change();
 
     // Refreshes the list from the base folder with nothing selected; then each caller selects and opens.
@@ -114,16 +119,26 @@ public:
     QByteArray selectedBaseFile() const;
 
     // ---- Base editor
+    // What the editor holds at most: a larger base, or one with a longer line, opens closed with a message
+    // saying so (the generator still uses it). Qt's text box needs about 17 bytes per character, and typing
+    // in a line costs time in proportion to its length.
+    static constexpr qsizetype MaxEditorChars = 64 * 1024 * 1024;
+    static constexpr qsizetype MaxEditorLineLength = 100'000;
+
     void SetEditorEnabled(bool enabled);
-    // Writes back the pending edit, then shows the selected base (or closes the editor).
+    // Writes back the pending edit, then shows the selected base (or closes the editor). When the user
+    // keeps a pending edit that another program's change would overwrite, nothing is opened.
     void OpenSelectedBase();
-    // Writes the editor's text to PendingSavePath, if any, and forgets it (also after a failure).
-    void SavePendingBase();
+    // Writes the editor's text to PendingSavePath, if any, and forgets it (also after a failure). Returns
+    // false only when the file changed on disk since it was loaded and the user chose not to overwrite it:
+    // the edit then stays pending and the editor must keep its text.
+    bool SavePendingBase();
     void Memo2Change();
     void Button2Click(); // SAVE
     void Button3Click(); // append tagged lines
-    // The last write-back point: the window is closing.
-    void WriteBackOnClose();
+    // The last write-back point: the window is closing. False when the user keeps an edit that would
+    // overwrite another program's change; the window then stays open.
+    bool WriteBackOnClose();
 
     // ---- Macro panel
     void ShowMacroPanel();
@@ -140,9 +155,23 @@ private:
     // Button3 and Button5 follow the selection (see the class comment).
     void updateEditButtons();
     void keepSelectionOnCurrentEntry();
-    // The file on disk that a path built as folder + name + ".txt" names, matched without regard to case.
-    static QString fileOnDisk(const QString &path);
-    bool writeEditorTo(const QString &path);
+    // Fills ListBox1 or ListBox2 with the bases of the base folder, nothing selected. Each entry shows its
+    // base name and carries its own file, which it reaches whatever other entry shows the same name.
+    void fillBaseList(QListWidget *list, bool includeTemplate) const;
+    // The native path of the file an entry of either list names, and the base name it stands for.
+    QByteArray entryFile(const QListWidgetItem *item) const;
+    static QString entryBaseName(const QListWidgetItem *item);
+    // Writes the editor to the file (shown to the user as path), asking first when another program changed
+    // the file since it was loaded. Returns false when nothing was written.
+    enum class WriteResult { Written, Failed, Declined };
+    WriteResult writeEditorTo(const QString &path, const QByteArray &file);
+    QString tooLargeForEditor(const QString &text) const;
+
+    // The file PendingSavePath names on disk (its entry's own file, whatever its name's encoding or case).
+    QByteArray m_pendingFile;
+    // The file the editor shows and how it was when loaded or last written, to notice other programs' changes.
+    QByteArray m_loadedFile;
+    FileStamp m_loadedStamp;
 
     BaseTabControls c;
     std::function<QString()> m_baseFolder;

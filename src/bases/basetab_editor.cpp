@@ -6,6 +6,7 @@
 #include "basefiles.h"
 #include "controls/dialogs.h"
 #include "controls/memobox.h"
+#include "controls/quietselect.h"
 #include "text/textfile.h"
 
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 
 #include <exception>
+
+#include <sys/stat.h>
 
 namespace lw {
 
@@ -31,55 +34,159 @@ void BaseTab::SetEditorEnabled(bool enabled)
     updateEditButtons();
 }
 
+namespace BaseTabText {
+
+QString changedOnDisk(const QString &path)
+{
+    return QStringLiteral("Файл ") + path
+        + QStringLiteral(" изменён другой программой после загрузки. Перезаписать его текстом из редактора?");
+}
+
+} // namespace BaseTabText
+
+namespace {
+
+// Whether the file is still the one loaded: same file, same size, same modification time. A change of its
+// permissions alone is no change of its text.
+bool sameFile(const FileStamp &a, const FileStamp &b)
+{
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
+        && a.modifiedNs == b.modifiedNs;
+}
+
+QString groupedNumber(qsizetype n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u' ');
+    return digits;
+}
+
+// True when another program replaced or changed the regular file since the stamp was taken. A file that is
+// gone, or is no regular file now, holds no text of anyone's that a write could overwrite.
+bool changedByOthers(const QByteArray &file, const FileStamp &loaded)
+{
+    struct stat st {};
+    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return !sameFile(fileStamp(file), loaded);
+}
+
+} // namespace
+
+QString BaseTab::tooLargeForEditor(const QString &text) const
+{
+    if (text.size() > MaxEditorChars) {
+        return QStringLiteral("База слишком велика для редактора: ") + groupedNumber(text.size())
+            + QStringLiteral(" знаков (не более ") + groupedNumber(MaxEditorChars)
+            + QStringLiteral("). Генератор её использует.");
+    }
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (QChar ch : text) {
+        if (ch == u'\r' || ch == u'\n') {
+            run = 0;
+        } else if (++run > longest) {
+            longest = run;
+        }
+    }
+    if (longest > MaxEditorLineLength) {
+        return QStringLiteral("В базе есть строка длиной ") + groupedNumber(longest)
+            + QStringLiteral(" знаков: редактор показывает строки не длиннее ") + groupedNumber(MaxEditorLineLength)
+            + QStringLiteral(" знаков. Генератор её использует.");
+    }
+    return QString();
+}
+
 void BaseTab::OpenSelectedBase()
 {
-    SavePendingBase();
+    if (!SavePendingBase()) {
+        // The user keeps an edit that would overwrite another program's change: the editor keeps it, and
+        // the list shows its base again when it is listed.
+        for (int row = 0; row < c.ListBox1->count(); ++row) {
+            if (basePath(baseFolder(), c.ListBox1->item(row)->text()) == PendingSavePath) {
+                setCurrentRowQuietly(c.ListBox1, row);
+                break;
+            }
+        }
+        updateEditButtons();
+        return;
+    }
     const int row = selectedRow();
     if (row < 0) {
         SetEditorEnabled(false);
+        m_loadedFile.clear();
         return;
     }
     const QString name = c.ListBox1->item(row)->text();
     const QString path = basePath(baseFolder(), name);
+    const QByteArray file = selectedBaseFile();
+    QString failure = BaseTabText::cannotLoad(path);
     bool loaded = false;
     try {
-        if (const std::optional<QString> text = readTextFile(resolveBasePath(baseFolder(), name))) {
-            c.Memo2->setLines(*text);
-            SetEditorEnabled(true);
-            if (name == TemplateBaseName)
-                ShowMacroPanel();
-            else
-                c.Panel1->hide();
-            loaded = true;
+        const FileStamp stamp = fileStamp(file);
+        // A file that cannot be read, or a UTF-8 file that does not decode, is no empty base: opening it as
+        // one would let the next edit replace the whole file.
+        const TextRead read = readText(file);
+        if (read.ok() && !read.invalidUtf8) {
+            if (const QString tooLarge = tooLargeForEditor(read.text); !tooLarge.isEmpty()) {
+                failure += QStringLiteral("\r\n") + tooLarge;
+            } else {
+                c.Memo2->setLines(read.text);
+                SetEditorEnabled(true);
+                if (name == TemplateBaseName)
+                    ShowMacroPanel();
+                else
+                    c.Panel1->hide();
+                m_loadedFile = file;
+                m_loadedStamp = stamp;
+                loaded = true;
+            }
         }
     } catch (const std::exception &) {
         loaded = false;
     }
     if (!loaded) {
         SetEditorEnabled(false);
+        m_loadedFile.clear();
         // Shown in the disabled editor; nothing is pending, so it never reaches a file.
-        c.Memo2->setText(BaseTabText::cannotLoad(path));
+        c.Memo2->setText(failure);
     }
     // Loading replaced the editor's text and so recorded an edit; loading is never one.
     PendingSavePath.clear();
+    m_pendingFile.clear();
 }
 
-bool BaseTab::writeEditorTo(const QString &path)
+BaseTab::WriteResult BaseTab::writeEditorTo(const QString &path, const QByteArray &file)
 {
+    if (file == m_loadedFile && changedByOthers(file, m_loadedStamp)
+        && !dialogs().confirm(BaseTabText::changedOnDisk(path)))
+        return WriteResult::Declined;
     // The editor's text goes out unchanged: no line break is added after the last line.
-    return writeTextFile(fileOnDisk(path), c.Memo2->text());
+    if (!writeFileBytes(file, encodeText(c.Memo2->text())))
+        return WriteResult::Failed;
+    if (file == m_loadedFile)
+        m_loadedStamp = fileStamp(file); // our own write is no change by another program
+    return WriteResult::Written;
 }
 
-void BaseTab::SavePendingBase()
+bool BaseTab::SavePendingBase()
 {
     if (!PendingSavePath.isEmpty()) {
         const QString path = PendingSavePath;
-        // Forgotten first: a failed write is not tried again, and a message box cannot bring it back.
+        const QByteArray file = m_pendingFile;
+        const WriteResult result = writeEditorTo(path, file);
+        if (result == WriteResult::Declined)
+            return false;
+        // Forgotten also after a failure, before the message: a failed write is not tried again.
         PendingSavePath.clear();
-        if (!writeEditorTo(path))
+        m_pendingFile.clear();
+        if (result == WriteResult::Failed)
             dialogs().message(BaseTabText::cannotSave(path));
     }
     PendingSavePath.clear();
+    m_pendingFile.clear();
+    return true;
 }
 
 void BaseTab::Memo2Change()
@@ -89,6 +196,7 @@ void BaseTab::Memo2Change()
     if (row < 0)
         return; // no base to write it to
     PendingSavePath = basePath(baseFolder(), c.ListBox1->item(row)->text());
+    m_pendingFile = selectedBaseFile();
 }
 
 void BaseTab::Button2Click()
@@ -98,7 +206,7 @@ void BaseTab::Button2Click()
         return;
     const QString path = basePath(baseFolder(), c.ListBox1->item(row)->text());
     // The edit stays pending: the next write-back writes the same text once more.
-    if (!writeEditorTo(path))
+    if (writeEditorTo(path, selectedBaseFile()) == WriteResult::Failed)
         dialogs().message(BaseTabText::cannotSave(path));
 }
 
@@ -112,9 +220,9 @@ void BaseTab::Button3Click()
         c.Memo2->appendLine(c.Memo3->line(i) + tag);
 }
 
-void BaseTab::WriteBackOnClose()
+bool BaseTab::WriteBackOnClose()
 {
-    SavePendingBase();
+    return SavePendingBase();
 }
 
 } // namespace lw

@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
@@ -33,15 +32,7 @@ constexpr int TextIndent = 2;
 
 void BaseTab::RefreshBaseList()
 {
-    {
-        // Filling the list is no click of the user's.
-        const QSignalBlocker blocker(c.ListBox1);
-        c.ListBox1->clear();
-        c.ListBox1->addItems(listBaseNames(baseFolder(), true));
-        // No current entry, set explicitly: otherwise the list would make its first entry current
-        // when it takes the keyboard focus, and that would open a base nobody chose.
-        c.ListBox1->setCurrentIndex(QModelIndex());
-    }
+    fillBaseList(c.ListBox1, true);
     updateEditButtons();
 }
 
@@ -49,7 +40,7 @@ void BaseTab::selectTemplateOrFirst()
 {
     int row = 0;
     for (int i = 0; i < c.ListBox1->count(); ++i) {
-        if (c.ListBox1->item(i)->text() == TemplateBaseName) {
+        if (entryBaseName(c.ListBox1->item(i)) == TemplateBaseName) {
             row = i;
             break;
         }
@@ -62,9 +53,10 @@ void BaseTab::openOrCloseAfterRefresh()
     if (c.ListBox1->count() > 0) {
         OpenSelectedBase();
     } else {
-        // Nothing left to show: the pending edit goes to its own file before the editor closes.
-        SavePendingBase();
-        SetEditorEnabled(false);
+        // Nothing left to show: the pending edit goes to its own file before the editor closes. An edit the
+        // user keeps rather than overwrite another program's change keeps the editor as it is.
+        if (SavePendingBase())
+            SetEditorEnabled(false);
     }
 }
 
@@ -109,17 +101,20 @@ void BaseTab::PageControl1Change()
     // The list is filled once; a folder without bases is searched again on every visit.
     if (page == c.TabSheet2 && c.ListBox1->count() == 0)
         RefreshOnFirstVisit();
-    // An edit is on disk before a generation can start.
+    // An edit is on disk before a generation can start, unless the user keeps it rather than overwrite
+    // another program's change: then it stays pending, also back on the base tab, and the next write-back
+    // asks again. Nothing else can be pending at a tab switch: edits are made on the base tab only.
     if (page == c.TabSheet1)
         SavePendingBase();
-    PendingSavePath.clear();
 }
 
 void BaseTab::ADDClick()
 {
     const QString folder = baseFolder();
     ensureBaseFolder(folder); // a failure shows up as a failed creation below
-    SavePendingBase();
+    // ADD empties the editor: an edit the user keeps rather than overwrite another program's change stops it.
+    if (!SavePendingBase())
+        return;
 
     const QString name = c.Edit1->text(); // as typed: the new file takes this name
     const QString path = basePath(folder, name);
@@ -146,8 +141,7 @@ void BaseTab::ADDClick()
 
 void BaseTab::Button7Click()
 {
-    const int row = selectedRow();
-    if (row < 0) {
+    if (selectedRow() < 0) {
         dialogs().message(QString::fromUtf16(BaseTabText::SelectBaseFirst));
         return;
     }
@@ -155,8 +149,9 @@ void BaseTab::Button7Click()
         return;
     // The edit of the base being deleted must not bring its file back.
     PendingSavePath.clear();
-    // A file that cannot be deleted simply reappears in the list.
-    deleteBase(baseFolder(), c.ListBox1->item(row)->text());
+    // The entry's own file, not another one whose name differs only in case. A file that cannot be
+    // deleted simply reappears in the list.
+    deleteBaseFile(selectedBaseFile());
     Button4Click();
 }
 

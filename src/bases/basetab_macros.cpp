@@ -6,12 +6,13 @@
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
 #include "text/casemap.h"
+#include "text/filelookup.h"
+#include "text/textfile.h"
 #include "text/textlist.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTextCursor>
 
 #include <exception>
@@ -22,13 +23,7 @@ void BaseTab::ShowMacroPanel()
 {
     c.Panel1->show();
     c.Memo5->clear();
-    {
-        // Refilling is no click of the user's.
-        const QSignalBlocker blocker(c.ListBox2);
-        c.ListBox2->clear();
-        c.ListBox2->addItems(listBaseNames(baseFolder(), false));
-        c.ListBox2->setCurrentRow(-1);
-    }
+    fillBaseList(c.ListBox2, false);
     updateEditButtons();
     if (c.ListBox2->count() == 0)
         return;
@@ -36,24 +31,41 @@ void BaseTab::ShowMacroPanel()
     previewSelectedBase();
 }
 
+namespace {
+
+// The lines of the file, each followed by CR LF; a file that cannot be read previews as an empty text.
+QString previewText(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return QString();
+    TextList lines;
+    if (const TextRead read = readText(path); read.ok())
+        lines.setText(read.text);
+    return lines.text();
+}
+
+} // namespace
+
 QString BaseTab::LoadBaseText(const QString &name) const
 {
     if (name.isEmpty())
         return QString();
-    TextList lines;
-    lines.loadFromFile(resolveBasePath(baseFolder(), lowerCase(name))); // unreadable: an empty preview
-    return lines.text();
+    return previewText(FolderLookup(baseFolder()).find(lowerCase(name) + QStringLiteral(".txt")));
 }
 
 void BaseTab::previewSelectedBase()
 {
     QString text;
     try {
+        // The entry's own file: of two names that differ only in case, each previews its own text.
         const QListWidgetItem *item = c.ListBox2->currentItem();
-        text = item ? LoadBaseText(item->text()) : QString::fromUtf16(BaseTabText::PreviewFailed);
+        text = item ? previewText(entryFile(item)) : QString::fromUtf16(BaseTabText::PreviewFailed);
     } catch (const std::exception &) {
         text = QString::fromUtf16(BaseTabText::PreviewFailed);
     }
+    // The preview box is a text box like the editor, with the same limits.
+    if (const QString tooLarge = tooLargeForEditor(text); !tooLarge.isEmpty())
+        text = QString::fromUtf16(BaseTabText::PreviewFailed) + QStringLiteral("\r\n") + tooLarge;
     c.Memo5->setText(text);
 }
 
@@ -70,7 +82,12 @@ void BaseTab::Button5Click()
         return; // the button is disabled then; nothing to name or nowhere to put it
     if (c.ListBox2->currentRow() < 0)
         setCurrentRowQuietly(c.ListBox2, 0);
-    const QString macro = u'{' + c.ListBox2->currentItem()->text() + u'/' + c.ComboBox1->currentText() + u'}';
+    // The base name, which the generator looks up. A name holding a line break cannot stand in one
+    // template line (and no macro can reach it): it goes in as the list shows it.
+    QString name = entryBaseName(c.ListBox2->currentItem());
+    if (name.contains(u'\r') || name.contains(u'\n'))
+        name = c.ListBox2->currentItem()->text();
+    const QString macro = u'{' + name + u'/' + c.ComboBox1->currentText() + u'}';
 
     // The selected text stays: the macro goes in before it, and the caret ends after the macro.
     QTextCursor cursor = c.Memo2->textCursor();

@@ -1,11 +1,15 @@
 // Base files on disk: which files are bases, their names, and creating and deleting them.
 
 #include "bases/basefiles.h"
+#include "rawnames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lw;
 using namespace Qt::StringLiterals;
@@ -40,20 +44,23 @@ class BaseFilesTest : public QObject
 
 private slots:
     void shouldListBasesByLowerCasedName();
+    void shouldListEveryFileByItsReadableNameAndKeepItsOwnName();
+    void shouldListFilesOfEveryKindButDirectories();
+    void shouldShowControlCharactersAsPictures();
     void shouldListNothingForMissingFolder();
     void shouldFindBasesWithoutRegardToCase();
     void shouldCreateOnlyInsideTheBaseFolder_data();
     void shouldCreateOnlyInsideTheBaseFolder();
     void shouldCreateOnlyTheLastFolderLevel();
-    void shouldDeleteTheMatchingFile();
+    void shouldDeleteExactlyTheGivenFile();
 };
 
 void BaseFilesTest::shouldListBasesByLowerCasedName()
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    for (const QString &name : {u"a.txt"_s, u"shablon.txt"_s, u"b.txt"_s, u"Notes.TXT"_s, u"my.notes.txt"_s,
-                                u".txt"_s, u".hidden.txt"_s, u"Дом.txt"_s, u"readme.md"_s, u"x.txt.bak"_s})
+    for (const QString &name : { u"a.txt"_s, u"shablon.txt"_s, u"b.txt"_s, u"Notes.TXT"_s, u"my.notes.txt"_s, u".txt"_s,
+             u".hidden.txt"_s, u"Дом.txt"_s, u"readme.md"_s, u"x.txt.bak"_s })
         touch(folder + name);
     QVERIFY(QDir(folder).mkdir(u"d.txt"_s));
 
@@ -74,6 +81,66 @@ void BaseFilesTest::shouldListBasesByLowerCasedName()
     QCOMPARE(listBaseNames(folder, false), expected);
 }
 
+void BaseFilesTest::shouldListEveryFileByItsReadableNameAndKeepItsOwnName()
+{
+    QTemporaryDir dir;
+    rawnames::Files raw;
+    const QString folder = dir.path() + u'/';
+    // Windows-1251 bytes copied as they were, a line break inside a name, names differing only in case.
+    const QHash<QByteArray, QString> nameOf { { "\xC0\xE1\xE2.txt", u"абв"_s }, { "caf\xE9.TXT", u"cafй"_s },
+        { "evil\r\nnouns.txt", u"evil\r\nnouns"_s }, { "Dup.txt", u"dup"_s }, { "dup.txt", u"dup"_s },
+        { "shablon.txt", u"shablon"_s }, { "\xC0\xE1\xE2.md", QString() } };
+    for (auto it = nameOf.cbegin(); it != nameOf.cend(); ++it)
+        QVERIFY(raw.create(folder, it.key()));
+
+    QList<QPair<QString, QByteArray>> expected;
+    for (const QByteArray &file : rawnames::directoryOrder(folder)) {
+        if (!nameOf.value(file).isNull())
+            expected.append({ nameOf.value(file), file });
+    }
+    QCOMPARE(expected.size(), 6);
+
+    QList<QPair<QString, QByteArray>> listed;
+    for (const BaseEntry &entry : listBaseEntries(folder, u"txt"_s, true))
+        listed.append({ entry.name, entry.fileName });
+    QCOMPARE(listed, expected);
+
+    // The text form joins the same names; the list form keeps a name holding a line break as one name.
+    QStringList names;
+    for (const auto &entry : std::as_const(expected))
+        names.append(entry.first);
+    QCOMPARE(ListBaseFiles(folder, u"txt"_s, true), names.join(u"\r\n"_s) + u"\r\n"_s);
+    QCOMPARE(listBaseNames(folder, true), names);
+    names.removeAll(u"shablon"_s);
+    QCOMPARE(listBaseNames(folder, false), names);
+}
+
+void BaseFilesTest::shouldListFilesOfEveryKindButDirectories()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QByteArray native = QFile::encodeName(folder);
+    touch(folder + u"plain.txt"_s, "p");
+    QVERIFY(QDir(folder).mkdir(u"dir.txt"_s));
+    QVERIFY(QDir(folder).mkdir(u"target"_s));
+    QCOMPARE(::symlink((native + "target").constData(), (native + "dirlink.txt").constData()), 0);
+    QCOMPARE(::symlink((native + "plain.txt").constData(), (native + "filelink.txt").constData()), 0);
+    QCOMPARE(::symlink((native + "nowhere").constData(), (native + "dangling.txt").constData()), 0);
+    // Listing only reads the folder: a FIFO would block whoever opened it.
+    QCOMPARE(::mkfifo((native + "fifo.txt").constData(), 0644), 0);
+
+    QStringList names = listBaseNames(folder, true);
+    names.sort();
+    QCOMPARE(names, (QStringList { u"dangling"_s, u"fifo"_s, u"filelink"_s, u"plain"_s }));
+}
+
+void BaseFilesTest::shouldShowControlCharactersAsPictures()
+{
+    QCOMPARE(displayBaseName(u"evil\r\nnouns"_s), u"evil\u240D\u240Anouns"_s);
+    QCOMPARE(displayBaseName(u"a\tb\x7F\x1F"_s), u"a\u2409b\u2421\u241F"_s);
+    QCOMPARE(displayBaseName(u"дом ü.x"_s), u"дом ü.x"_s);
+}
+
 void BaseFilesTest::shouldListNothingForMissingFolder()
 {
     QTemporaryDir dir;
@@ -87,7 +154,6 @@ void BaseFilesTest::shouldFindBasesWithoutRegardToCase()
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
     touch(folder + u"Notes.TXT"_s, "n");
-    QCOMPARE(resolveBasePath(folder, u"notes"_s), folder + u"Notes.TXT"_s);
     QVERIFY(baseExists(folder, u"NOTES"_s));
     QVERIFY(!baseExists(folder, u"other"_s));
     QCOMPARE(basePath(folder, u"notes"_s), folder + u"notes.txt"_s);
@@ -135,17 +201,26 @@ void BaseFilesTest::shouldCreateOnlyTheLastFolderLevel()
     QVERIFY(ensureBaseFolder(data + u"/"_s)); // an empty subfolder name is Data itself
 }
 
-void BaseFilesTest::shouldDeleteTheMatchingFile()
+void BaseFilesTest::shouldDeleteExactlyTheGivenFile()
 {
     QTemporaryDir dir;
+    rawnames::Files raw;
     const QString folder = dir.path() + u'/';
-    touch(folder + u"Notes.TXT"_s);
+    const QByteArray native = QFile::encodeName(folder);
+    for (const QByteArray &name : { "Dup.txt"_ba, "dup.txt"_ba, "\xC0\xE1\xE2.txt"_ba, "target"_ba })
+        QVERIFY(raw.create(folder, name));
+    QCOMPARE(::symlink((native + "target").constData(), (native + "link.txt").constData()), 0);
     QVERIFY(QDir(folder).mkdir(u"d.txt"_s));
-    QVERIFY(deleteBase(folder, u"notes"_s));
-    QVERIFY(!QFileInfo::exists(folder + u"Notes.TXT"_s));
-    QVERIFY(!deleteBase(folder, u"notes"_s));
-    QVERIFY(!deleteBase(folder, u"d"_s));
-    QVERIFY(QFileInfo(folder + u"d.txt"_s).isDir());
+
+    QVERIFY(deleteBaseFile(native + "Dup.txt"));
+    QVERIFY(deleteBaseFile(native + "\xC0\xE1\xE2.txt"));
+    QVERIFY(deleteBaseFile(native + "link.txt"));
+    QVERIFY(!deleteBaseFile(native + "Dup.txt"));
+    QVERIFY(!deleteBaseFile(native + "d.txt"));
+    QVERIFY(!deleteBaseFile(QByteArray()));
+    QList<QByteArray> left = rawnames::directoryOrder(folder);
+    std::sort(left.begin(), left.end());
+    QCOMPARE(left, (QList<QByteArray> { ".", "..", "d.txt", "dup.txt", "target" }));
 }
 
 QTEST_GUILESS_MAIN(BaseFilesTest)

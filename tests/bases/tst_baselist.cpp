@@ -4,6 +4,7 @@
 #include "basetabfixture.h"
 
 #include "bases/basefiles.h"
+#include "rawnames.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -149,6 +150,67 @@ private slots:
         QVERIFY(!BaseTabFixture::entries(w.ListBox1).contains(u"notes"_s));
     }
 
+    void everyEntryOpensSavesAndDeletesItsOwnFile_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QStringList>("shown"); // the entry of each file
+        QTest::newRow("Windows-1251 names")
+            << QList<QByteArray> { "\xC0\xE1\xE2.txt", "caf\xE9.txt" } << QStringList { u"абв"_s, u"cafй"_s };
+        QTest::newRow("line break in a name") << QList<QByteArray> { "evil\r\nnouns.txt", "nouns.txt" }
+                                              << QStringList { u"evil\u240D\u240Anouns"_s, u"nouns"_s };
+        QTest::newRow("names differing only in case")
+            << QList<QByteArray> { "Dup.txt", "dup.txt" } << QStringList { u"dup"_s, u"dup"_s };
+    }
+    void everyEntryOpensSavesAndDeletesItsOwnFile()
+    {
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QStringList, shown);
+        BaseTabFixture f;
+        rawnames::Files raw;
+        const QString folder = f.folder();
+        QList<QByteArray> contents;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            contents.append("line " + QByteArray::number(i) + ".cat1\r\n");
+            QVERIFY(raw.create(folder, files[i], contents[i]));
+        }
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+
+        // One entry per file, in directory order, each showing its name.
+        const QList<QByteArray> order = rawnames::inDirectoryOrder(folder, files);
+        QCOMPARE(order.size(), files.size());
+        QStringList expected;
+        for (const QByteArray &file : order)
+            expected.append(shown[files.indexOf(file)]);
+        QCOMPARE(BaseTabFixture::entries(w.ListBox1), expected);
+
+        for (int row = 0; row < order.size(); ++row) {
+            const qsizetype i = files.indexOf(order[row]);
+            rawnames::clickRow(w.ListBox1, row);
+            QCOMPARE(f.tab().selectedBaseFile(), QFile::encodeName(folder) + files[i]);
+            QCOMPARE(w.Memo2->text(), QString::fromLatin1(contents[i]));
+            // SAVE, then a write-back when the other entry is clicked: both reach this file only.
+            f.typeIntoEditor(u"s"_s);
+            w.Button2->click();
+            QCOMPARE(rawnames::content(folder, files[i]), contents[i] + "s");
+            f.typeIntoEditor(u"w"_s);
+            rawnames::clickRow(w.ListBox1, 1 - row);
+            contents[i] += "sw";
+            for (qsizetype j = 0; j < files.size(); ++j)
+                QCOMPARE(rawnames::content(folder, files[j]), contents[j]);
+        }
+        QVERIFY(f.dialogs.shown.isEmpty());
+
+        // DELETE removes the selected entry's file; the other stays, listed as before.
+        f.dialogs.answers = { true };
+        rawnames::clickRow(w.ListBox1, 0);
+        w.Button7->click();
+        QCOMPARE(rawnames::inDirectoryOrder(folder, files), QList<QByteArray> { order[1] });
+        QCOMPARE(BaseTabFixture::entries(w.ListBox1), QStringList { expected[1] });
+        QCOMPARE(f.tab().selectedBaseFile(), QFile::encodeName(folder) + order[1]);
+        QCOMPARE(w.Memo2->text(), QString::fromLatin1(contents[files.indexOf(order[1])]));
+    }
+
     void typingASubfolderListsEachFolderAndWritesTheEditToItsOwnFile()
     {
         BaseTabFixture f;
@@ -254,6 +316,7 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::newRow("existing base in other letter case") << "A" << true << true;
         QTest::newRow("existing base, Cyrillic capitals") << "БАЗА" << true << true;
+        QTest::newRow("existing base whose name is Windows-1251 bytes") << "Абв" << true << true;
         QTest::newRow("missing Data folder") << "c" << false << false;
         QTest::newRow("slash leaves the folder") << "x/y" << true << false;
         QTest::newRow("backslash leaves the folder") << "..\\y" << true << false;
@@ -265,8 +328,11 @@ private slots:
         QFETCH(bool, withData);
         QFETCH(bool, exists);
         BaseTabFixture f;
+        rawnames::Files raw;
         f.addBase(u"a.txt"_s, u"a1.cat1\r\n"_s);
         f.addBase(u"база.txt"_s, u"б.cat1\r\n"_s);
+        if (withData)
+            QVERIFY(raw.create(f.folder(), "\xE0\xE1\xE2.txt"));
         BaseTabForm &w = f.start();
         f.openBaseTab();
         const QStringList before = BaseTabFixture::entries(w.ListBox1);
@@ -285,7 +351,7 @@ private slots:
         QCOMPARE(BaseTabFixture::entries(w.ListBox1), withData ? before : QStringList());
         // Nothing was created, inside the base folder or out of it; Data is never created.
         QCOMPARE(QDir(f.programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
-        QCOMPARE(QDir(f.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), withData ? 2 : 0);
+        QCOMPARE(rawnames::directoryOrder(f.folder()).size(), withData ? 5 : 0);
         QVERIFY(!QFile::exists(f.programFolder() + u"Data/y.txt"_s));
     }
 

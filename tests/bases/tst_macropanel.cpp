@@ -4,6 +4,7 @@
 #include "basetabfixture.h"
 
 #include "controls/spinedit.h"
+#include "rawnames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -126,6 +127,62 @@ private slots:
         // Still listed, so still inserted.
         w.Button5->click();
         QVERIFY(w.Memo2->text().contains(u'{' + BaseTabFixture::entries(w.ListBox2).last() + u"/1}"_s));
+    }
+
+    void aBaseWithALineTooLongToShowPreviewsItsReasonInstead()
+    {
+        BaseTabFixture f;
+        f.addBase(u"long.txt"_s, QString(lw::BaseTab::MaxEditorLineLength + 1, u'ж') + u".cat1\r\n"_s);
+        f.addBase(u"shablon.txt"_s, u"{long/1}.cat1\r\n"_s);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        QCOMPARE(BaseTabFixture::entries(w.ListBox2), QStringList { u"long"_s });
+        QVERIFY(w.Memo5->text().startsWith(QString::fromUtf16(lw::BaseTabText::PreviewFailed) + u"\r\n"_s
+                                           + u"В базе есть строка длиной 100 006 знаков"_s));
+        // The macro can still be inserted: the generator reads the base whole.
+        w.Button5->click();
+        QVERIFY(w.Memo2->text().startsWith(u"{long/1}"_s));
+    }
+
+    void eachEntryPreviewsItsOwnFileAndNamesItsBase_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QStringList>("macros"); // the macro inserted for each file's entry
+        QTest::newRow("Windows-1251 name, named as the generator reads it")
+            << QList<QByteArray> { "\xC0\xE1\xE2.txt" } << QStringList { u"{абв/1}"_s };
+        QTest::newRow("names differing only in case")
+            << QList<QByteArray> { "Dup.txt", "dup.txt" } << QStringList { u"{dup/1}"_s, u"{dup/1}"_s };
+        // No template line can hold a line break: the macro keeps the template's lines as they are.
+        QTest::newRow("line break in a name")
+            << QList<QByteArray> { "evil\r\nnouns.txt" } << QStringList { u"{evil\u240D\u240Anouns/1}"_s };
+    }
+    void eachEntryPreviewsItsOwnFileAndNamesItsBase()
+    {
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QStringList, macros);
+        BaseTabFixture f;
+        rawnames::Files raw;
+        f.addBase(u"shablon.txt"_s, u"T.cat1\r\n"_s);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QVERIFY(raw.create(f.folder(), files[i], "line " + QByteArray::number(i) + ".cat1\r\n"));
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        QVERIFY(w.Panel1->isVisible());
+
+        const QList<QByteArray> order = rawnames::inDirectoryOrder(f.folder(), files);
+        QCOMPARE(w.ListBox2->count(), files.size());
+        QString inserted;
+        for (int row = 0; row < w.ListBox2->count(); ++row) {
+            const qsizetype i = files.indexOf(order[row]);
+            rawnames::clickRow(w.ListBox2, row);
+            QCOMPARE(w.Memo5->text(), u"line %1.cat1\r\n"_s.arg(i));
+            QTextCursor caret = w.Memo2->textCursor();
+            caret.setPosition(0);
+            w.Memo2->setTextCursor(caret);
+            w.Button5->click();
+            inserted.prepend(macros[i]);
+            QCOMPARE(w.Memo2->text(), inserted + u"T.cat1\r\n"_s);
+        }
     }
 
     void thePanelFollowsTheOpenBase()

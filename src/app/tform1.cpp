@@ -21,6 +21,8 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
+#include <exception>
+
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -85,14 +87,28 @@ void TForm1::FormShow()
         return;
     m_formShowDone = true;
     lw::selectPageQuietly(PageControl1, TabSheet1);
-    LoadSettings(lw::GetProgramFolder() + QStringLiteral("options.ini"));
+    const QList<lw::Settings::Value> initial = currentSettings();
+    try {
+        LoadSettings(lw::GetProgramFolder() + QStringLiteral("options.ini"));
+    } catch (const std::exception &) {
+        // The settings file fails silently, also when memory runs out on the way: the window starts with
+        // its initial values, and the base folder is computed all the same.
+        try {
+            restoreSettings(initial);
+        } catch (const std::exception &) {
+        }
+    }
     BaseFolder = lw::baseFolderFor(lw::GetProgramFolder(), Edit7->text());
 }
 
 void TForm1::FormClose()
 {
-    // An edit still pending in the base editor goes to its file before the settings are written.
-    baseTab().WriteBackOnClose();
+    // An edit still pending in the base editor goes to its file before the settings are written. When it
+    // would overwrite another program's change and the user keeps it, the window stays open with the edit.
+    if (!baseTab().WriteBackOnClose()) {
+        m_closeRefused = true;
+        return;
+    }
     SaveSettings(lw::GetProgramFolder() + QStringLiteral("options.ini"));
 }
 
@@ -110,9 +126,12 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    m_closeRefused = false;
     lw::runGuarded([this] { FormClose(); });
-    // The close is never refused.
-    event->accept();
+    if (m_closeRefused)
+        event->ignore();
+    else
+        event->accept();
 }
 
 void TForm1::Edit7Change()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/generatetext.h"
+#include "settings/settingsfile.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -137,6 +138,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // One settings entry applied to its control, and the text of a control as the settings file keeps it.
+    void applySetting(const lw::Settings::Value &value);
+    QString settingText(const lw::Settings::Entry &entry) const;
+    QList<lw::Settings::Value> currentSettings() const;
+    void restoreSettings(const QList<lw::Settings::Value> &values);
     void createControls();
     void createGeneratorTab();
     void createBaseTab();
@@ -147,6 +153,7 @@ private:
     std::unique_ptr<lw::TextGenerator> m_generator;
     lw::ListItemDelegate *m_listBox1Delegate = nullptr;
     bool m_formShowDone = false;
+    bool m_closeRefused = false;
     int m_progressDelayMs = 500;
     std::unique_ptr<lw::BaseTab> m_baseTab;
 };

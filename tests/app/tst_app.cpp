@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cmath>
+#include <new>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -100,8 +101,14 @@ public:
     bool LoadSettings(const QString &path) override
     {
         settingsLoaded.append(path);
+        if (outOfMemoryWhileLoading) {
+            // Part of the file applied, then memory runs out.
+            Edit3->setText(QStringLiteral("<h2>"));
+            throw std::bad_alloc();
+        }
         return TForm1::LoadSettings(path);
     }
+    bool outOfMemoryWhileLoading = false;
     bool SaveSettings(const QString &path) override
     {
         settingsSaved.append(path);
@@ -533,6 +540,16 @@ private slots:
         QCOMPARE(form.count("FormShow"), 1);
         QCOMPARE(form.settingsLoaded.size(), 1);
         QVERIFY(form.settingsSaved.isEmpty());
+    }
+
+    void runningOutOfMemoryWhileReadingTheSettingsStartsWithTheInitialValues()
+    {
+        WatchedForm form;
+        form.outOfMemoryWhileLoading = true;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.BaseFolder, programFolder() + u"Data/construct/"_s);
+        QCOMPARE(form.Edit3->text(), u"<h1>"_s); // no error box either (checked after each test)
     }
 
     void everyWayOfClosingWritesTheSettings_data()

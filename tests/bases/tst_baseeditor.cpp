@@ -3,6 +3,8 @@
 
 #include "basetabfixture.h"
 
+#include "controls/spinedit.h"
+
 #include <QFileDevice>
 #include <QLineEdit>
 #include <QPushButton>
@@ -310,6 +312,143 @@ private slots:
         f.typeIntoEditor(u"конец"_s);
         QVERIFY(f.clickBase(u"b"_s));
         QCOMPARE(f.baseText(u"big.txt"_s), text + u"конец"_s);
+    }
+    void aBaseTheEditorCannotHoldWhollyOpensClosedAndStaysAsItIs_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // the line after the load message; empty: none
+        QTest::addColumn<bool>("generates"); // the generator still picks its line
+
+        QByteArray invalid = QByteArray("\xEF\xBB\xBF") + u"строка.cat1\r\n"_s.toUtf8();
+        invalid += "\xFF" + u"вторая.cat1\r\n"_s.toUtf8();
+        QTest::newRow("UTF-8 with an invalid byte") << invalid << QString() << false;
+
+        const QByteArray longLine = QByteArray(lw::BaseTab::MaxEditorLineLength + 1, 'w') + ".cat1\r\n";
+        QTest::newRow("a line too long to type in")
+            << QByteArray("short.cat2\r\n") + longLine
+            << u"В базе есть строка длиной 100 006 знаков: редактор показывает строки не длиннее 100 000 знаков. "
+               u"Генератор её использует."_s
+            << true;
+
+        const QByteArray manyLines = QByteArray("wwwwwwwwwwwwwww.cat1\r\n").repeated(lw::BaseTab::MaxEditorChars / 22 + 1);
+        QTest::newRow("more characters than the editor holds")
+            << manyLines << u"База слишком велика для редактора: 67 108 866 знаков (не более 67 108 864). "
+                            u"Генератор её использует."_s
+            << true;
+    }
+    void aBaseTheEditorCannotHoldWhollyOpensClosedAndStaysAsItIs()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QFETCH(bool, generates);
+        BaseTabFixture f;
+        const QString x = f.folder() + u"x.txt"_s;
+        {
+            QFile file(x);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        f.addBase(u"b.txt"_s, u"b.cat1\r\n"_s);
+        f.addBase(u"shablon.txt"_s, u"{x/1}.cat1\r\n"_s);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        QVERIFY(f.clickBase(u"x"_s));
+
+        const QString message = lw::BaseTabText::cannotLoad(x);
+        QCOMPARE(w.Memo2->text(), reason.isEmpty() ? message : message + u"\r\n"_s + reason);
+        QVERIFY(!w.Memo2->isEnabled());
+        QVERIFY(!w.Button2->isEnabled());
+        QVERIFY(!w.Button3->isEnabled());
+        // Nothing can be typed into it, and moving on writes nothing over the file.
+        f.typeIntoEditor(u"новая строка.cat1"_s);
+        QVERIFY(f.clickBase(u"b"_s));
+        f.openGeneratorTab();
+        QFile file(x);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == bytes);
+        QVERIFY(f.dialogs.shown.isEmpty());
+
+        w.SpinEdit5->setValue(1);
+        w.Button1->click();
+        QCOMPARE(!w.Memo1->text().isEmpty(), generates);
+    }
+
+    void charactersTheTextBoxTakesForBreaksSurviveAnEditElsewhere()
+    {
+        BaseTabFixture f;
+        // Paragraph separator, the two frame marks, and a private-use character the box must not confuse
+        // with its stand-ins.
+        const QString text = u"para\u2029sep.cat1\r\nframe\uFDD0begin\uFDD1end.cat1\r\nprivate\uE000.cat1\r\n"_s;
+        const QString x = f.folder() + u"x.txt"_s;
+        QVERIFY(lw::writeTextFile(x, text)); // written as UTF-8 with its mark
+        f.addBase(u"b.txt"_s, u"b.cat1\r\n"_s);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        QVERIFY(f.clickBase(u"x"_s));
+        QCOMPARE(w.Memo2->text(), text);
+        QCOMPARE(w.Memo2->lineCount(), 3);
+
+        f.typeIntoEditor(u"z"_s);
+        QVERIFY(f.clickBase(u"b"_s));
+        QCOMPARE(f.baseText(u"x.txt"_s), text + u"z"_s);
+    }
+
+    void anotherProgramsChangeIsOverwrittenOnlyWhenTheUserSaysSo_data()
+    {
+        QTest::addColumn<QString>("moveOn");
+        QTest::addColumn<bool>("overwrite");
+        for (const char *moveOn : { "click b", "SAVE", "generator tab", "close" }) {
+            QTest::addRow("%s, overwrite", moveOn) << QString::fromLatin1(moveOn) << true;
+            QTest::addRow("%s, keep", moveOn) << QString::fromLatin1(moveOn) << false;
+        }
+    }
+    void anotherProgramsChangeIsOverwrittenOnlyWhenTheUserSaysSo()
+    {
+        QFETCH(QString, moveOn);
+        QFETCH(bool, overwrite);
+        BaseTabFixture f;
+        BaseTabForm &w = startWithThreeBases(f);
+        const QString a = f.folder() + u"a.txt"_s;
+        QVERIFY(f.clickBase(u"a"_s));
+        f.typeIntoEditor(u"моё"_s);
+        const QString mine = w.Memo2->text();
+        // Another program rewrites the file in place (same inode, new size and time).
+        QVERIFY(f.writeFile(a, u"чужое.cat1\r\n"_s));
+
+        f.dialogs.answers = { overwrite };
+        if (moveOn == u"click b")
+            QVERIFY(f.clickBase(u"b"_s));
+        else if (moveOn == u"SAVE")
+            w.Button2->click();
+        else if (moveOn == u"generator tab")
+            f.openGeneratorTab();
+        else
+            w.close();
+
+        QCOMPARE(f.dialogs.confirmations, QStringList { lw::BaseTabText::changedOnDisk(a) });
+        QCOMPARE(f.dialogs.messages, QStringList());
+        if (overwrite) {
+            QCOMPARE(f.baseText(u"a.txt"_s), mine);
+            // Its own write is no change by another program: the next write-back asks nothing.
+            if (moveOn == u"SAVE") {
+                f.openGeneratorTab();
+                QCOMPARE(f.dialogs.confirmations.size(), 1);
+            }
+            return;
+        }
+        // Kept: the file holds the other program's text, the edit is still in the editor and pending.
+        QCOMPARE(f.baseText(u"a.txt"_s), u"чужое.cat1\r\n"_s);
+        QCOMPARE(f.tab().PendingSavePath, a);
+        if (moveOn == u"generator tab")
+            f.openBaseTab();
+        QCOMPARE(w.Memo2->text(), mine);
+        QVERIFY(w.isVisible());
+        QCOMPARE(BaseTabFixture::selectedEntry(w.ListBox1), u"a"_s);
+        // The next write-back asks again; this time the user overwrites.
+        f.dialogs.answers = { true };
+        QVERIFY(f.clickBase(u"b"_s));
+        QCOMPARE(f.dialogs.confirmations.size(), 2);
+        QCOMPARE(f.baseText(u"a.txt"_s), mine);
+        QCOMPARE(w.Memo2->text(), u"бэ.cat1\r\n"_s);
     }
 };
 

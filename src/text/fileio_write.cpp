@@ -1,161 +1,24 @@
+// Writing whole files: through a synced temporary file renamed over the old one, or in place where links or
+// the folder require it; the old file stays whole on any failure.
+
 #include "fileio.h"
 
-#include "textfile.h"
+#include "posixfile.h"
 
-#include <QFile>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace lw {
 
+using namespace posix;
+
 namespace {
-
-// Reads go in chunks of this size, so that a stop request is heard and a lying size costs little.
-constexpr qint64 ReadChunk = 8LL * 1024 * 1024;
-// The most one write() call is given; the kernel takes at most about 2 GiB at a time anyway.
-constexpr qint64 WriteChunk = 1LL << 30;
-
-// Closes the descriptor it holds.
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now and reports the result: a network file system may tell a failed write only here.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 || errno == EINTR;
-    }
-
-private:
-    int m_fd;
-};
-
-QString errnoText(const char *what, int error)
-{
-    return QString::fromLatin1(what) + QStringLiteral(": ") + qt_error_string(error);
-}
-
-template <typename Call> int retryOnInterrupt(Call call)
-{
-    int result;
-    do {
-        result = call();
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
-// Writes all of data at offset (or at the file position when offset is negative); false with error set
-// on the first failure. A write that takes nothing counts as a full disk.
-bool writeAll(int fd, const char *data, qint64 size, qint64 offset, int &error)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const size_t want = size_t(std::min(size - done, WriteChunk));
-        const ssize_t put
-            = offset < 0 ? ::write(fd, data + done, want) : ::pwrite(fd, data + done, want, offset + done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            error = put < 0 ? errno : ENOSPC;
-            return false;
-        }
-        done += put;
-    }
-    return true;
-}
-
-ReadStatus statusForOpenError(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-        return ReadStatus::Missing;
-    case ENXIO: // a socket
-        return ReadStatus::NotRegular;
-    default:
-        return ReadStatus::Failed;
-    }
-}
-
-ReadResult readRegularFile(const QByteArray &path, qint64 maxBytes, const Interrupt &stop)
-{
-    if (path.isEmpty())
-        return { ReadStatus::Missing, {} };
-    // Looked at before opening, so that no device or FIFO is ever opened: opening some of them blocks or
-    // acts on the device.
-    struct stat st
-    {
-    };
-    if (::stat(path.constData(), &st) != 0)
-        return { statusForOpenError(errno), {} };
-    if (!S_ISREG(st.st_mode))
-        return { ReadStatus::NotRegular, {} };
-    // O_NONBLOCK: should the name have become a FIFO since, opening it still returns at once.
-    Fd fd(retryOnInterrupt([&] { return ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
-    if (!fd.valid())
-        return { statusForOpenError(errno), {} };
-    if (::fstat(fd.get(), &st) != 0)
-        return { ReadStatus::Failed, {} };
-    if (!S_ISREG(st.st_mode))
-        return { ReadStatus::NotRegular, {} };
-
-    maxBytes = std::clamp<qint64>(maxBytes, 0, std::numeric_limits<qint64>::max() - 1);
-    // One byte past the limit tells a file that is too large. The size is only a first guess: the file
-    // may grow or shrink while it is read, and some regular files report 0.
-    const qint64 limit = maxBytes + 1;
-    QByteArray bytes;
-    bytes.resize(std::min<qint64>(std::max<qint64>(st.st_size, 0), maxBytes) + 1);
-    qint64 used = 0;
-    for (;;) {
-        if (stop && stop())
-            return { ReadStatus::Interrupted, {} };
-        if (used == bytes.size()) {
-            if (used >= limit)
-                return { ReadStatus::TooLarge, {} };
-            bytes.resize(std::min(limit, used + std::max(used, ReadChunk)));
-        }
-        const size_t want = size_t(std::min(ReadChunk, bytes.size() - used));
-        const ssize_t got = ::read(fd.get(), bytes.data() + used, want);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return { ReadStatus::Failed, {} };
-        if (got == 0)
-            break;
-        used += got;
-    }
-    if (used > maxBytes)
-        return { ReadStatus::TooLarge, {} };
-    bytes.truncate(used);
-    if (bytes.capacity() - used > ReadChunk)
-        bytes.squeeze(); // the file shrank while read
-    return { ReadStatus::Ok, bytes };
-}
 
 // The file a write goes to: the path itself, or the file its chain of symlinks ends in.
 struct Target
@@ -431,33 +294,7 @@ bool reportFailure(const QString &why, QString *errorText)
         *errorText = why;
     return false;
 }
-
 } // namespace
-
-QByteArray nativePath(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-QString readablePath(const QByteArray &native)
-{
-    // ConvertInitialBom: a name that starts with the mark keeps it as a character.
-    QStringDecoder decoder(
-        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(native);
-    if (!decoder.hasError())
-        return text;
-    return decodeWindows1251(native.constData(), native.size());
-}
-
-ReadResult readFileBytes(const QByteArray &path, qint64 maxBytes, const Interrupt &stop)
-{
-    try {
-        return readRegularFile(path, maxBytes, stop);
-    } catch (const std::bad_alloc &) {
-        return { ReadStatus::Failed, {} };
-    }
-}
 
 bool writeFileBytes(const QByteArray &path, const QByteArray &bytes, QString *errorText)
 {
@@ -502,18 +339,6 @@ bool writeFileInPlace(const QByteArray &path, const QByteArray &bytes, QString *
     } catch (const std::bad_alloc &) {
         return reportFailure(QStringLiteral("not enough memory"), errorText);
     }
-}
-
-FileStamp fileStamp(const QByteArray &path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(path.constData(), &st) != 0)
-        return {};
-    return { true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-        qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec };
 }
 
 } // namespace lw

@@ -125,6 +125,18 @@ bool SpinEdit::isAcceptedChar(QChar c)
     return c.unicode() < 0x20 && c != u'\r';
 }
 
+bool SpinEdit::refuses(const QString &typed)
+{
+    for (QChar c : typed) {
+        if (!isAcceptedChar(c)) {
+            QApplication::beep();
+            emit keyRefused();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_edit)
@@ -143,29 +155,12 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
         // keys that type nothing (arrows, Home, Delete ...) edit or move as usual.
         if (!enter && ((control && !alt) || key->key() == Qt::Key_Delete || key->text().isEmpty()))
             return false;
-        const QString typed = enter ? QStringLiteral("\r") : key->text();
-        for (QChar c : typed) {
-            if (!isAcceptedChar(c)) {
-                QApplication::beep();
-                emit keyRefused();
-                return true;
-            }
-        }
-        return false;
+        return refuses(enter ? QStringLiteral("\r") : key->text());
     }
 
-    if (event->type() == QEvent::InputMethod) {
-        // Text committed by an input method (compose keys, an IME) is typed text too: refused like a key.
-        const QString committed = static_cast<QInputMethodEvent *>(event)->commitString();
-        for (QChar c : committed) {
-            if (!isAcceptedChar(c)) {
-                QApplication::beep();
-                emit keyRefused();
-                return true;
-            }
-        }
-        return false;
-    }
+    // Text committed by an input method (compose keys, an IME) is typed text too: refused like a key.
+    if (event->type() == QEvent::InputMethod)
+        return refuses(static_cast<QInputMethodEvent *>(event)->commitString());
 
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();

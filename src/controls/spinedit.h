@@ -17,7 +17,7 @@ namespace lw {
 // - The arrows and the Up/Down keys add or subtract 1 to the value read; a held arrow repeats after 400 ms,
 //   then every 100 ms.
 // - Typing accepts digits, "+", "-", the locale's decimal separator and control characters other than
-//   Enter; any other key is refused with a beep.
+//   Enter; any other key is refused with a beep, and so is text an input method commits.
 class SpinEdit : public QWidget
 {
     Q_OBJECT
@@ -56,6 +56,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // True (after the beep and keyRefused) when typed text holds a character the box does not take.
+    bool refuses(const QString &typed);
     int clamped(qint64 value) const;
     void arrowClicked(int step);
 

@@ -118,7 +118,7 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
 
 bool TextGenerator::loadTemplate()
 {
-    const QByteArray path = lookup().find(u"shablon.txt"_s);
+    const QByteArray path = findFile(u"shablon.txt"_s);
     if (path.isEmpty())
         return false;
     const std::optional<QString> content = readFile(path);

@@ -143,7 +143,13 @@ private:
     void writeSteps(int length, const GeneratorSettings &settings, const Markup &markup, QString &text);
     // Reads a file found by the lookup; nothing (and no lines) when it cannot be read.
     std::optional<QString> readFile(const QByteArray &path);
+    // The file of the folder named fileName without regard to case (see FolderLookup); empty when none.
+    QByteArray findFile(const QString &fileName);
     FolderLookup &lookup();
+    // Runs work(interrupt) with an interrupt that asks the progress callback; a cancel (or an exception of
+    // the callback) is raised once work has returned.
+    template<typename Work>
+    auto interruptible(Work work);
 
     // Work accounting: the callback runs once ProgressWork units have been added.
     void addWork(qint64 units)

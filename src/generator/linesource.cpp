@@ -79,7 +79,7 @@ const CategoryIndex *TextGenerator::baseLines(QStringView name)
         return lines;
     addWork(NameLookupWork + name.size());
     // A missing or unreadable file leaves the entry without lines; it is kept all the same.
-    const QByteArray path = lookup().find(m_nameBuffer + u".txt"_s);
+    const QByteArray path = findFile(m_nameBuffer + u".txt"_s);
     std::optional<QString> content;
     if (!path.isEmpty())
         content = readFile(path);
@@ -97,11 +97,12 @@ FolderLookup &TextGenerator::lookup()
     return *m_lookup;
 }
 
-std::optional<QString> TextGenerator::readFile(const QByteArray &path)
+template<typename Work>
+auto TextGenerator::interruptible(Work work)
 {
-    // Reading asks the progress callback between chunks. Nothing is thrown through the reader (it would
-    // take an exception of the callback for a failed read): a stop or an exception is kept and acted on
-    // once the reader has returned.
+    // Long file system work asks the progress callback now and then. Nothing is thrown through the file
+    // code (it would take an exception of the callback for a failure of its own): a stop or an exception
+    // is kept and acted on once it has returned.
     bool stop = false;
     std::exception_ptr failure;
     const Interrupt interrupt = [this, &stop, &failure] {
@@ -115,10 +116,25 @@ std::optional<QString> TextGenerator::readFile(const QByteArray &path)
         }
         return stop;
     };
-    TextRead read = m_reader ? m_reader(path, interrupt) : readText(path, interrupt);
+    auto result = work(interrupt);
     if (failure)
         std::rethrow_exception(failure);
-    if (stop || read.status == ReadStatus::Interrupted)
+    if (stop)
+        throw Cancelled {};
+    return result;
+}
+
+QByteArray TextGenerator::findFile(const QString &fileName)
+{
+    return interruptible([this, &fileName](const Interrupt &stop) { return lookup().find(fileName, stop); });
+}
+
+std::optional<QString> TextGenerator::readFile(const QByteArray &path)
+{
+    TextRead read = interruptible([this, &path](const Interrupt &stop) {
+        return m_reader ? m_reader(path, stop) : readText(path, stop);
+    });
+    if (read.status == ReadStatus::Interrupted)
         throw Cancelled {};
     if (!read.ok())
         return std::nullopt;

@@ -27,7 +27,7 @@ FolderLookup::FolderLookup(const QString &folder)
 {
 }
 
-QByteArray FolderLookup::find(const QString &name)
+QByteArray FolderLookup::find(const QString &name, const Interrupt &stop)
 {
     // No entry of the folder is named so; the exact path would name the folder itself or lead out of it.
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/'))
@@ -35,18 +35,30 @@ QByteArray FolderLookup::find(const QString &name)
     const QByteArray exact = nativePath(m_folder + name);
     if (entryExists(exact))
         return exact;
-    if (!m_scanned)
-        scan();
+    if (!m_scanned && !scan(stop))
+        return QByteArray();
     return m_byLowerName.value(lowerCase(name));
 }
 
-void FolderLookup::scan()
+bool FolderLookup::scan(const Interrupt &stop)
 {
+    // A folder of 100,000 files takes a few hundred milliseconds to read: asked every so many entries.
+    constexpr int EntriesBetweenQuestions = 2048;
     m_scanned = true;
     DIR *dir = ::opendir(m_nativeFolder.constData());
     if (!dir)
-        return; // a folder that cannot be read holds nothing
+        return true; // a folder that cannot be read holds nothing
+    int sinceQuestion = 0;
     while (const dirent *entry = ::readdir(dir)) {
+        if (stop && ++sinceQuestion == EntriesBetweenQuestions) {
+            sinceQuestion = 0;
+            if (stop()) {
+                ::closedir(dir);
+                m_byLowerName.clear();
+                m_scanned = false;
+                return false;
+            }
+        }
         const QByteArray fileName(entry->d_name);
         if (fileName == "." || fileName == "..")
             continue;
@@ -56,6 +68,7 @@ void FolderLookup::scan()
             m_byLowerName.insert(std::move(key), m_nativeFolder + fileName);
     }
     ::closedir(dir);
+    return true;
 }
 
 QString resolveFilePath(const QString &folder, const QString &name)

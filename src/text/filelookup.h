@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileio.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -26,11 +28,13 @@ public:
     // folder ends with "/".
     explicit FolderLookup(const QString &folder);
     // The native path of the entry (file or not) named name without regard to letter case; empty when the
-    // folder holds none. "", ".", ".." and a name holding "/" name no entry of the folder.
-    QByteArray find(const QString &name);
+    // folder holds none. "", ".", ".." and a name holding "/" name no entry of the folder. stop, when given,
+    // is asked now and then during the scan of a large folder; a stopped scan finds nothing and is made
+    // again by the next lookup.
+    QByteArray find(const QString &name, const Interrupt &stop = {});
 
 private:
-    void scan();
+    bool scan(const Interrupt &stop);
 
     QString m_folder;
     QByteArray m_nativeFolder;

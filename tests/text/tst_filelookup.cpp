@@ -62,6 +62,7 @@ private slots:
     void shouldFindEachNameByItsReadableLowerCasedForm();
     void shouldPreferTheExactNameThenTheFirstInDirectoryOrder();
     void shouldScanOnlyAtTheFirstMissAndAnswerLaterMissesFromThatScan();
+    void shouldStopALongScanWhenAskedAndScanAgainLater();
     void shouldFindNothingInAMissingFolder();
     void shouldFindNothingOutsideTheFolder();
     void shouldResolvePathsOfNamesThatAreNotUtf8();
@@ -144,6 +145,26 @@ void FileLookupTest::shouldScanOnlyAtTheFirstMissAndAnswerLaterMissesFromThatSca
     QVERIFY(lookup.find(u"c.txt"_s).isEmpty());
     QCOMPARE(lookup.find(u"C.txt"_s), native + "C.txt");
     QCOMPARE(FolderLookup(folder).find(u"c.txt"_s), native + "C.txt");
+}
+
+void FileLookupTest::shouldStopALongScanWhenAskedAndScanAgainLater()
+{
+    QTemporaryDir dir;
+    RawFiles raw;
+    const QString folder = dir.path() + u'/';
+    for (int i = 0; i < 10000; ++i)
+        QVERIFY(raw.create(folder, "Base" + QByteArray::number(i) + ".txt"));
+
+    FolderLookup lookup(folder);
+    int asked = 0;
+    // The scan asks now and then, not once per file, and ends at the first yes.
+    QVERIFY(lookup.find(u"base1.txt"_s, [&asked] { return ++asked == 2; }).isEmpty());
+    QCOMPARE(asked, 2);
+    // A stopped scan counts for nothing: the next lookup scans the whole folder.
+    QCOMPARE(lookup.find(u"base9999.txt"_s), QFile::encodeName(folder) + "Base9999.txt");
+    asked = 0;
+    QCOMPARE(lookup.find(u"base1.txt"_s, [&asked] { return ++asked > 0; }), QFile::encodeName(folder) + "Base1.txt");
+    QCOMPARE(asked, 0); // answered from that scan
 }
 
 void FileLookupTest::shouldFindNothingInAMissingFolder()

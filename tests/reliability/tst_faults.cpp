@@ -3,15 +3,15 @@
 // disk, bases that name themselves, and the largest values of every spin edit.
 
 #include "basetabfixture.h"
+#include "bytefiles.h"
 #include "controls/spinedit.h"
 #include "generator/generatetext.h"
+#include "smalldisk.h"
 #include "text/random.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <atomic>
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace testfiles;
 
 namespace {
 
@@ -45,18 +46,6 @@ QByteArray utf16(const QString &text, bool bigEndian)
     return bytes;
 }
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 QStringList sorted(QStringList names)
 {
     names.sort();
@@ -71,40 +60,6 @@ mode_t fileType(const QString &path)
     };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
-
-// Mounts a small tmpfs over a folder (hiding what it held) and fills it up, leaving freeBytes; needs root.
-class FullDisk
-{
-public:
-    explicit FullDisk(const QString &mountPoint)
-        : m_mountPoint(mountPoint)
-    {
-        m_mounted
-            = QProcess::execute(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, mountPoint })
-            == 0;
-    }
-    ~FullDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(u"umount"_s, { m_mountPoint });
-    }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
-    bool mounted() const { return m_mounted; }
-    bool fill()
-    {
-        QFile filler(m_mountPoint + u"/filler"_s);
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray page(4096, 'f');
-        while (filler.write(page) == page.size()) { }
-        return filler.size() > 0;
-    }
-
-private:
-    QString m_mountPoint;
-    bool m_mounted = false;
-};
 
 // Should the program block in opening a FIFO, opens it at both ends again and again after a long wait,
 // so that the test fails instead of hanging; released() tells whether it had to.
@@ -341,10 +296,9 @@ private slots:
         BaseTabFixture f;
         // The base folder is a small file system of its own, so the write runs out of room half-way.
         const QString mountPoint = f.folder().chopped(1);
-        if (QProcess::execute(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, mountPoint })
-            != 0)
+        SmallDisk disk(mountPoint);
+        if (!disk.mounted())
             QSKIP("cannot mount a small tmpfs here (needs root)");
-        auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, { mountPoint }); });
 
         QString text;
         for (int i = 0; text.size() < 150 * 1024; ++i)
@@ -371,7 +325,7 @@ private slots:
     void aSaveOnAFullDiskIsReportedAndKeepsTheBase()
     {
         BaseTabFixture f;
-        FullDisk disk(f.folder().chopped(1));
+        SmallDisk disk(f.folder().chopped(1));
         if (!disk.mounted())
             QSKIP("cannot mount a small tmpfs here (needs root)");
         QVERIFY(f.addBase(u"a.txt"_s, u"альфа.cat1\r\nбета.cat1\r\n"_s));
@@ -394,7 +348,7 @@ private slots:
     void settingsThatCannotBeWrittenOnAFullDiskStayWhole()
     {
         BaseTabFixture f;
-        FullDisk disk(f.programFolder().chopped(1));
+        SmallDisk disk(f.programFolder().chopped(1));
         if (!disk.mounted())
             QSKIP("cannot mount a small tmpfs here (needs root)");
         QVERIFY(QDir().mkpath(f.folder()));

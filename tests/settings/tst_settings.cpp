@@ -3,6 +3,8 @@
 #include "settings/settingsfile.h"
 #include "text/textfile.h"
 
+#include "bytefiles.h"
+
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 using namespace lw;
 using namespace lw::Settings;
 using namespace Qt::StringLiterals;
+using namespace testfiles;
 
 namespace {
 
@@ -35,12 +38,6 @@ QStringList loadAll(const QString &path, bool *ok = nullptr)
     if (ok)
         *ok = result;
     return applied;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/programfolder.h"
 #include "app/tform1.h"
+#include "bytefiles.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
 #include "dialogsstub.h"
@@ -14,23 +15,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
+using namespace testfiles;
 
 class SettingsWindowTest : public QObject
 {
@@ -142,7 +127,7 @@ void SettingsWindowTest::shouldClampAndSkipIntegers()
     QFETCH(QByteArray, file);
     QFETCH(QString, spin);
     QFETCH(QString, text);
-    writeBytes(m_ini, file);
+    QVERIFY(writeBytes(m_ini, file));
     TForm1 form;
     form.show();
     QCOMPARE(form.findChild<lw::SpinEdit *>(spin)->text(), text);
@@ -171,9 +156,9 @@ void SettingsWindowTest::shouldWriteSpinEditsAsRead()
 void SettingsWindowTest::shouldRelistBasesWhileReadingBeforeLaterEntries()
 {
     QVERIFY(QDir(m_dir->path()).mkpath(u"Data/sub1"_s));
-    writeBytes(m_dir->filePath(u"Data/sub1/first.txt"_s), "x.cat1\r\n");
+    QVERIFY(writeBytes(m_dir->filePath(u"Data/sub1/first.txt"_s), "x.cat1\r\n"));
     // A UTF-8 file with its mark: the subfolder entry stands after Edit1's in the file, yet is applied first.
-    writeBytes(m_ini, "\xEF\xBB\xBF<F1_E1>\xD0\xB8\xD0\xBC\xD1\x8F</F1_E1>\r\n<F1_E7>sub1</F1_E7>\r\n");
+    QVERIFY(writeBytes(m_ini, "\xEF\xBB\xBF<F1_E1>\xD0\xB8\xD0\xBC\xD1\x8F</F1_E1>\r\n<F1_E7>sub1</F1_E7>\r\n"));
 
     TForm1 form;
     QString edit1WhileRelisting;
@@ -193,7 +178,7 @@ void SettingsWindowTest::shouldRelistBasesWhileReadingBeforeLaterEntries()
 void SettingsWindowTest::shouldCloseSilentlyWhenTheFileCannotBeWritten()
 {
     DialogsStub dialogs;
-    writeBytes(m_ini, "<F1_E1>old</F1_E1>");
+    QVERIFY(writeBytes(m_ini, "<F1_E1>old</F1_E1>"));
     QVERIFY(QFile::setPermissions(m_ini, QFileDevice::ReadOwner));
     {
         TForm1 form;

@@ -6,6 +6,9 @@
 #include "text/textfile.h"
 #include "text/textlist.h"
 
+#include "bytefiles.h"
+#include "smalldisk.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
@@ -25,6 +28,7 @@
 #include <unistd.h>
 
 using namespace lw;
+using namespace testfiles;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -35,23 +39,6 @@ namespace {
 bool isRoot()
 {
     return ::geteuid() == 0;
-}
-
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 struct stat lstatOf(const QString &path)
@@ -118,44 +105,6 @@ template <typename Work> auto runUnblocked(Work work, const QByteArray &fifo, bo
     }
     return future.get();
 }
-
-// A small tmpfs of its own, to run out of room; needs root.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString &mountPoint)
-        : m_mountPoint(mountPoint)
-    {
-        QDir().mkpath(mountPoint);
-        m_mounted
-            = QProcess::execute(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, mountPoint })
-            == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(u"umount"_s, { m_mountPoint });
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-    bool mounted() const { return m_mounted; }
-
-    // Fills the disk with a file "filler", then gives back freeBytes of it.
-    bool fill(qint64 freeBytes)
-    {
-        QFile filler(m_mountPoint + u"/filler"_s);
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray page(4096, 'f');
-        while (filler.write(page) == page.size()) { }
-        filler.close();
-        return freeBytes == 0 || filler.resize(filler.size() - freeBytes);
-    }
-
-private:
-    QString m_mountPoint;
-    bool m_mounted = false;
-};
 
 } // namespace
 

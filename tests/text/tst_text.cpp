@@ -9,32 +9,18 @@
 #include "text/textfile.h"
 #include "text/textlist.h"
 
+#include "bytefiles.h"
+#include "smalldisk.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 
 using namespace lw;
+using namespace testfiles;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class TextTest : public QObject
 {
@@ -371,10 +357,9 @@ void TextTest::shouldKeepOldFileWhenDiskIsFull()
     QTemporaryDir dir;
     const QString mountPoint = dir.filePath(u"full"_s);
     QVERIFY(QDir(dir.path()).mkdir(u"full"_s));
-    const int rc = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint});
-    if (rc != 0)
+    SmallDisk disk(mountPoint, u"64k"_s);
+    if (!disk.mounted())
         QSKIP("cannot mount a small tmpfs here (needs root)");
-    auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mountPoint}); });
 
     const QString path = mountPoint + u"/base.txt"_s;
     const QByteArray old(40 * 1024, 'o');

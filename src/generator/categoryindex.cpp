@@ -4,6 +4,9 @@
 #include "text/linesplit.h"
 #include "text/textlist.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace lw {
 
 // Collects the tagged lines first, so the buffer is sized once and holds line texts only.
@@ -33,8 +36,26 @@ public:
         m_chars += parts.text.size();
     }
 
+    // Room for about so many lines, so that collecting a huge base never stops to copy what it has.
+    void reserve(qsizetype lines) { m_found.reserve(size_t(lines)); }
+
     void finish()
     {
+        // Each category's list is sized once too: growing one of millions of lines would copy it whole.
+        std::vector<size_t> direct(DirectCategories, 0);
+        std::unordered_map<int, size_t> other;
+        for (const Found &f : m_found) {
+            if (uint32_t(f.category) < DirectCategories)
+                ++direct[size_t(f.category)];
+            else
+                ++other[f.category];
+            worked(1);
+        }
+        for (uint32_t c = 0; c < DirectCategories; ++c)
+            m_index.m_direct[c].reserve(direct[c]);
+        for (const auto &[category, count] : other)
+            m_index.m_lines[category].reserve(count);
+
         m_index.m_chars.reserve(m_chars);
         for (const Found &f : m_found) {
             const Span span { uint32_t(m_index.m_chars.size()), uint32_t(f.text.size()),
@@ -86,6 +107,18 @@ void CategoryIndex::rebuildFromText(QStringView text, const std::function<void(q
 {
     // The lines a text list would hold, without building the list.
     Builder builder(*this, &onWork);
+    // Counted piece by piece (counting is fast, but a huge text still takes a moment).
+    constexpr qsizetype CountPiece = 1 << 20;
+    qsizetype crs = 0;
+    qsizetype lfs = 0;
+    for (qsizetype at = 0; at < text.size(); at += CountPiece) {
+        const QStringView piece = text.sliced(at, std::min(CountPiece, text.size() - at));
+        crs += piece.count(u'\r');
+        lfs += piece.count(u'\n');
+        if (onWork)
+            onWork(piece.size() / 16);
+    }
+    builder.reserve(std::max(crs, lfs) + 1);
     forEachLine(untilNul(text), [&builder](QStringView line) { builder.add(line); });
     builder.finish();
 }

@@ -41,8 +41,8 @@ QString ListBaseFiles(const QString &folder, const QString &extension, bool incl
 // The names of the ".txt" bases as a list, one per file (a name holding a line break stays one name).
 QStringList listBaseNames(const QString &folder, bool includeTemplate);
 
-// A base name as a list shows it: control characters (a line break, say) as their visible pictures
-// (U+2400 + code, U+2421 for DEL), so every entry stays one readable line.
+// A base name as a list shows it: control characters (a line break, say) made visible
+// (in caret notation: CR is "^M", LF "^J", DEL "^?"), so every entry stays one readable line.
 QString displayBaseName(const QString &name);
 
 // folder + name + ".txt" as shown to the user and used for messages.

@@ -16,7 +16,7 @@ namespace lw {
 namespace {
 
 // What an entry of the base lists carries besides the name it shows: the native name of its file, and
-// its base name where the shown name differs (control characters drawn as pictures).
+// its base name where the shown name differs (control characters made visible).
 constexpr int FileRole = Qt::UserRole;
 constexpr int NameRole = Qt::UserRole + 1;
 

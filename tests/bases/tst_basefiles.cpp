@@ -46,7 +46,7 @@ private slots:
     void shouldListBasesByLowerCasedName();
     void shouldListEveryFileByItsReadableNameAndKeepItsOwnName();
     void shouldListFilesOfEveryKindButDirectories();
-    void shouldShowControlCharactersAsPictures();
+    void shouldShowControlCharactersInCaretNotation();
     void shouldListNothingForMissingFolder();
     void shouldFindBasesWithoutRegardToCase();
     void shouldCreateOnlyInsideTheBaseFolder_data();
@@ -134,10 +134,10 @@ void BaseFilesTest::shouldListFilesOfEveryKindButDirectories()
     QCOMPARE(names, (QStringList { u"dangling"_s, u"fifo"_s, u"filelink"_s, u"plain"_s }));
 }
 
-void BaseFilesTest::shouldShowControlCharactersAsPictures()
+void BaseFilesTest::shouldShowControlCharactersInCaretNotation()
 {
-    QCOMPARE(displayBaseName(u"evil\r\nnouns"_s), u"evil\u240D\u240Anouns"_s);
-    QCOMPARE(displayBaseName(u"a\tb\x7F\x1F"_s), u"a\u2409b\u2421\u241F"_s);
+    QCOMPARE(displayBaseName(u"evil\r\nnouns"_s), u"evil^M^Jnouns"_s);
+    QCOMPARE(displayBaseName(u"a\tb\x7F\x1F"_s), u"a^Ib^?^_"_s);
     QCOMPARE(displayBaseName(u"дом ü.x"_s), u"дом ü.x"_s);
 }
 

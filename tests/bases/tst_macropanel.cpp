@@ -154,7 +154,7 @@ private slots:
             << QList<QByteArray> { "Dup.txt", "dup.txt" } << QStringList { u"{dup/1}"_s, u"{dup/1}"_s };
         // No template line can hold a line break: the macro keeps the template's lines as they are.
         QTest::newRow("line break in a name")
-            << QList<QByteArray> { "evil\r\nnouns.txt" } << QStringList { u"{evil\u240D\u240Anouns/1}"_s };
+            << QList<QByteArray> { "evil\r\nnouns.txt" } << QStringList { u"{evil^M^Jnouns/1}"_s };
     }
     void eachEntryPreviewsItsOwnFileAndNamesItsBase()
     {

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Parts separated by "|": the template, then the bases "a", "b" and "c".
     const QStringList parts = input.split(u'|');
-    const QStringList names = {QStringLiteral("shablon"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    const QStringList names
+        = { QStringLiteral("shablon"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
     for (int i = 0; i < names.size(); ++i)
         writeBase(names[i], i < parts.size() ? parts[i] : QString());
 

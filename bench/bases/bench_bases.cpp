@@ -26,8 +26,8 @@ namespace {
 // and the editor care about.
 QByteArray baseBytes(int lines)
 {
-    static const char *const words[] = {"\xE4\xEE\xEC", "\xF1\xE0\xE4", "\xEB\xE5\xF1", "\xEC\xEE\xF1\xF2",
-                                        "\xF0\xE5\xEA\xE0", "\xEF\xEE\xEB\xE5"};
+    static const char *const words[] = { "\xE4\xEE\xEC", "\xF1\xE0\xE4", "\xEB\xE5\xF1", "\xEC\xEE\xF1\xF2",
+        "\xF0\xE5\xEA\xE0", "\xEF\xEE\xEB\xE5" };
     QByteArray bytes;
     bytes.reserve(qsizetype(lines) * 40);
     for (int i = 0; i < lines; ++i) {
@@ -51,7 +51,8 @@ bool makeFolder(const QString &folder, int bases, int lines)
         return false;
     const QByteArray bytes = baseBytes(lines);
     for (int i = 0; i < bases; ++i) {
-        const QString name = i == 0 ? QStringLiteral("shablon") : QStringLiteral("base%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString name
+            = i == 0 ? QStringLiteral("shablon") : QStringLiteral("base%1").arg(i, 5, 10, QLatin1Char('0'));
         QFile file(folder + name + QStringLiteral(".txt"));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return false;
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("folder: %d bases of %d lines (%.1f MB each), made in %.0f ms\n", bases, lines,
-                double(baseBytes(lines).size()) / 1e6, msSince(timer));
+        double(baseBytes(lines).size()) / 1e6, msSince(timer));
 
     TForm1 form;
     form.show();

@@ -40,8 +40,8 @@ public:
 
     // Menu
     QMenuBar *MainMenu1 = nullptr;
-    QMenu *N1 = nullptr;     // "&Файл"
-    QAction *N2 = nullptr;   // "&выход"
+    QMenu *N1 = nullptr; // "&Файл"
+    QAction *N2 = nullptr; // "&выход"
 
     QTabWidget *PageControl1 = nullptr;
 

@@ -53,8 +53,8 @@ QString TForm1::runGeneration(int length, const lw::GeneratorSettings &settings,
         if (!dialog) {
             if (sinceStart.elapsed() < m_progressDelayMs)
                 return true;
-            dialog = std::make_unique<QProgressDialog>(QStringLiteral("Генерация текста..."), QStringLiteral("Отмена"),
-                                                       0, ProgressSteps, this);
+            dialog = std::make_unique<QProgressDialog>(
+                QStringLiteral("Генерация текста..."), QStringLiteral("Отмена"), 0, ProgressSteps, this);
             dialog->setWindowTitle(lw::applicationTitle());
             dialog->setWindowModality(Qt::ApplicationModal);
             dialog->setMinimumDuration(0);
@@ -64,8 +64,8 @@ QString TForm1::runGeneration(int length, const lw::GeneratorSettings &settings,
             sinceEvents.invalidate();
         }
         if (!sinceEvents.isValid() || sinceEvents.elapsed() >= ProgressEventsEveryMs) {
-            const qsizetype steps = target > 0 ? std::min<qsizetype>(written * ProgressSteps / target, ProgressSteps - 1)
-                                               : 0;
+            const qsizetype steps
+                = target > 0 ? std::min<qsizetype>(written * ProgressSteps / target, ProgressSteps - 1) : 0;
             dialog->setValue(int(steps));
             QCoreApplication::processEvents();
             sinceEvents.start();

@@ -30,8 +30,7 @@ constexpr int ButtonHeight = 25;
 constexpr int EditHeight = 21;
 constexpr int ListRowHeight = 13;
 
-template<typename W>
-W *named(W *widget, const char *name)
+template <typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1StringView(name));
     return widget;
@@ -114,8 +113,7 @@ QFrame *plainPanel(QWidget *parent, const char *name)
     return panel;
 }
 
-template<typename W>
-W *fixedHeight(W *widget, int height)
+template <typename W> W *fixedHeight(W *widget, int height)
 {
     widget->setFixedHeight(height);
     return widget;
@@ -167,8 +165,7 @@ void TForm1::createGeneratorTab()
 {
     Button1 = fixedHeight(button(TabSheet1, "Button1", QStringLiteral("сгенерировать текст")), ButtonHeight);
     Memo1 = memo(TabSheet1, "Memo1", false);
-    Button6 = fixedHeight(button(TabSheet1, "Button6", QStringLiteral("скопировать все в буфер обмена")),
-                          ButtonHeight);
+    Button6 = fixedHeight(button(TabSheet1, "Button6", QStringLiteral("скопировать все в буфер обмена")), ButtonHeight);
     Panel2 = beveledPanel(TabSheet1, "Panel2");
     Panel2->setFixedWidth(263);
 
@@ -247,7 +244,7 @@ void TForm1::createBaseTab()
     ListBox1->setSortingEnabled(false);
     m_listBox1Delegate = new lw::ListItemDelegate(ListRowHeight, ListBox1);
     m_listBox1Delegate->setPainter([this](QPainter *painter, const QStyleOptionViewItem &option,
-                                          const QModelIndex &index) { ListBox1DrawItem(painter, option, index); });
+                                       const QModelIndex &index) { ListBox1DrawItem(painter, option, index); });
     ListBox1->setItemDelegate(m_listBox1Delegate);
     Edit7 = fixedHeight(edit(Panel3, "Edit7", QStringLiteral("construct")), EditHeight);
     lw::setHint(Edit7, QStringLiteral("имя подпапки с базами"));
@@ -260,14 +257,13 @@ void TForm1::createBaseTab()
     Button4 = fixedHeight(button(Panel3, "Button4", QStringLiteral("RELOAD")), ButtonHeight);
     lw::setHint(Button4, QStringLiteral("перезагрузить базы"));
     Button2 = fixedHeight(button(Panel3, "Button2", QStringLiteral("SAVE")), ButtonHeight);
-    lw::setHint(Button2,
-                QStringLiteral("сохранить выбранную базу (при смене баз сохранение происходит автоматически)"));
+    lw::setHint(
+        Button2, QStringLiteral("сохранить выбранную базу (при смене баз сохранение происходит автоматически)"));
     Button2->setEnabled(false);
     QVBoxLayout *left = column(Panel3);
     left->addWidget(ListBox1, 1);
     for (QWidget *w : { static_cast<QWidget *>(Edit7), static_cast<QWidget *>(Edit1), static_cast<QWidget *>(ADD),
-                        static_cast<QWidget *>(Button7), static_cast<QWidget *>(Button4),
-                        static_cast<QWidget *>(Button2) })
+             static_cast<QWidget *>(Button7), static_cast<QWidget *>(Button4), static_cast<QWidget *>(Button2) })
         left->addWidget(w);
 
     // Base editor
@@ -282,7 +278,7 @@ void TForm1::createBaseTab()
     lw::setHint(Edit2, QStringLiteral("cat"));
     Button3 = fixedHeight(
         button(Panel4, "Button3",
-               QStringLiteral("добавить в базу строки из верхнего окна с присвоением указанной cat каждой строке")),
+            QStringLiteral("добавить в базу строки из верхнего окна с присвоением указанной cat каждой строке")),
         ButtonHeight);
     // Its long caption must not make the window wider when the base tab opens: a narrow window cuts it.
     Button3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -309,8 +305,8 @@ void TForm1::createBaseTab()
     ComboBox1->setCurrentIndex(0);
     lw::setHint(ComboBox1, QStringLiteral("cat"));
     Button5 = fixedHeight(button(Panel1, "Button5", QStringLiteral("<<<")), ButtonHeight);
-    lw::setHint(Button5,
-                QStringLiteral("добавить в шаблон (на место курсора) макрос выбранной базы с присвоением cat"));
+    lw::setHint(
+        Button5, QStringLiteral("добавить в шаблон (на место курсора) макрос выбранной базы с присвоением cat"));
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
@@ -326,6 +322,6 @@ void TForm1::setTabOrders()
 {
     // Within the window: the page control; then each container's controls in their order.
     chainTabOrder({ PageControl1, Memo1, Button1, Button6, SpinEdit5, Edit3, Edit4, SpinEdit1, SpinEdit2, Edit5, Edit6,
-                    SpinEdit3, SpinEdit4, Memo4, ListBox2, ComboBox1, Button5, Memo5, ListBox1, Edit1, ADD, Button4,
-                    Edit7, Button7, Button2, Memo2, Memo3, Edit2, Button3 });
+        SpinEdit3, SpinEdit4, Memo4, ListBox2, ComboBox1, Button5, Memo5, ListBox1, Edit1, ADD, Button4, Edit7, Button7,
+        Button2, Memo2, Memo3, Edit2, Button3 });
 }

@@ -17,7 +17,7 @@ using lw::Settings::Kind;
 
 QLineEdit *editFor(const TForm1 &form, const QString &control)
 {
-    for (QLineEdit *edit : {form.Edit7, form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6})
+    for (QLineEdit *edit : { form.Edit7, form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6 })
         if (edit->objectName() == control)
             return edit;
     return nullptr;
@@ -25,7 +25,7 @@ QLineEdit *editFor(const TForm1 &form, const QString &control)
 
 lw::SpinEdit *spinFor(const TForm1 &form, const QString &control)
 {
-    for (lw::SpinEdit *spin : {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4, form.SpinEdit5})
+    for (lw::SpinEdit *spin : { form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4, form.SpinEdit5 })
         if (spin->objectName() == control)
             return spin;
     return nullptr;
@@ -64,7 +64,7 @@ QList<lw::Settings::Value> TForm1::currentSettings() const
 {
     QList<lw::Settings::Value> values;
     for (const Entry &entry : lw::Settings::readOrder()) {
-        lw::Settings::Value value{entry, settingText(entry), std::nullopt};
+        lw::Settings::Value value { entry, settingText(entry), std::nullopt };
         if (entry.kind == Kind::Integer)
             value.number = lw::textToInt(value.text);
         values.append(value);

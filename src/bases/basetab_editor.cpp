@@ -66,7 +66,9 @@ QString groupedNumber(qsizetype n)
 // gone, or is no regular file now, holds no text of anyone's that a write could overwrite.
 bool changedByOthers(const QByteArray &file, const FileStamp &loaded)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return !sameFile(fileStamp(file), loaded);

@@ -6,8 +6,8 @@
 
 namespace lw {
 
-int HintStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                         QStyleHintReturn *returnData) const
+int HintStyle::styleHint(
+    StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const
 {
     if (hint == QStyle::SH_ToolTip_WakeUpDelay)
         return 0;

@@ -18,7 +18,7 @@ class HintStyle : public QProxyStyle
 public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
-                  QStyleHintReturn *returnData = nullptr) const override;
+        QStyleHintReturn *returnData = nullptr) const override;
 };
 
 // Makes the application's style a HintStyle over the current one (once; later calls do nothing).

@@ -8,8 +8,8 @@ ListItemDelegate::ListItemDelegate(int rowHeight, QObject *parent)
 {
 }
 
-void ListItemDelegate::paintDefault(QPainter *painter, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index) const
+void ListItemDelegate::paintDefault(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
 }

@@ -15,7 +15,11 @@ namespace {
 class Quiet
 {
 public:
-    explicit Quiet(int &counter) : m_counter(counter) { ++m_counter; }
+    explicit Quiet(int &counter)
+        : m_counter(counter)
+    {
+        ++m_counter;
+    }
     ~Quiet() { --m_counter; }
     Quiet(const Quiet &) = delete;
     Quiet &operator=(const Quiet &) = delete;
@@ -43,7 +47,7 @@ bool hasLongUnbrokenRun(QStringView text)
 }
 
 // The characters QTextDocument takes as structure: paragraph separator, beginning and end of a frame.
-constexpr char16_t DocumentSpecial[3] = {0x2029, 0xFDD0, 0xFDD1};
+constexpr char16_t DocumentSpecial[3] = { 0x2029, 0xFDD0, 0xFDD1 };
 constexpr char16_t PrivateUseFirst = 0xE000;
 constexpr char16_t PrivateUseLast = 0xF8FF;
 
@@ -90,7 +94,7 @@ qsizetype MemoBox::textLength() const
 
 QString MemoBox::toDocument(QStringView text, bool replacesAll)
 {
-    bool needed[3] = {false, false, false};
+    bool needed[3] = { false, false, false };
     bool any = false;
     for (QChar c : text) {
         if (const int i = specialIndex(c.unicode()); i >= 0) {

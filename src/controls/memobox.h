@@ -60,7 +60,7 @@ private:
     mutable QString m_cache;
     mutable bool m_cacheValid = true;
     // Stand-in of each of the three characters, 0 while the box has needed none.
-    char16_t m_standIn[3] = {0, 0, 0};
+    char16_t m_standIn[3] = { 0, 0, 0 };
 };
 
 } // namespace lw

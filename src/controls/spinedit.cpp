@@ -3,9 +3,9 @@
 #include "text/conversion.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>

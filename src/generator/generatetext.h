@@ -19,16 +19,16 @@ namespace lw {
 // A snapshot of the generator tab's values, taken when a generation starts.
 struct GeneratorSettings
 {
-    QString headingOpen;      // text of Edit3, "{br}" not yet replaced
-    QString headingClose;     // text of Edit4
-    QString paragraphOpen;    // text of Edit5
-    QString paragraphClose;   // text of Edit6
+    QString headingOpen; // text of Edit3, "{br}" not yet replaced
+    QString headingClose; // text of Edit4
+    QString paragraphOpen; // text of Edit5
+    QString paragraphClose; // text of Edit6
     QString articleSeparator; // whole text of Memo4
-    int sentencesLow = 3;     // SpinEdit1 value as read
-    int sentencesHigh = 5;    // SpinEdit2
-    int articleLow = 5000;    // SpinEdit3
-    int articleHigh = 7000;   // SpinEdit4
-    QString baseFolder;       // BaseFolder, ends with "/"
+    int sentencesLow = 3; // SpinEdit1 value as read
+    int sentencesHigh = 5; // SpinEdit2
+    int articleLow = 5000; // SpinEdit3
+    int articleHigh = 7000; // SpinEdit4
+    QString baseFolder; // BaseFolder, ends with "/"
 };
 
 // Called now and then during a generation with the code units written so far (whole steps) and the target;
@@ -148,8 +148,7 @@ private:
     FolderLookup &lookup();
     // Runs work(interrupt) with an interrupt that asks the progress callback; a cancel (or an exception of
     // the callback) is raised once work has returned.
-    template<typename Work>
-    auto interruptible(Work work);
+    template <typename Work> auto interruptible(Work work);
 
     // Work accounting: the callback runs once ProgressWork units have been added.
     void addWork(qint64 units)

@@ -97,8 +97,7 @@ FolderLookup &TextGenerator::lookup()
     return *m_lookup;
 }
 
-template<typename Work>
-auto TextGenerator::interruptible(Work work)
+template <typename Work> auto TextGenerator::interruptible(Work work)
 {
     // Long file system work asks the progress callback now and then. Nothing is thrown through the file
     // code (it would take an exception of the callback for a failure of its own): a stop or an exception
@@ -131,9 +130,8 @@ QByteArray TextGenerator::findFile(const QString &fileName)
 
 std::optional<QString> TextGenerator::readFile(const QByteArray &path)
 {
-    TextRead read = interruptible([this, &path](const Interrupt &stop) {
-        return m_reader ? m_reader(path, stop) : readText(path, stop);
-    });
+    TextRead read = interruptible(
+        [this, &path](const Interrupt &stop) { return m_reader ? m_reader(path, stop) : readText(path, stop); });
     if (read.status == ReadStatus::Interrupted)
         throw Cancelled {};
     if (!read.ok())

@@ -19,7 +19,7 @@ Entry entryFor(const char *control)
         .replace(QStringLiteral("Edit"), QStringLiteral("E"))
         .replace(QStringLiteral("Memo"), QStringLiteral("M"));
     const Kind kind = name.startsWith(u"SpinEdit") ? Kind::Integer : Kind::Text;
-    return {name, QStringLiteral("F1_") + shortName, kind};
+    return { name, QStringLiteral("F1_") + shortName, kind };
 }
 
 QList<Entry> entriesFor(std::initializer_list<const char *> controls)
@@ -34,17 +34,15 @@ QList<Entry> entriesFor(std::initializer_list<const char *> controls)
 
 const QList<Entry> &writeOrder()
 {
-    static const QList<Entry> entries
-        = entriesFor({"Edit7", "SpinEdit5", "Edit3", "Edit4", "SpinEdit1", "SpinEdit2", "Edit5", "Edit6", "SpinEdit3",
-                      "SpinEdit4", "Memo4", "Edit1", "Edit2"});
+    static const QList<Entry> entries = entriesFor({ "Edit7", "SpinEdit5", "Edit3", "Edit4", "SpinEdit1", "SpinEdit2",
+        "Edit5", "Edit6", "SpinEdit3", "SpinEdit4", "Memo4", "Edit1", "Edit2" });
     return entries;
 }
 
 const QList<Entry> &readOrder()
 {
-    static const QList<Entry> entries
-        = entriesFor({"Edit7", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Memo4", "SpinEdit1",
-                      "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5"});
+    static const QList<Entry> entries = entriesFor({ "Edit7", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6",
+        "Memo4", "SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5" });
     return entries;
 }
 
@@ -60,7 +58,7 @@ QList<Value> parseSettingsText(const QString &wholeText)
         // The value runs from the end of the first opening tag to the start of the first closing tag;
         // a closing tag that stands first gives the empty value.
         const qsizetype start = a + opening.size();
-        Value value{entry, b > start ? wholeText.mid(start, b - start) : QString(), std::nullopt};
+        Value value { entry, b > start ? wholeText.mid(start, b - start) : QString(), std::nullopt };
         if (entry.kind == Kind::Integer) {
             value.number = textToInt(value.text);
             if (!value.number)

@@ -33,7 +33,7 @@ const QList<Entry> &readOrder();
 struct Value
 {
     Entry entry;
-    QString text;              // the text between the tags
+    QString text; // the text between the tags
     std::optional<int> number; // for integer entries: the converted text, empty when it does not convert
 };
 

@@ -7,8 +7,7 @@ namespace lw {
 // Calls fn(QStringView line) for every line of text, in order: CR LF, a lone CR and a lone LF each end a
 // line, and a final break starts no empty last line. The one rule for text lists, multi-line boxes and
 // the generator's line index.
-template<typename Fn>
-void forEachLine(QStringView text, Fn &&fn)
+template <typename Fn> void forEachLine(QStringView text, Fn &&fn)
 {
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();

@@ -14,24 +14,23 @@ namespace {
 
 // Windows-1251, bytes 0x80..0xFF. Byte 0x98 has no character in the code page; like the system's own
 // conversion it maps to U+0098, so every byte is a character and reads back to the same byte.
-constexpr std::array<char16_t, 128> kHighHalf = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+constexpr std::array<char16_t, 128> kHighHalf = { 0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
+    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1,
+    0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
     // 0xC0..0xFF: А..я
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C,
-    0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429,
-    0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436,
-    0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443,
-    0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
+    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B,
+    0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439,
+    0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F };
 
 // Reverse table for U+0000..U+FFFF: the byte, or 0 for "no single-byte form" (U+0000 itself is byte 0).
 const std::array<unsigned char, 65536> &encodeTable()
 {
     static const auto table = [] {
-        std::array<unsigned char, 65536> t{};
+        std::array<unsigned char, 65536> t {};
         for (int b = 0; b < 128; ++b)
             t[size_t(b)] = static_cast<unsigned char>(b);
         for (int b = 0; b < 128; ++b)
@@ -67,9 +66,9 @@ bool stopped(const Interrupt &stop)
 }
 
 // Fixed-width decodings: bytesPerUnit bytes give one code unit; an odd final byte of UTF-16 is dropped.
-template<typename DecodeRun>
-std::optional<QString> decodeFixedWidth(const unsigned char *in, qsizetype units, int bytesPerUnit,
-                                        const Interrupt &stop, DecodeRun decodeRun)
+template <typename DecodeRun>
+std::optional<QString> decodeFixedWidth(
+    const unsigned char *in, qsizetype units, int bytesPerUnit, const Interrupt &stop, DecodeRun decodeRun)
 {
     QString result(units, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(result.data());
@@ -99,8 +98,8 @@ std::optional<QString> decodeUtf8Strict(const char *data, qsizetype size, const 
         for (int back = 0; end < size && back < 3 && (in[end] & 0xC0) == 0x80; ++back)
             --end;
         // ConvertInitialBom: the file's own mark is already cut off; a second one is text.
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decoder(
+            QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         result.append(decoder.decode(QByteArrayView(data + start, end - start)));
         if (decoder.hasError())
             return QString();
@@ -114,7 +113,8 @@ std::optional<QString> decodeUtf8Strict(const char *data, qsizetype size, const 
 QString decodeWindows1251(const char *data, qsizetype size)
 {
     QString result(size, Qt::Uninitialized);
-    decodeWindows1251Into(reinterpret_cast<const unsigned char *>(data), size, reinterpret_cast<char16_t *>(result.data()));
+    decodeWindows1251Into(
+        reinterpret_cast<const unsigned char *>(data), size, reinterpret_cast<char16_t *>(result.data()));
     return result;
 }
 
@@ -124,10 +124,10 @@ std::optional<QString> decodeText(const QByteArray &bytes, const Interrupt &stop
     const qsizetype n = bytes.size();
     if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
         const bool bigEndian = b[0] == 0xFE;
-        return decodeFixedWidth(b + 2, (n - 2) / 2, 2, stop,
-                                [bigEndian](const unsigned char *in, qsizetype units, char16_t *out) {
-                                    decodeUtf16Into(in, units, bigEndian, out);
-                                });
+        return decodeFixedWidth(
+            b + 2, (n - 2) / 2, 2, stop, [bigEndian](const unsigned char *in, qsizetype units, char16_t *out) {
+                decodeUtf16Into(in, units, bigEndian, out);
+            });
     }
     if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
         return decodeUtf8Strict(bytes.constData() + 3, n - 3, stop);
@@ -176,11 +176,11 @@ TextRead readText(const QByteArray &path, const Interrupt &stop)
     try {
         std::optional<QString> text = decodeText(read.bytes, stop);
         if (!text)
-            return {ReadStatus::Interrupted, {}, false};
+            return { ReadStatus::Interrupted, {}, false };
         result.text = std::move(*text);
     } catch (const std::bad_alloc &) {
         // The text takes twice the bytes of a single-byte file: no room for it is a file that cannot be read.
-        return {ReadStatus::Failed, {}, false};
+        return { ReadStatus::Failed, {}, false };
     }
     const auto *b = reinterpret_cast<const unsigned char *>(read.bytes.constData());
     result.invalidUtf8 = result.text.isEmpty() && read.bytes.size() > 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
@@ -198,7 +198,9 @@ std::optional<QString> readTextFile(const QString &path)
 bool isReadOnlyFile(const QString &path)
 {
     // Only the mode bits count: root may write anything, yet a file nobody may write is left alone.
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(nativePath(path).constData(), &st) != 0)
         return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;

@@ -22,18 +22,18 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <cmath>
-#include <new>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <cmath>
+#include <new>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -179,7 +179,10 @@ private:
     QString programFolder() const { return m_programFolder->path() + u'/'; }
 
     // Program folder with the sample bases in Data/construct.
-    void addSampleBases() { QVERIFY(copyFolder(QStringLiteral(LW_SAMPLE_BASES), programFolder() + u"Data/construct"_s)); }
+    void addSampleBases()
+    {
+        QVERIFY(copyFolder(QStringLiteral(LW_SAMPLE_BASES), programFolder() + u"Data/construct"_s));
+    }
 
 private slots:
     void init()
@@ -213,7 +216,7 @@ private slots:
         QTest::addColumn<int>("minimum");
 
         auto row = [](const char *name, const char *kind, const QString &text, const QString &hint = QString(),
-                      bool enabled = true, bool visible = true, int minimum = -1) {
+                       bool enabled = true, bool visible = true, int minimum = -1) {
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << text << hint << enabled
                                 << visible << minimum;
         };
@@ -312,9 +315,9 @@ private slots:
         QCOMPARE(form.PageControl1->tabText(1), QStringLiteral("Работа с базами"));
         QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
 
-        QCOMPARE(comboItems(form.ComboBox1), QStringList({ u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s,
-                                                           u"8"_s, u"9"_s, u"10"_s, u"11"_s, u"12"_s, u"13"_s,
-                                                           u"14"_s }));
+        QCOMPARE(comboItems(form.ComboBox1),
+            QStringList({ u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"10"_s, u"11"_s,
+                u"12"_s, u"13"_s, u"14"_s }));
         QVERIFY(form.ComboBox1->isEditable());
         QCOMPARE(form.ComboBox1->maxVisibleItems(), 14);
         QVERIFY(form.Memo5->isReadOnly());
@@ -331,8 +334,10 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("spin edit, over its box") << "SpinEdit1" << "от";
-        QTest::newRow("button") << "ADD" << "добавить базу";
+        QTest::newRow("spin edit, over its box") << "SpinEdit1"
+                                                 << "от";
+        QTest::newRow("button") << "ADD"
+                                << "добавить базу";
     }
     void restingOnAControlShowsItsHint()
     {
@@ -410,7 +415,7 @@ private slots:
         QCOMPARE(form.Button1->geometry(), QRect(0, 0, tab1.width(), 25));
         QCOMPARE(form.Button6->geometry(), QRect(0, tab1.height() - 25, tab1.width(), 25));
         QCOMPARE(QRect(form.Panel2->mapTo(form.TabSheet1, QPoint(0, 0)), form.Panel2->size()),
-                 QRect(tab1.width() - 263, 25, 263, tab1.height() - 50));
+            QRect(tab1.width() - 263, 25, 263, tab1.height() - 50));
         QCOMPARE(form.Memo1->geometry(), QRect(0, 25, tab1.width() - 263, tab1.height() - 50));
 
         // Base tab: left column, middle column up to the right edge while the macro panel is hidden.
@@ -430,8 +435,9 @@ private slots:
             }
             return true;
         };
-        QVERIFY(stacksToTheBottom(form.Panel3, { { form.Edit7, 21 }, { form.Edit1, 21 }, { form.ADD, 25 },
-                                                 { form.Button7, 25 }, { form.Button4, 25 }, { form.Button2, 25 } }));
+        QVERIFY(stacksToTheBottom(form.Panel3,
+            { { form.Edit7, 21 }, { form.Edit1, 21 }, { form.ADD, 25 }, { form.Button7, 25 }, { form.Button4, 25 },
+                { form.Button2, 25 } }));
         QCOMPARE(form.ListBox1->geometry(), QRect(0, 0, 97, form.Edit7->y()));
         QVERIFY(stacksToTheBottom(form.Panel4, { { form.Memo3, 156 }, { form.Edit2, 21 }, { form.Button3, 25 } }));
         QCOMPARE(form.Memo2->geometry(), QRect(0, 0, form.Panel4->width(), form.Memo3->y()));
@@ -501,10 +507,35 @@ private slots:
     {
         TForm1 form;
         const QList<QWidget *> expected = {
-            form.PageControl1, form.Memo1, form.Button1, form.Button6, form.SpinEdit5, form.Edit3, form.Edit4,
-            form.SpinEdit1, form.SpinEdit2, form.Edit5, form.Edit6, form.SpinEdit3, form.SpinEdit4, form.Memo4,
-            form.ListBox2, form.ComboBox1, form.Button5, form.Memo5, form.ListBox1, form.Edit1, form.ADD, form.Button4,
-            form.Edit7, form.Button7, form.Button2, form.Memo2, form.Memo3, form.Edit2, form.Button3,
+            form.PageControl1,
+            form.Memo1,
+            form.Button1,
+            form.Button6,
+            form.SpinEdit5,
+            form.Edit3,
+            form.Edit4,
+            form.SpinEdit1,
+            form.SpinEdit2,
+            form.Edit5,
+            form.Edit6,
+            form.SpinEdit3,
+            form.SpinEdit4,
+            form.Memo4,
+            form.ListBox2,
+            form.ComboBox1,
+            form.Button5,
+            form.Memo5,
+            form.ListBox1,
+            form.Edit1,
+            form.ADD,
+            form.Button4,
+            form.Edit7,
+            form.Button7,
+            form.Button2,
+            form.Memo2,
+            form.Memo3,
+            form.Edit2,
+            form.Button3,
         };
         // The focus chain holds the focus proxies (a spin edit's box) and inner widgets; map them to controls.
         QList<QWidget *> seen;
@@ -588,11 +619,16 @@ private slots:
     {
         QTest::addColumn<QString>("subfolder");
         QTest::addColumn<QString>("tail");
-        QTest::newRow("default") << "construct" << "Data/construct/";
-        QTest::newRow("empty gives two slashes") << "" << "Data//";
-        QTest::newRow("backslash separates folders") << "sets\\sub1" << "Data/sets/sub1/";
-        QTest::newRow("blanks kept") << " sub1 " << "Data/ sub1 /";
-        QTest::newRow("cyrillic") << "базы" << "Data/базы/";
+        QTest::newRow("default") << "construct"
+                                 << "Data/construct/";
+        QTest::newRow("empty gives two slashes") << ""
+                                                 << "Data//";
+        QTest::newRow("backslash separates folders") << "sets\\sub1"
+                                                     << "Data/sets/sub1/";
+        QTest::newRow("blanks kept") << " sub1 "
+                                     << "Data/ sub1 /";
+        QTest::newRow("cyrillic") << "базы"
+                                  << "Data/базы/";
     }
     void baseFolderIsProgramFolderDataAndSubfolder()
     {
@@ -665,8 +701,10 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("handler");
-        QTest::newRow("base list") << "ListBox1" << "ListBox1Click";
-        QTest::newRow("macro panel list") << "ListBox2" << "ListBox2Click";
+        QTest::newRow("base list") << "ListBox1"
+                                   << "ListBox1Click";
+        QTest::newRow("macro panel list") << "ListBox2"
+                                          << "ListBox2Click";
     }
     void listSelectionByTheUserRaisesTheClickButNotByCode()
     {
@@ -698,9 +736,9 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("handler");
-        for (const char *pair : { "Button1:Button1Click", "Button6:Button6Click", "ADD:ADDClick",
-                                  "Button7:Button7Click", "Button4:Button4Click", "Button2:Button2Click",
-                                  "Button3:Button3Click", "Button5:Button5Click" }) {
+        for (const char *pair :
+            { "Button1:Button1Click", "Button6:Button6Click", "ADD:ADDClick", "Button7:Button7Click",
+                "Button4:Button4Click", "Button2:Button2Click", "Button3:Button3Click", "Button5:Button5Click" }) {
             const QStringList parts = QString::fromLatin1(pair).split(u':');
             QTest::newRow(pair) << parts[0] << parts[1];
         }

@@ -330,10 +330,12 @@ private slots:
                u"Генератор её использует."_s
             << true;
 
-        const QByteArray manyLines = QByteArray("wwwwwwwwwwwwwww.cat1\r\n").repeated(lw::BaseTab::MaxEditorChars / 22 + 1);
+        const QByteArray manyLines
+            = QByteArray("wwwwwwwwwwwwwww.cat1\r\n").repeated(lw::BaseTab::MaxEditorChars / 22 + 1);
         QTest::newRow("more characters than the editor holds")
-            << manyLines << u"База слишком велика для редактора: 67 108 866 знаков (не более 67 108 864). "
-                            u"Генератор её использует."_s
+            << manyLines
+            << u"База слишком велика для редактора: 67 108 866 знаков (не более 67 108 864). "
+               u"Генератор её использует."_s
             << true;
     }
     void aBaseTheEditorCannotHoldWhollyOpensClosedAndStaysAsItIs()

@@ -156,8 +156,8 @@ private slots:
         QTest::addColumn<QStringList>("shown"); // the entry of each file
         QTest::newRow("Windows-1251 names")
             << QList<QByteArray> { "\xC0\xE1\xE2.txt", "caf\xE9.txt" } << QStringList { u"абв"_s, u"cafй"_s };
-        QTest::newRow("line break in a name") << QList<QByteArray> { "evil\r\nnouns.txt", "nouns.txt" }
-                                              << QStringList { u"evil^M^Jnouns"_s, u"nouns"_s };
+        QTest::newRow("line break in a name")
+            << QList<QByteArray> { "evil\r\nnouns.txt", "nouns.txt" } << QStringList { u"evil^M^Jnouns"_s, u"nouns"_s };
         QTest::newRow("names differing only in case")
             << QList<QByteArray> { "Dup.txt", "dup.txt" } << QStringList { u"dup"_s, u"dup"_s };
     }

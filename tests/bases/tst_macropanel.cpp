@@ -138,7 +138,7 @@ private slots:
         f.openBaseTab();
         QCOMPARE(BaseTabFixture::entries(w.ListBox2), QStringList { u"long"_s });
         QVERIFY(w.Memo5->text().startsWith(QString::fromUtf16(lw::BaseTabText::PreviewFailed) + u"\r\n"_s
-                                           + u"В базе есть строка длиной 100 006 знаков"_s));
+            + u"В базе есть строка длиной 100 006 знаков"_s));
         // The macro can still be inserted: the generator reads the base whole.
         w.Button5->click();
         QVERIFY(w.Memo2->text().startsWith(u"{long/1}"_s));

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
-#include <QTextCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -17,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,12 +121,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("above") << "900000000" << "777777777";
-        QTest::newRow("below") << "0" << "1";
-        QTest::newRow("in range keeps its spelling") << "+0005" << "+0005";
-        QTest::newRow("hex in range stays") << "$10" << "$10";
-        QTest::newRow("garbage reads as the minimum and stays") << "abc" << "abc";
-        QTest::newRow("empty stays") << "" << "";
+        QTest::newRow("above") << "900000000"
+                               << "777777777";
+        QTest::newRow("below") << "0"
+                               << "1";
+        QTest::newRow("in range keeps its spelling") << "+0005"
+                                                     << "+0005";
+        QTest::newRow("hex in range stays") << "$10"
+                                            << "$10";
+        QTest::newRow("garbage reads as the minimum and stays") << "abc"
+                                                                << "abc";
+        QTest::newRow("empty stays") << ""
+                                     << "";
     }
     void spinEditLeavingClampsOnlyAValueOutsideTheRange()
     {
@@ -276,15 +282,26 @@ private slots:
         QTest::addColumn<QString>("set");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("lineCount");
-        QTest::newRow("empty") << "" << "" << 0;
-        QTest::newRow("one line") << "abc" << "abc" << 1;
-        QTest::newRow("crlf") << "a\r\nb" << "a\r\nb" << 2;
-        QTest::newRow("lone lf") << "a\nb" << "a\r\nb" << 2;
-        QTest::newRow("lone cr") << "a\rb" << "a\r\nb" << 2;
-        QTest::newRow("final break kept, not counted") << "a\r\nb\n" << "a\r\nb\r\n" << 2;
-        QTest::newRow("empty lines count") << "\r\n\r\nx" << "\r\n\r\nx" << 3;
-        QTest::newRow("lone break") << "\n" << "\r\n" << 1;
-        QTest::newRow("no-break space and cyrillic kept") << "ё\u00A0Ж" << "ё\u00A0Ж" << 1;
+        QTest::newRow("empty") << ""
+                               << "" << 0;
+        QTest::newRow("one line") << "abc"
+                                  << "abc" << 1;
+        QTest::newRow("crlf") << "a\r\nb"
+                              << "a\r\nb" << 2;
+        QTest::newRow("lone lf") << "a\nb"
+                                 << "a\r\nb" << 2;
+        QTest::newRow("lone cr") << "a\rb"
+                                 << "a\r\nb" << 2;
+        QTest::newRow("final break kept, not counted") << "a\r\nb\n"
+                                                       << "a\r\nb\r\n"
+                                                       << 2;
+        QTest::newRow("empty lines count") << "\r\n\r\nx"
+                                           << "\r\n\r\nx" << 3;
+        QTest::newRow("lone break") << "\n"
+                                    << "\r\n"
+                                    << 1;
+        QTest::newRow("no-break space and cyrillic kept") << "ё\u00A0Ж"
+                                                          << "ё\u00A0Ж" << 1;
     }
     void memoBoxStoresLinesWithCrLf()
     {
@@ -381,11 +398,21 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("after");
-        QTest::newRow("to empty") << "" << "x.cat1" << "x.cat1\r\n";
-        QTest::newRow("after a break") << "a\r\n" << "x" << "a\r\nx\r\n";
-        QTest::newRow("after an open line") << "a" << "x" << "a\r\nx";
-        QTest::newRow("empty line after an open line") << "a" << "" << "a\r\n";
-        QTest::newRow("empty line to empty") << "" << "" << "\r\n";
+        QTest::newRow("to empty") << ""
+                                  << "x.cat1"
+                                  << "x.cat1\r\n";
+        QTest::newRow("after a break") << "a\r\n"
+                                       << "x"
+                                       << "a\r\nx\r\n";
+        QTest::newRow("after an open line") << "a"
+                                            << "x"
+                                            << "a\r\nx";
+        QTest::newRow("empty line after an open line") << "a"
+                                                       << ""
+                                                       << "a\r\n";
+        QTest::newRow("empty line to empty") << ""
+                                             << ""
+                                             << "\r\n";
     }
     void memoBoxAppendsALine()
     {

@@ -21,20 +21,19 @@ using Values = QMap<QString, QString>; // control name -> value text as applied
 
 QMap<QString, QString> defaults()
 {
-    return {{u"Edit7"_s, u"construct"_s}, {u"SpinEdit5"_s, u"10000"_s}, {u"Edit3"_s, u"<h1>"_s},
-            {u"Edit4"_s, u"</h1>{br}"_s}, {u"SpinEdit1"_s, u"3"_s},      {u"SpinEdit2"_s, u"5"_s},
-            {u"Edit5"_s, u"<p>"_s},       {u"Edit6"_s, u"</p>{br}"_s},   {u"SpinEdit3"_s, u"5000"_s},
-            {u"SpinEdit4"_s, u"7000"_s},  {u"Memo4"_s, u"{br}\r\n"_s},   {u"Edit1"_s, u"data"_s},
-            {u"Edit2"_s, u".cat1"_s}};
+    return { { u"Edit7"_s, u"construct"_s }, { u"SpinEdit5"_s, u"10000"_s }, { u"Edit3"_s, u"<h1>"_s },
+        { u"Edit4"_s, u"</h1>{br}"_s }, { u"SpinEdit1"_s, u"3"_s }, { u"SpinEdit2"_s, u"5"_s },
+        { u"Edit5"_s, u"<p>"_s }, { u"Edit6"_s, u"</p>{br}"_s }, { u"SpinEdit3"_s, u"5000"_s },
+        { u"SpinEdit4"_s, u"7000"_s }, { u"Memo4"_s, u"{br}\r\n"_s }, { u"Edit1"_s, u"data"_s },
+        { u"Edit2"_s, u".cat1"_s } };
 }
 
 // Reads a settings file and records what would be applied, in order.
 QStringList loadAll(const QString &path, bool *ok = nullptr)
 {
     QStringList applied;
-    const bool result = LoadSettings(path, [&](const Value &v) {
-        applied << v.entry.control + u'=' + (v.number ? QString::number(*v.number) : v.text);
-    });
+    const bool result = LoadSettings(path,
+        [&](const Value &v) { applied << v.entry.control + u'=' + (v.number ? QString::number(*v.number) : v.text); });
     if (ok)
         *ok = result;
     return applied;
@@ -111,32 +110,33 @@ void SettingsTest::shouldReadHandMadeFiles_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("applied");
 
-    QTest::newRow("only SpinEdit5") << QByteArray("<F1_SE5>250</F1_SE5>") << QStringList{u"SpinEdit5=250"_s};
+    QTest::newRow("only SpinEdit5") << QByteArray("<F1_SE5>250</F1_SE5>") << QStringList { u"SpinEdit5=250"_s };
     QTest::newRow("closing tag first empties the value")
-        << QByteArray("</F1_E3>\r\n<F1_E3><h3></F1_E3>\r\n") << QStringList{u"Edit3="_s};
+        << QByteArray("</F1_E3>\r\n<F1_E3><h3></F1_E3>\r\n") << QStringList { u"Edit3="_s };
     QTest::newRow("value holding another entry's opening tag")
         << QByteArray("<F1_E3><F1_E4></F1_E3>\r\n<F1_E4>x</F1_E4>\r\n")
-        << QStringList{u"Edit3=<F1_E4>"_s, u"Edit4=</F1_E3>\r\n<F1_E4>x"_s};
+        << QStringList { u"Edit3=<F1_E4>"_s, u"Edit4=</F1_E3>\r\n<F1_E4>x"_s };
     QTest::newRow("value holding its own closing tag")
-        << QByteArray("<F1_E5>a</F1_E5>b</F1_E5>") << QStringList{u"Edit5=a"_s};
+        << QByteArray("<F1_E5>a</F1_E5>b</F1_E5>") << QStringList { u"Edit5=a"_s };
     QTest::newRow("tags twice: first counts")
-        << QByteArray("<F1_E1>one</F1_E1><F1_E1>two</F1_E1>") << QStringList{u"Edit1=one"_s};
+        << QByteArray("<F1_E1>one</F1_E1><F1_E1>two</F1_E1>") << QStringList { u"Edit1=one"_s };
     QTest::newRow("wrong case and inner blanks skipped")
         << QByteArray("<f1_e1>x</f1_e1><F1_E2 >y</F1_E2 >") << QStringList();
     QTest::newRow("text outside entries and any order")
         << QByteArray("junk <F1_E2>.cat5</F1_E2> more\nwords <F1_E7>sub1</F1_E7>")
-        << QStringList{u"Edit7=sub1"_s, u"Edit2=.cat5"_s};
+        << QStringList { u"Edit7=sub1"_s, u"Edit2=.cat5"_s };
     QTest::newRow("entry across lines gets CR LF")
-        << QByteArray("<F1_M4>a\nb\rc</F1_M4>") << QStringList{u"Memo4=a\r\nb\r\nc"_s};
-    QTest::newRow("integer with leading blanks") << QByteArray("<F1_SE1>  4</F1_SE1>") << QStringList{u"SpinEdit1=4"_s};
+        << QByteArray("<F1_M4>a\nb\rc</F1_M4>") << QStringList { u"Memo4=a\r\nb\r\nc"_s };
+    QTest::newRow("integer with leading blanks")
+        << QByteArray("<F1_SE1>  4</F1_SE1>") << QStringList { u"SpinEdit1=4"_s };
     QTest::newRow("integers that do not convert are skipped")
         << QByteArray("<F1_SE1>4 </F1_SE1><F1_SE2></F1_SE2><F1_SE3>x</F1_SE3><F1_SE4>2147483648</F1_SE4>")
         << QStringList();
     QTest::newRow("hex and out of range values pass to the control")
         << QByteArray("<F1_SE3>$10</F1_SE3><F1_SE4>999999999</F1_SE4><F1_SE5>-5</F1_SE5>")
-        << QStringList{u"SpinEdit3=16"_s, u"SpinEdit4=999999999"_s, u"SpinEdit5=-5"_s};
+        << QStringList { u"SpinEdit3=16"_s, u"SpinEdit4=999999999"_s, u"SpinEdit5=-5"_s };
     QTest::newRow("NUL ends the text") << QByteArray("<F1_E1>a\0</F1_E1>", 17) << QStringList();
-    QTest::newRow("1251 text") << QByteArray("<F1_E7>\xE1\xE0\xE7\xFB</F1_E7>") << QStringList{u"Edit7=базы"_s};
+    QTest::newRow("1251 text") << QByteArray("<F1_E7>\xE1\xE0\xE7\xFB</F1_E7>") << QStringList { u"Edit7=базы"_s };
 }
 
 void SettingsTest::shouldReadHandMadeFiles()
@@ -156,7 +156,7 @@ void SettingsTest::shouldDecodeMarkedFiles()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"options.ini"_s);
     QVERIFY(writeBytes(path, "\xEF\xBB\xBF<F1_E7>\xD0\xB1\xD0\xB0\xD0\xB7\xD1\x8B</F1_E7>"));
-    QCOMPARE(loadAll(path), QStringList{u"Edit7=базы"_s});
+    QCOMPARE(loadAll(path), QStringList { u"Edit7=базы"_s });
 
     // One invalid sequence empties the whole text: nothing is found.
     QVERIFY(writeBytes(path, "\xEF\xBB\xBF<F1_E7>\xD0</F1_E7><F1_E1>x</F1_E1>"));
@@ -184,7 +184,7 @@ void SettingsTest::shouldFailSilentlyOnMissingFileAndFolder()
     QVERIFY(writeBytes(path, "<F1_E1>old</F1_E1>"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
     QVERIFY(!SaveSettings(path, [](const Entry &) { return u"new"_s; }));
-    QCOMPARE(loadAll(path), QStringList{u"Edit1=old"_s});
+    QCOMPARE(loadAll(path), QStringList { u"Edit1=old"_s });
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

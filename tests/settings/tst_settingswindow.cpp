@@ -142,9 +142,9 @@ void SettingsWindowTest::shouldWriteSpinEditsAsRead()
     {
         TForm1 form;
         form.show();
-        form.SpinEdit1->setText(QString());        // emptied: its minimum
+        form.SpinEdit1->setText(QString()); // emptied: its minimum
         form.SpinEdit2->setText(u"123456789012"_s); // does not convert: its minimum
-        form.SpinEdit5->setText(u"999999999"_s);   // typed, not yet clamped
+        form.SpinEdit5->setText(u"999999999"_s); // typed, not yet clamped
         form.close();
     }
     const QByteArray bytes = readBytes(m_ini);

@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-
 using namespace lw;
 using namespace testfiles;
 using namespace Qt::StringLiterals;
@@ -162,16 +161,13 @@ void TextTest::shouldSplitListText_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("joined");
     QTest::newRow("empty") << QString() << QStringList() << QString();
-    QTest::newRow("one without break") << u"a"_s << QStringList{u"a"_s} << u"a\r\n"_s;
-    QTest::newRow("final break adds no line") << u"a\r\n"_s << QStringList{u"a"_s} << u"a\r\n"_s;
-    QTest::newRow("mixed breaks") << u"a\rb\nc\r\nd"_s << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}
+    QTest::newRow("one without break") << u"a"_s << QStringList { u"a"_s } << u"a\r\n"_s;
+    QTest::newRow("final break adds no line") << u"a\r\n"_s << QStringList { u"a"_s } << u"a\r\n"_s;
+    QTest::newRow("mixed breaks") << u"a\rb\nc\r\nd"_s << QStringList { u"a"_s, u"b"_s, u"c"_s, u"d"_s }
                                   << u"a\r\nb\r\nc\r\nd\r\n"_s;
-    QTest::newRow("LF CR is two breaks") << u"a\n\rb"_s << QStringList{u"a"_s, u""_s, u"b"_s}
-                                         << u"a\r\n\r\nb\r\n"_s;
-    QTest::newRow("empty lines kept") << u"\r\n\r\nx"_s << QStringList{u""_s, u""_s, u"x"_s}
-                                      << u"\r\n\r\nx\r\n"_s;
-    QTest::newRow("NUL ends the text") << u"a\r\nb\u0000c\r\nd"_s << QStringList{u"a"_s, u"b"_s}
-                                       << u"a\r\nb\r\n"_s;
+    QTest::newRow("LF CR is two breaks") << u"a\n\rb"_s << QStringList { u"a"_s, u""_s, u"b"_s } << u"a\r\n\r\nb\r\n"_s;
+    QTest::newRow("empty lines kept") << u"\r\n\r\nx"_s << QStringList { u""_s, u""_s, u"x"_s } << u"\r\n\r\nx\r\n"_s;
+    QTest::newRow("NUL ends the text") << u"a\r\nb\u0000c\r\nd"_s << QStringList { u"a"_s, u"b"_s } << u"a\r\nb\r\n"_s;
 }
 
 void TextTest::shouldSplitListText()
@@ -207,12 +203,12 @@ void TextTest::shouldKeepListWhenFileCannotBeRead()
     list.add(u"kept"_s);
     QVERIFY(!list.loadFromFile(dir.filePath(u"missing.txt"_s)));
     QVERIFY(!list.loadFromFile(dir.path())); // a directory
-    QCOMPARE(list.lines(), QStringList{u"kept"_s});
+    QCOMPARE(list.lines(), QStringList { u"kept"_s });
 
     const QString path = dir.filePath(u"l.txt"_s);
     QVERIFY(writeBytes(path, "one\r\ntwo"));
     QVERIFY(list.loadFromFile(path));
-    QCOMPARE(list.lines(), (QStringList{u"one"_s, u"two"_s}));
+    QCOMPARE(list.lines(), (QStringList { u"one"_s, u"two"_s }));
     QVERIFY(list.saveToFile(path));
     QCOMPARE(readBytes(path), QByteArray("one\r\ntwo\r\n"));
 }
@@ -228,14 +224,28 @@ void TextTest::shouldDecodeEveryEncoding_data()
     QTest::newRow("utf8 mark") << QByteArray("\xEF\xBB\xBF\xD0\x94\xD0\xBE\xD0\xBC") << u"Дом"_s;
     QTest::newRow("utf8 mark only") << QByteArray("\xEF\xBB\xBF") << QString();
     QTest::newRow("utf8 second mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << u"\uFEFFx"_s;
-    QTest::newRow("utf8 invalid") << QByteArray("\xEF\xBB\xBF" "ab\xFF" "cd") << QString();
-    QTest::newRow("utf8 truncated") << QByteArray("\xEF\xBB\xBF" "ab\xD0") << QString();
+    QTest::newRow("utf8 invalid") << QByteArray("\xEF\xBB\xBF"
+                                                "ab\xFF"
+                                                "cd")
+                                  << QString();
+    QTest::newRow("utf8 truncated") << QByteArray("\xEF\xBB\xBF"
+                                                  "ab\xD0")
+                                    << QString();
     QTest::newRow("utf8 overlong") << QByteArray("\xEF\xBB\xBF\xC0\xAF") << QString();
     QTest::newRow("utf8 astral") << QByteArray("\xEF\xBB\xBF\xF0\x9F\x98\x80") << u"\U0001F600"_s;
-    QTest::newRow("utf16le") << QByteArray("\xFF\xFE\x14\x04" "a\x00", 6) << u"Дa"_s;
-    QTest::newRow("utf16be") << QByteArray("\xFE\xFF\x04\x14\x00" "a", 6) << u"Дa"_s;
-    QTest::newRow("utf16le odd byte dropped") << QByteArray("\xFF\xFE" "a\x00" "b", 5) << u"a"_s;
-    QTest::newRow("NUL kept by decoding") << QByteArray("a\x00" "b", 3) << u"a\u0000b"_s;
+    QTest::newRow("utf16le") << QByteArray("\xFF\xFE\x14\x04"
+                                           "a\x00",
+        6) << u"Дa"_s;
+    QTest::newRow("utf16be") << QByteArray("\xFE\xFF\x04\x14\x00"
+                                           "a",
+        6) << u"Дa"_s;
+    QTest::newRow("utf16le odd byte dropped") << QByteArray("\xFF\xFE"
+                                                            "a\x00"
+                                                            "b",
+        5) << u"a"_s;
+    QTest::newRow("NUL kept by decoding") << QByteArray("a\x00"
+                                                        "b",
+        3) << u"a\u0000b"_s;
 }
 
 void TextTest::shouldDecodeEveryEncoding()
@@ -296,7 +306,9 @@ void TextTest::shouldWriteSingleByteWhenTextFits()
     const QString path = dir.filePath(u"b.txt"_s);
     const QString text = u"Ёлка.cat1\r\n№5 «тест»\r\n"_s;
     QVERIFY(writeTextFile(path, text));
-    QCOMPARE(readBytes(path), QByteArray("\xA8\xEB\xEA\xE0.cat1\r\n\xB9" "5 \xAB\xF2\xE5\xF1\xF2\xBB\r\n"));
+    QCOMPARE(readBytes(path),
+        QByteArray("\xA8\xEB\xEA\xE0.cat1\r\n\xB9"
+                   "5 \xAB\xF2\xE5\xF1\xF2\xBB\r\n"));
     QCOMPARE(readTextFile(path).value(), text);
 }
 
@@ -369,7 +381,7 @@ void TextTest::shouldKeepOldFileWhenDiskIsFull()
     QVERIFY(!why.isEmpty());
     QCOMPARE(readBytes(path), old);
     // Nothing is left behind that would fill the disk further.
-    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{u"base.txt"_s});
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList { u"base.txt"_s });
 }
 
 void TextTest::shouldApplyMemoContentRules()

@@ -2,6 +2,7 @@
 
 #include "text/memocontent.h"
 
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -77,9 +78,21 @@ void MemoBox::setSideScroll(bool sideScroll)
     setHorizontalScrollBarPolicy(sideScroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void MemoBox::contentsChanged(int, int removed, int added)
+void MemoBox::contentsChanged(int position, int removed, int added)
 {
     m_cacheValid = false;
+    if (m_softBreaks && m_quiet == 0 && (removed != 0 || added != 0)) {
+        // Blocks before the edit are untouched, so the block holding its start has the number it had. When
+        // the edit merged blocks, Qt gives the merged block the state of the last one: it takes back the state
+        // of its first part. A block split by the edit keeps the state in its first part, as wanted.
+        QTextBlock block = document()->findBlock(position);
+        const size_t n = size_t(block.blockNumber());
+        if (n < m_blockStates.size() && block.userState() != m_blockStates[n]) {
+            Quiet quiet(m_quiet);
+            block.setUserState(m_blockStates[n]);
+        }
+        rememberBlockStates();
+    }
     if (m_quiet == 0 && (removed != 0 || added != 0))
         emit changed();
 }
@@ -140,10 +153,85 @@ QString MemoBox::fromDocument(QString text) const
     return text;
 }
 
+QString MemoBox::withSoftBreaks(const QString &stored, std::vector<int> &continued)
+{
+    QString result;
+    result.reserve(stored.size() + stored.size() / SoftBlockLength + 1);
+    int block = 0;
+    qsizetype lineStart = 0;
+    const qsizetype n = stored.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && stored[i] != u'\n')
+            continue;
+        // The line runs from lineStart to i (its CR, if any, is the first half of the break).
+        qsizetype start = lineStart;
+        qsizetype end = i > lineStart && stored[i - 1] == u'\r' ? i - 1 : i;
+        while (end - start > SoftBlockLength) {
+            // After the last blank near the limit, so that words stay whole; never inside a surrogate pair.
+            qsizetype cut = start + SoftBlockLength;
+            for (qsizetype j = cut; j > cut - 256; --j) {
+                if (stored[j - 1] == u' ') {
+                    cut = j;
+                    break;
+                }
+            }
+            if (stored[cut - 1].isHighSurrogate())
+                --cut;
+            result.append(QStringView(stored).sliced(start, cut - start));
+            result.append(u'\n');
+            continued.push_back(++block);
+            start = cut;
+        }
+        result.append(QStringView(stored).sliced(start, std::min(i + 1, n) - start));
+        if (i < n)
+            ++block;
+        lineStart = i + 1;
+    }
+    return result;
+}
+
+void MemoBox::rememberBlockStates()
+{
+    m_blockStates.clear();
+    m_blockStates.reserve(size_t(document()->blockCount()));
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        m_blockStates.push_back(b.userState());
+}
+
+QString MemoBox::joinedText(int from, int to, QStringView lineBreak) const
+{
+    QString result;
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        const int start = std::max(from, b.position()) - b.position();
+        const int end = std::min(to, b.position() + b.length() - 1) - b.position();
+        result.append(QStringView(b.text()).sliced(start, std::max(0, end - start)));
+        const QTextBlock next = b.next();
+        if (next.isValid() && next.position() <= to && next.userState() != SoftBreakState)
+            result.append(lineBreak);
+    }
+    return fromDocument(std::move(result));
+}
+
+QMimeData *MemoBox::createMimeDataFromSelection() const
+{
+    if (!m_softBreaks)
+        return QPlainTextEdit::createMimeDataFromSelection();
+    // A copy of the selection holds the text, not the soft breaks.
+    const QTextCursor cursor = textCursor();
+    auto *data = new QMimeData;
+    data->setText(joinedText(cursor.selectionStart(), cursor.selectionEnd(), u"\n"));
+    return data;
+}
+
 QString MemoBox::text() const
 {
     if (m_cacheValid)
         return m_cache;
+    if (m_softBreaks) {
+        m_cache = joinedText(0, document()->characterCount() - 1, u"\r\n");
+        m_cacheValid = true;
+        return m_cache;
+    }
     const QString raw = document()->toRawText();
     QString result;
     result.reserve(textLength());
@@ -166,11 +254,17 @@ QString MemoBox::text() const
 void MemoBox::setText(const QString &text)
 {
     const QString normalized = MemoContent::normalizeBreaks(text);
-    if (normalized.size() == textLength() && normalized == this->text())
+    if ((m_softBreaks || normalized.size() == textLength()) && normalized == this->text())
         return;
     // A new whole text chooses its stand-ins afresh.
     m_standIn[0] = m_standIn[1] = m_standIn[2] = 0;
-    const QString stored = toDocument(normalized, true);
+    QString stored = toDocument(normalized, true);
+    std::vector<int> continued;
+    if (lineWrapMode() != QPlainTextEdit::NoWrap)
+        stored = withSoftBreaks(stored, continued);
+    m_softBreaks = !continued.empty();
+    m_blockStates.clear();
+    setUndoRedoEnabled(!m_softBreaks);
     {
         Quiet quiet(m_quiet);
         if (lineWrapMode() == QPlainTextEdit::NoWrap) {
@@ -184,7 +278,19 @@ void MemoBox::setText(const QString &text)
             if (!breakAnywhere)
                 setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         }
+        if (m_softBreaks) {
+            // The soft breaks, in block order.
+            size_t next = 0;
+            for (QTextBlock b = document()->begin(); b.isValid() && next < continued.size(); b = b.next()) {
+                if (b.blockNumber() == continued[next]) {
+                    b.setUserState(SoftBreakState);
+                    ++next;
+                }
+            }
+            rememberBlockStates();
+        }
     }
+    m_cacheValid = false;
     emit changed();
 }
 
@@ -200,6 +306,9 @@ void MemoBox::clear()
     Quiet quiet(m_quiet);
     QPlainTextEdit::clear();
     m_standIn[0] = m_standIn[1] = m_standIn[2] = 0;
+    m_softBreaks = false;
+    m_blockStates.clear();
+    setUndoRedoEnabled(true);
 }
 
 qsizetype MemoBox::lineCount() const

@@ -7,6 +7,7 @@
 #include "dialogsstub.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,7 +17,9 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -437,6 +440,116 @@ private slots:
         QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(memo.tabChangesFocus());
+    }
+
+    // A wrapping box holding lines far longer than a block: a line of words, a short line, and a run without
+    // blanks holding a surrogate pair, with U+2029 in it too.
+    static QString longLinesText()
+    {
+        QString words;
+        while (words.size() < MemoBox::SoftBlockLength * 5 / 2)
+            words += QStringLiteral("слово другое ещё ");
+        QString run(MemoBox::SoftBlockLength * 3 / 2, u'x');
+        run.replace(MemoBox::SoftBlockLength - 1, 2, QStringLiteral("\U0001F600"));
+        run[100] = QChar(0x2029);
+        return words + QStringLiteral("\r\nкороткая\r\n") + run;
+    }
+    // The offset in the box's text of a position of its document.
+    static qsizetype textOffset(const MemoBox &memo, int position)
+    {
+        const QTextBlock at = memo.document()->findBlock(position);
+        qsizetype offset = position - at.position();
+        for (QTextBlock b = memo.document()->begin(); b != at; b = b.next())
+            offset += b.length() - 1 + (b.next().userState() == MemoBox::SoftBreakState ? 0 : 2);
+        return offset;
+    }
+
+    void memoBoxKeepsVeryLongLinesWholeInSoftBlocks()
+    {
+        const QString text = longLinesText();
+        MemoBox memo;
+        memo.setSideScroll(false);
+        memo.setText(text);
+        QVERIFY(memo.hasSoftBreaks());
+        QCOMPARE(memo.document()->blockCount(), 6);
+        for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
+            QVERIFY(b.length() - 1 <= MemoBox::SoftBlockLength);
+        QCOMPARE(memo.text(), text);
+        // A copy of everything is the text, with the box's usual line feeds.
+        memo.selectAll();
+        memo.copy();
+        QCOMPARE(
+            QApplication::clipboard()->text(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        // Back to short lines: no soft breaks, undo on again.
+        memo.setText(QStringLiteral("a\r\nb"));
+        QVERIFY(!memo.hasSoftBreaks());
+        QVERIFY(memo.isUndoRedoEnabled());
+        // A box that does not wrap shows every line as one.
+        MemoBox side;
+        side.setText(text);
+        QVERIFY(!side.hasSoftBreaks());
+        QCOMPARE(side.text(), text);
+    }
+
+    void memoBoxEditsAcrossSoftBreaksChangeOnlyWhatTheUserChanged_data()
+    {
+        QTest::addColumn<int>("block"); // the edit starts at the start of this block ...
+        QTest::addColumn<int>("shift"); // ... moved by this many positions
+        QTest::addColumn<int>("select"); // positions selected from there (0: none)
+        QTest::addColumn<int>("key"); // the key pressed, or 0 to paste
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letter before a soft break") << 1 << -1 << 0 << int(Qt::Key_unknown) << "z";
+        QTest::newRow("Enter at a soft break") << 1 << 0 << 0 << int(Qt::Key_Return) << "\r\n";
+        QTest::newRow("Delete of a soft break") << 1 << -1 << 0 << int(Qt::Key_Delete) << "";
+        QTest::newRow("Backspace of a soft break") << 2 << 0 << 0 << int(Qt::Key_Backspace) << "";
+        QTest::newRow("Backspace of the hard break after soft blocks") << 3 << 0 << 0 << int(Qt::Key_Backspace) << "";
+        QTest::newRow("typing over a soft and a hard break") << 2 << -5 << 20 << int(Qt::Key_unknown) << "q";
+        QTest::newRow("pasting two lines into a continued block") << 1 << 7 << 0 << 0 << "p1\r\nP2";
+    }
+    void memoBoxEditsAcrossSoftBreaksChangeOnlyWhatTheUserChanged()
+    {
+        QFETCH(int, block);
+        QFETCH(int, shift);
+        QFETCH(int, select);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        const QString text = longLinesText();
+        MemoBox memo;
+        memo.setSideScroll(false);
+        memo.setText(text);
+        QVERIFY(memo.hasSoftBreaks());
+
+        const int position = memo.document()->findBlockByNumber(block).position() + shift;
+        QTextCursor cursor(memo.document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + select, QTextCursor::KeepAnchor);
+        memo.setTextCursor(cursor);
+        QString expected = text;
+        const qsizetype from = textOffset(memo, position);
+        const qsizetype to = textOffset(memo, position + select);
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            // Removing a soft break joins two blocks and changes no character; a hard one goes as CR LF.
+            const qsizetype at = key == Qt::Key_Delete ? from : textOffset(memo, position - 1);
+            const qsizetype gone = key == Qt::Key_Delete ? textOffset(memo, position + 1) - from : from - at;
+            expected.remove(at, gone);
+        } else {
+            expected.replace(from, to - from, typed);
+        }
+
+        memo.setFocus();
+        if (key == 0) {
+            QApplication::clipboard()->setText(typed);
+            memo.paste();
+        } else if (key == Qt::Key_unknown) {
+            QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, typed, {});
+        } else {
+            QTest::keyClick(&memo, Qt::Key(key));
+        }
+        QCOMPARE(memo.text(), expected);
+        // The blocks still say which break is which: Enter at the same place adds exactly one break.
+        QTest::keyClick(&memo, Qt::Key_Return);
+        const qsizetype caret = textOffset(memo, memo.textCursor().position());
+        QCOMPARE(memo.text(), QString(expected).insert(caret - 2, QStringLiteral("\r\n")));
     }
 
     // --- code-driven selection ---

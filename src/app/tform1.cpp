@@ -41,6 +41,8 @@ TForm1::TForm1(QWidget *parent)
     // The initial values are set before any handler is connected, so they raise no event.
     createControls();
     connectEvents();
+    // The base tab's logic changes no control until its first event.
+    m_baseTab = std::make_unique<lw::BaseTab>(*this, [this] { return BaseFolder; });
 
     resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -105,7 +107,7 @@ void TForm1::FormClose()
 {
     // An edit still pending in the base editor goes to its file before the settings are written. When it
     // would overwrite another program's change and the user keeps it, the window stays open with the edit.
-    if (!baseTab().WriteBackOnClose()) {
+    if (!baseTab().writeBackOnClose()) {
         m_closeRefused = true;
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/form1controls.h"
 #include "generator/generatetext.h"
 #include "settings/settingsfile.h"
 
@@ -7,88 +8,25 @@
 #include <QString>
 #include <memory>
 
-class QAction;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QMenuBar;
 class QModelIndex;
 class QPainter;
-class QPushButton;
 class QStyleOptionViewItem;
-class QTabWidget;
 
 namespace lw {
 class BaseTab;
 class ListItemDelegate;
-class MemoBox;
-class SpinEdit;
 class TextGenerator;
 } // namespace lw
 
-// The main window: every control of the program, named as in the designer, and the handler of every event.
-// Handlers are short; the work is done by the code of each area (generator, settings, bases).
-class TForm1 : public QMainWindow
+// The main window: it creates every control of the program (declared, by designer name, in the controls it
+// inherits) and holds the handler of every event. Handlers are short; the work is done by the code of each
+// area (generator, settings, bases).
+class TForm1 : public QMainWindow, public lw::Form1Controls
 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
-
-    // Menu
-    QMenuBar *MainMenu1 = nullptr;
-    QMenu *N1 = nullptr; // "&Файл"
-    QAction *N2 = nullptr; // "&выход"
-
-    QTabWidget *PageControl1 = nullptr;
-
-    // Generator tab
-    QWidget *TabSheet1 = nullptr;
-    QPushButton *Button1 = nullptr;
-    lw::MemoBox *Memo1 = nullptr;
-    QPushButton *Button6 = nullptr;
-    QFrame *Panel2 = nullptr;
-    QLabel *Label4 = nullptr;
-    lw::SpinEdit *SpinEdit5 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLineEdit *Edit3 = nullptr;
-    QLineEdit *Edit4 = nullptr;
-    QLabel *Label2 = nullptr;
-    lw::SpinEdit *SpinEdit1 = nullptr;
-    lw::SpinEdit *SpinEdit2 = nullptr;
-    QLabel *Label6 = nullptr;
-    QLineEdit *Edit5 = nullptr;
-    QLineEdit *Edit6 = nullptr;
-    QLabel *Label3 = nullptr;
-    lw::SpinEdit *SpinEdit3 = nullptr;
-    lw::SpinEdit *SpinEdit4 = nullptr;
-    QLabel *Label5 = nullptr;
-    lw::MemoBox *Memo4 = nullptr;
-    QLabel *Label7 = nullptr;
-
-    // Base tab
-    QWidget *TabSheet2 = nullptr;
-    QFrame *Panel3 = nullptr;
-    QListWidget *ListBox1 = nullptr;
-    QLineEdit *Edit7 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QPushButton *ADD = nullptr;
-    QPushButton *Button7 = nullptr;
-    QPushButton *Button4 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QFrame *Panel4 = nullptr;
-    lw::MemoBox *Memo2 = nullptr;
-    lw::MemoBox *Memo3 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QPushButton *Button3 = nullptr;
-    QFrame *Panel1 = nullptr;
-    QListWidget *ListBox2 = nullptr;
-    lw::MemoBox *Memo5 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QPushButton *Button5 = nullptr;
 
     // The folder of the bases in use, ending with "/"; empty until FormShow.
     QString BaseFolder;

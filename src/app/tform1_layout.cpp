@@ -18,10 +18,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRect>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <variant>
 
 namespace {
 
@@ -127,6 +129,73 @@ QVBoxLayout *column(QWidget *owner)
     return layout;
 }
 
+// One control of the generator tab's settings panel: the member it goes to (which gives its kind), its name,
+// its position and size (a label takes the size of its caption), its caption or initial text, its initial
+// value and lowest value (spin edits), and its hint.
+struct PanelControl
+{
+    using Label = QLabel *lw::Form1Controls::*;
+    using Spin = lw::SpinEdit *lw::Form1Controls::*;
+    using Edit = QLineEdit *lw::Form1Controls::*;
+    using Memo = lw::MemoBox *lw::Form1Controls::*;
+
+    std::variant<Label, Spin, Edit, Memo> control;
+    const char *name;
+    QRect geometry;
+    const char16_t *text = u"";
+    int value = 0;
+    int minimum = 0;
+    const char16_t *hint = nullptr;
+};
+
+using Controls = lw::Form1Controls;
+
+// The settings panel Panel2, in the order its controls are created.
+const PanelControl PanelControls[] = {
+    { &Controls::Label4, "Label4", { 6, 6, 0, 0 }, u"длина генерируемого текста" },
+    { &Controls::SpinEdit5, "SpinEdit5", { 6, 25, 248, 22 }, u"", 10000, 0 },
+    { &Controls::Label1, "Label1", { 6, 53, 0, 0 }, u"во что брать строки заголовков", 0, 0,
+        u"определяются как .cat1 в базе shablon" },
+    { &Controls::Edit3, "Edit3", { 6, 72, 121, 21 }, u"<h1>" },
+    { &Controls::Edit4, "Edit4", { 133, 72, 121, 21 }, u"</h1>{br}" },
+    { &Controls::Label2, "Label2", { 6, 99, 0, 0 }, u"количество предложений на каждый абзац" },
+    { &Controls::SpinEdit1, "SpinEdit1", { 6, 118, 121, 22 }, u"", 3, 1, u"от" },
+    { &Controls::SpinEdit2, "SpinEdit2", { 133, 118, 121, 22 }, u"", 5, 1, u"до" },
+    { &Controls::Label6, "Label6", { 6, 146, 0, 0 }, u"во что брать каждый абзац" },
+    { &Controls::Edit5, "Edit5", { 6, 165, 121, 21 }, u"<p>" },
+    { &Controls::Edit6, "Edit6", { 133, 165, 121, 21 }, u"</p>{br}" },
+    { &Controls::Label3, "Label3", { 6, 192, 0, 0 }, u"количество символов на каждую статью" },
+    { &Controls::SpinEdit3, "SpinEdit3", { 6, 211, 121, 22 }, u"", 5000, 1, u"от" },
+    { &Controls::SpinEdit4, "SpinEdit4", { 133, 211, 121, 22 }, u"", 7000, 1, u"до" },
+    { &Controls::Label5, "Label5", { 6, 239, 0, 0 }, u"чем разделять статьи" },
+    { &Controls::Memo4, "Memo4", { 6, 258, 248, 89 }, u"{br}\r\n" },
+    { &Controls::Label7, "Label7", { 6, 353, 0, 0 }, u"используйте {br} для вставки переноса строки" },
+};
+
+// Creates the controls of the table on the panel and stores each in its member.
+void createPanelControls(lw::Form1Controls &controls, QWidget *panel)
+{
+    for (const PanelControl &row : PanelControls) {
+        const QString text = QString::fromUtf16(row.text);
+        QWidget *created = nullptr;
+        lw::MemoBox *box = nullptr;
+        if (auto *member = std::get_if<PanelControl::Label>(&row.control))
+            created = controls.*(*member) = label(panel, row.name, text, row.geometry.left(), row.geometry.top());
+        else if (auto *member = std::get_if<PanelControl::Spin>(&row.control))
+            created = controls.*(*member) = spinEdit(panel, row.name, row.value, row.minimum);
+        else if (auto *member = std::get_if<PanelControl::Edit>(&row.control))
+            created = controls.*(*member) = edit(panel, row.name, text);
+        else if (auto *member = std::get_if<PanelControl::Memo>(&row.control))
+            created = box = controls.*(*member) = memo(panel, row.name, true);
+        if (!row.geometry.isEmpty())
+            created->setGeometry(row.geometry);
+        if (box)
+            box->setText(text);
+        if (row.hint)
+            lw::setHint(created, QString::fromUtf16(row.hint));
+    }
+}
+
 void chainTabOrder(std::initializer_list<QWidget *> widgets)
 {
     QWidget *previous = nullptr;
@@ -178,45 +247,7 @@ void TForm1::createGeneratorTab()
     tab->addLayout(middle, 1);
     tab->addWidget(Button6);
 
-    QWidget *p = Panel2;
-    Label4 = label(p, "Label4", QStringLiteral("длина генерируемого текста"), 6, 6);
-    SpinEdit5 = spinEdit(p, "SpinEdit5", 10000, 0);
-    SpinEdit5->setGeometry(6, 25, 248, 22);
-
-    Label1 = label(p, "Label1", QStringLiteral("во что брать строки заголовков"), 6, 53);
-    lw::setHint(Label1, QStringLiteral("определяются как .cat1 в базе shablon"));
-    Edit3 = edit(p, "Edit3", QStringLiteral("<h1>"));
-    Edit3->setGeometry(6, 72, 121, 21);
-    Edit4 = edit(p, "Edit4", QStringLiteral("</h1>{br}"));
-    Edit4->setGeometry(133, 72, 121, 21);
-
-    Label2 = label(p, "Label2", QStringLiteral("количество предложений на каждый абзац"), 6, 99);
-    SpinEdit1 = spinEdit(p, "SpinEdit1", 3, 1);
-    SpinEdit1->setGeometry(6, 118, 121, 22);
-    lw::setHint(SpinEdit1, QStringLiteral("от"));
-    SpinEdit2 = spinEdit(p, "SpinEdit2", 5, 1);
-    SpinEdit2->setGeometry(133, 118, 121, 22);
-    lw::setHint(SpinEdit2, QStringLiteral("до"));
-
-    Label6 = label(p, "Label6", QStringLiteral("во что брать каждый абзац"), 6, 146);
-    Edit5 = edit(p, "Edit5", QStringLiteral("<p>"));
-    Edit5->setGeometry(6, 165, 121, 21);
-    Edit6 = edit(p, "Edit6", QStringLiteral("</p>{br}"));
-    Edit6->setGeometry(133, 165, 121, 21);
-
-    Label3 = label(p, "Label3", QStringLiteral("количество символов на каждую статью"), 6, 192);
-    SpinEdit3 = spinEdit(p, "SpinEdit3", 5000, 1);
-    SpinEdit3->setGeometry(6, 211, 121, 22);
-    lw::setHint(SpinEdit3, QStringLiteral("от"));
-    SpinEdit4 = spinEdit(p, "SpinEdit4", 7000, 1);
-    SpinEdit4->setGeometry(133, 211, 121, 22);
-    lw::setHint(SpinEdit4, QStringLiteral("до"));
-
-    Label5 = label(p, "Label5", QStringLiteral("чем разделять статьи"), 6, 239);
-    Memo4 = memo(p, "Memo4", true);
-    Memo4->setGeometry(6, 258, 248, 89);
-    Memo4->setText(QStringLiteral("{br}\r\n"));
-    Label7 = label(p, "Label7", QStringLiteral("используйте {br} для вставки переноса строки"), 6, 353);
+    createPanelControls(*this, Panel2);
 
     // The settings scroll when the window is shorter than they are.
     middle->addWidget(named(new lw::PanelScroller(Panel2, 263, TabSheet1), "Panel2Scroller"));

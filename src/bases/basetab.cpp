@@ -65,16 +65,15 @@ QString cannotLoad(const QString &path)
 
 } // namespace BaseTabText
 
-BaseTab::BaseTab(const BaseTabControls &controls, std::function<QString()> baseFolder, QObject *parent)
+BaseTab::BaseTab(const Form1Controls &controls, std::function<QString()> baseFolder, QObject *parent)
     : QObject(parent)
-    , c(controls)
+    , m_controls(controls)
     , m_baseFolder(std::move(baseFolder))
 {
     // A list box of the program has no empty selection once an entry is chosen: Ctrl+click on the
     // selected entry would otherwise leave the editor showing a base that nothing names any more.
-    connect(c.ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(m_controls.ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { keepSelectionOnCurrentEntry(); });
-    updateEditButtons();
 }
 
 BaseTab::~BaseTab() = default;
@@ -83,19 +82,19 @@ int BaseTab::selectedRow() const
 {
     // The current entry is the selected one: the list makes an entry current just before it
     // highlights it, and the click event already runs in between.
-    return c.ListBox1->currentRow();
+    return m_controls.ListBox1->currentRow();
 }
 
 QString BaseTab::selectedBaseName() const
 {
     const int row = selectedRow();
-    return row < 0 ? QString() : entryBaseName(c.ListBox1->item(row));
+    return row < 0 ? QString() : entryBaseName(m_controls.ListBox1->item(row));
 }
 
 QByteArray BaseTab::selectedBaseFile() const
 {
     const int row = selectedRow();
-    return row < 0 ? QByteArray() : entryFile(c.ListBox1->item(row));
+    return row < 0 ? QByteArray() : entryFile(m_controls.ListBox1->item(row));
 }
 
 void BaseTab::fillBaseList(QListWidget *list, bool includeTemplate) const
@@ -144,9 +143,9 @@ QString BaseTab::entryBaseName(const QListWidgetItem *item)
 
 void BaseTab::keepSelectionOnCurrentEntry()
 {
-    QListWidgetItem *item = c.ListBox1->currentItem();
+    QListWidgetItem *item = m_controls.ListBox1->currentItem();
     if (item && !item->isSelected()) {
-        const QSignalBlocker blocker(c.ListBox1);
+        const QSignalBlocker blocker(m_controls.ListBox1);
         item->setSelected(true);
     }
 }
@@ -155,8 +154,8 @@ void BaseTab::updateEditButtons()
 {
     const bool baseSelected = selectedRow() >= 0;
     if (!baseSelected)
-        c.Button3->setEnabled(false);
-    c.Button5->setEnabled(baseSelected && c.Memo2->isEnabled() && c.ListBox2->count() > 0);
+        m_controls.Button3->setEnabled(false);
+    m_controls.Button5->setEnabled(baseSelected && m_controls.Memo2->isEnabled() && m_controls.ListBox2->count() > 0);
 }
 
 } // namespace lw

@@ -1,59 +1,23 @@
 #pragma once
 
 // The base tab: the base list with its buttons, the base editor, and the macro panel shown while the
-// template is edited. The window owns the controls and hands them over; its handlers call the methods
-// of the same names here.
+// template is edited. It works on the window's own controls; the window's handlers call the methods of
+// the same names here.
 
+#include "controls/form1controls.h"
 #include "text/fileio.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 
-class QComboBox;
-class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QModelIndex;
 class QPainter;
-class QPushButton;
 class QStyleOptionViewItem;
-class QTabWidget;
-class QWidget;
 
 namespace lw {
-
-class MemoBox;
-
-// The controls the base tab works on, by their designer names.
-struct BaseTabControls
-{
-    QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr; // generator tab
-    QWidget *TabSheet2 = nullptr; // base tab
-
-    // Base list
-    QListWidget *ListBox1 = nullptr;
-    QLineEdit *Edit7 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QPushButton *ADD = nullptr;
-    QPushButton *Button7 = nullptr;
-    QPushButton *Button4 = nullptr;
-
-    // Base editor
-    QPushButton *Button2 = nullptr;
-    MemoBox *Memo2 = nullptr;
-    MemoBox *Memo3 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QPushButton *Button3 = nullptr;
-
-    // Macro panel
-    QWidget *Panel1 = nullptr;
-    QListWidget *ListBox2 = nullptr;
-    MemoBox *Memo5 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QPushButton *Button5 = nullptr;
-};
 
 // Messages of the base tab, shown in message boxes (or, for a failed load, in the editor itself).
 namespace BaseTabText {
@@ -82,8 +46,9 @@ class BaseTab : public QObject
 {
     Q_OBJECT
 public:
-    // baseFolder gives the window's BaseFolder (ending with "/") whenever it is needed.
-    BaseTab(const BaseTabControls &controls, std::function<QString()> baseFolder, QObject *parent = nullptr);
+    // The controls must outlive this object. baseFolder gives the window's BaseFolder (ending with "/")
+    // whenever it is needed. Building the base tab changes no control.
+    BaseTab(const Form1Controls &controls, std::function<QString()> baseFolder, QObject *parent = nullptr);
     ~BaseTab() override;
 
     // The file the editor's text must be written back to; empty when nothing is pending. Set only by
@@ -104,13 +69,13 @@ public:
     void PageControl1Change();
 
     // Refreshes the list from the base folder with nothing selected; then each caller selects and opens.
-    void RefreshBaseList();
+    void refreshBaseList();
     // The refresh of the first visit of the base tab: the template, else the first base, opened.
-    void RefreshOnFirstVisit();
+    void refreshOnFirstVisit();
     // RELOAD: the template, else the first base, opened; an empty list writes back and closes the editor.
-    void RefreshAndOpenTemplate();
+    void refreshAndOpenTemplate();
     // Edit7Change: the first base opened; an empty list writes back and closes the editor.
-    void RefreshAndOpenFirst();
+    void refreshAndOpenFirst();
 
     // The selected row of ListBox1 and its base name; -1 and the empty string when nothing is selected.
     int selectedRow() const;
@@ -138,7 +103,7 @@ public:
     void Button3Click(); // append tagged lines
     // The last write-back point: the window is closing. False when the user keeps an edit that would
     // overwrite another program's change; the window then stays open.
-    bool WriteBackOnClose();
+    bool writeBackOnClose();
 
     // ---- Macro panel
     void ShowMacroPanel();
@@ -173,7 +138,7 @@ private:
     QByteArray m_loadedFile;
     FileStamp m_loadedStamp;
 
-    BaseTabControls c;
+    const Form1Controls &m_controls;
     std::function<QString()> m_baseFolder;
 };
 

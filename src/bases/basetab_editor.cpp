@@ -9,6 +9,7 @@
 #include "controls/quietselect.h"
 #include "text/textfile.h"
 
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,15 +22,15 @@ namespace lw {
 
 void BaseTab::SetEditorEnabled(bool enabled)
 {
-    c.Memo2->setEnabled(enabled);
-    c.Button2->setEnabled(enabled);
-    c.Button3->setEnabled(enabled);
-    c.Memo3->setEnabled(enabled);
-    c.Edit2->setEnabled(enabled);
+    m_controls.Memo2->setEnabled(enabled);
+    m_controls.Button2->setEnabled(enabled);
+    m_controls.Button3->setEnabled(enabled);
+    m_controls.Memo3->setEnabled(enabled);
+    m_controls.Edit2->setEnabled(enabled);
     if (!enabled) {
         // Emptying the closed editor is no edit: clear() raises no change event.
-        c.Memo2->clear();
-        c.Panel1->hide();
+        m_controls.Memo2->clear();
+        m_controls.Panel1->hide();
     }
     updateEditButtons();
 }
@@ -105,9 +106,9 @@ void BaseTab::OpenSelectedBase()
     if (!SavePendingBase()) {
         // The user keeps an edit that would overwrite another program's change: the editor keeps it, and
         // the list shows its base again when it is listed.
-        for (int row = 0; row < c.ListBox1->count(); ++row) {
-            if (basePath(baseFolder(), c.ListBox1->item(row)->text()) == PendingSavePath) {
-                setCurrentRowQuietly(c.ListBox1, row);
+        for (int row = 0; row < m_controls.ListBox1->count(); ++row) {
+            if (basePath(baseFolder(), m_controls.ListBox1->item(row)->text()) == PendingSavePath) {
+                setCurrentRowQuietly(m_controls.ListBox1, row);
                 break;
             }
         }
@@ -120,7 +121,7 @@ void BaseTab::OpenSelectedBase()
         m_loadedFile.clear();
         return;
     }
-    const QString name = c.ListBox1->item(row)->text();
+    const QString name = m_controls.ListBox1->item(row)->text();
     const QString path = basePath(baseFolder(), name);
     const QByteArray file = selectedBaseFile();
     QString failure = BaseTabText::cannotLoad(path);
@@ -134,12 +135,12 @@ void BaseTab::OpenSelectedBase()
             if (const QString tooLarge = tooLargeForEditor(read.text); !tooLarge.isEmpty()) {
                 failure += QStringLiteral("\r\n") + tooLarge;
             } else {
-                c.Memo2->setLines(read.text);
+                m_controls.Memo2->setLines(read.text);
                 SetEditorEnabled(true);
                 if (name == TemplateBaseName)
                     ShowMacroPanel();
                 else
-                    c.Panel1->hide();
+                    m_controls.Panel1->hide();
                 m_loadedFile = file;
                 m_loadedStamp = stamp;
                 loaded = true;
@@ -152,7 +153,7 @@ void BaseTab::OpenSelectedBase()
         SetEditorEnabled(false);
         m_loadedFile.clear();
         // Shown in the disabled editor; nothing is pending, so it never reaches a file.
-        c.Memo2->setText(failure);
+        m_controls.Memo2->setText(failure);
     }
     // Loading replaced the editor's text and so recorded an edit; loading is never one.
     PendingSavePath.clear();
@@ -165,7 +166,7 @@ BaseTab::WriteResult BaseTab::writeEditorTo(const QString &path, const QByteArra
         && !dialogs().confirm(BaseTabText::changedOnDisk(path)))
         return WriteResult::Declined;
     // The editor's text goes out unchanged: no line break is added after the last line.
-    if (!writeFileBytes(file, encodeText(c.Memo2->text())))
+    if (!writeFileBytes(file, encodeText(m_controls.Memo2->text())))
         return WriteResult::Failed;
     if (file == m_loadedFile)
         m_loadedStamp = fileStamp(file); // our own write is no change by another program
@@ -197,7 +198,7 @@ void BaseTab::Memo2Change()
     const int row = selectedRow();
     if (row < 0)
         return; // no base to write it to
-    PendingSavePath = basePath(baseFolder(), c.ListBox1->item(row)->text());
+    PendingSavePath = basePath(baseFolder(), m_controls.ListBox1->item(row)->text());
     m_pendingFile = selectedBaseFile();
 }
 
@@ -206,7 +207,7 @@ void BaseTab::Button2Click()
     const int row = selectedRow();
     if (row < 0)
         return;
-    const QString path = basePath(baseFolder(), c.ListBox1->item(row)->text());
+    const QString path = basePath(baseFolder(), m_controls.ListBox1->item(row)->text());
     // The edit stays pending: the next write-back writes the same text once more.
     if (writeEditorTo(path, selectedBaseFile()) == WriteResult::Failed)
         dialogs().message(BaseTabText::cannotSave(path));
@@ -216,13 +217,13 @@ void BaseTab::Button3Click()
 {
     if (selectedRow() < 0)
         return;
-    const QString tag = c.Edit2->text();
-    const qsizetype count = c.Memo3->lineCount();
+    const QString tag = m_controls.Edit2->text();
+    const qsizetype count = m_controls.Memo3->lineCount();
     for (qsizetype i = 0; i < count; ++i)
-        c.Memo2->appendLine(c.Memo3->line(i) + tag);
+        m_controls.Memo2->appendLine(m_controls.Memo3->line(i) + tag);
 }
 
-bool BaseTab::WriteBackOnClose()
+bool BaseTab::writeBackOnClose()
 {
     return SavePendingBase();
 }

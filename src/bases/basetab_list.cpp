@@ -30,27 +30,27 @@ constexpr int TextIndent = 2;
 
 } // namespace
 
-void BaseTab::RefreshBaseList()
+void BaseTab::refreshBaseList()
 {
-    fillBaseList(c.ListBox1, true);
+    fillBaseList(m_controls.ListBox1, true);
     updateEditButtons();
 }
 
 void BaseTab::selectTemplateOrFirst()
 {
     int row = 0;
-    for (int i = 0; i < c.ListBox1->count(); ++i) {
-        if (entryBaseName(c.ListBox1->item(i)) == TemplateBaseName) {
+    for (int i = 0; i < m_controls.ListBox1->count(); ++i) {
+        if (entryBaseName(m_controls.ListBox1->item(i)) == TemplateBaseName) {
             row = i;
             break;
         }
     }
-    setCurrentRowQuietly(c.ListBox1, row);
+    setCurrentRowQuietly(m_controls.ListBox1, row);
 }
 
 void BaseTab::openOrCloseAfterRefresh()
 {
-    if (c.ListBox1->count() > 0) {
+    if (m_controls.ListBox1->count() > 0) {
         OpenSelectedBase();
     } else {
         // Nothing left to show: the pending edit goes to its own file before the editor closes. An edit the
@@ -60,51 +60,51 @@ void BaseTab::openOrCloseAfterRefresh()
     }
 }
 
-void BaseTab::RefreshOnFirstVisit()
+void BaseTab::refreshOnFirstVisit()
 {
-    RefreshBaseList();
-    if (c.ListBox1->count() == 0)
+    refreshBaseList();
+    if (m_controls.ListBox1->count() == 0)
         return;
     selectTemplateOrFirst();
     OpenSelectedBase();
 }
 
-void BaseTab::RefreshAndOpenTemplate()
+void BaseTab::refreshAndOpenTemplate()
 {
-    RefreshBaseList();
-    if (c.ListBox1->count() > 0)
+    refreshBaseList();
+    if (m_controls.ListBox1->count() > 0)
         selectTemplateOrFirst();
     openOrCloseAfterRefresh();
 }
 
-void BaseTab::RefreshAndOpenFirst()
+void BaseTab::refreshAndOpenFirst()
 {
-    RefreshBaseList();
-    if (c.ListBox1->count() > 0)
-        setCurrentRowQuietly(c.ListBox1, 0);
+    refreshBaseList();
+    if (m_controls.ListBox1->count() > 0)
+        setCurrentRowQuietly(m_controls.ListBox1, 0);
     openOrCloseAfterRefresh();
 }
 
 void BaseTab::Edit7Change()
 {
-    RefreshAndOpenFirst();
+    refreshAndOpenFirst();
 }
 
 void BaseTab::Button4Click()
 {
-    RefreshAndOpenTemplate();
+    refreshAndOpenTemplate();
 }
 
 void BaseTab::PageControl1Change()
 {
-    QWidget *page = c.PageControl1->currentWidget();
+    QWidget *page = m_controls.PageControl1->currentWidget();
     // The list is filled once; a folder without bases is searched again on every visit.
-    if (page == c.TabSheet2 && c.ListBox1->count() == 0)
-        RefreshOnFirstVisit();
+    if (page == m_controls.TabSheet2 && m_controls.ListBox1->count() == 0)
+        refreshOnFirstVisit();
     // An edit is on disk before a generation can start, unless the user keeps it rather than overwrite
     // another program's change: then it stays pending, also back on the base tab, and the next write-back
     // asks again. Nothing else can be pending at a tab switch: edits are made on the base tab only.
-    if (page == c.TabSheet1)
+    if (page == m_controls.TabSheet1)
         SavePendingBase();
 }
 
@@ -116,7 +116,7 @@ void BaseTab::ADDClick()
     if (!SavePendingBase())
         return;
 
-    const QString name = c.Edit1->text(); // as typed: the new file takes this name
+    const QString name = m_controls.Edit1->text(); // as typed: the new file takes this name
     const QString path = basePath(folder, name);
     if (baseExists(folder, name)) {
         dialogs().message(BaseTabText::fileExists(path));
@@ -128,11 +128,11 @@ void BaseTab::ADDClick()
             dialogs().message(BaseTabText::cannotCreate(path));
             return;
         }
-        RefreshBaseList();
+        refreshBaseList();
         // The new base is listed but not selected; the editor waits for the user's click.
-        c.Memo2->clear();
-        c.Memo2->setEnabled(false);
-        c.Button2->setEnabled(false);
+        m_controls.Memo2->clear();
+        m_controls.Memo2->setEnabled(false);
+        m_controls.Button2->setEnabled(false);
         updateEditButtons();
     } catch (const std::exception &) {
         dialogs().message(BaseTabText::cannotCreate(path));

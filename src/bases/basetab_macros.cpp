@@ -11,6 +11,7 @@
 #include "text/textlist.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextCursor>
@@ -21,13 +22,13 @@ namespace lw {
 
 void BaseTab::ShowMacroPanel()
 {
-    c.Panel1->show();
-    c.Memo5->clear();
-    fillBaseList(c.ListBox2, false);
+    m_controls.Panel1->show();
+    m_controls.Memo5->clear();
+    fillBaseList(m_controls.ListBox2, false);
     updateEditButtons();
-    if (c.ListBox2->count() == 0)
+    if (m_controls.ListBox2->count() == 0)
         return;
-    setCurrentRowQuietly(c.ListBox2, 0);
+    setCurrentRowQuietly(m_controls.ListBox2, 0);
     previewSelectedBase();
 }
 
@@ -58,7 +59,7 @@ void BaseTab::previewSelectedBase()
     QString text;
     try {
         // The entry's own file: of two names that differ only in case, each previews its own text.
-        const QListWidgetItem *item = c.ListBox2->currentItem();
+        const QListWidgetItem *item = m_controls.ListBox2->currentItem();
         text = item ? previewText(entryFile(item)) : QString::fromUtf16(BaseTabText::PreviewFailed);
     } catch (const std::exception &) {
         text = QString::fromUtf16(BaseTabText::PreviewFailed);
@@ -66,35 +67,35 @@ void BaseTab::previewSelectedBase()
     // The preview box is a text box like the editor, with the same limits.
     if (const QString tooLarge = tooLargeForEditor(text); !tooLarge.isEmpty())
         text = QString::fromUtf16(BaseTabText::PreviewFailed) + QStringLiteral("\r\n") + tooLarge;
-    c.Memo5->setText(text);
+    m_controls.Memo5->setText(text);
 }
 
 void BaseTab::ListBox2Click()
 {
-    if (c.ListBox2->currentRow() < 0 && c.ListBox2->count() > 0)
-        setCurrentRowQuietly(c.ListBox2, 0);
+    if (m_controls.ListBox2->currentRow() < 0 && m_controls.ListBox2->count() > 0)
+        setCurrentRowQuietly(m_controls.ListBox2, 0);
     previewSelectedBase();
 }
 
 void BaseTab::Button5Click()
 {
-    if (selectedRow() < 0 || !c.Memo2->isEnabled() || c.ListBox2->count() == 0)
+    if (selectedRow() < 0 || !m_controls.Memo2->isEnabled() || m_controls.ListBox2->count() == 0)
         return; // the button is disabled then; nothing to name or nowhere to put it
-    if (c.ListBox2->currentRow() < 0)
-        setCurrentRowQuietly(c.ListBox2, 0);
+    if (m_controls.ListBox2->currentRow() < 0)
+        setCurrentRowQuietly(m_controls.ListBox2, 0);
     // The base name, which the generator looks up. A name holding a line break cannot stand in one
     // template line (and no macro can reach it): it goes in as the list shows it.
-    QString name = entryBaseName(c.ListBox2->currentItem());
+    QString name = entryBaseName(m_controls.ListBox2->currentItem());
     if (name.contains(u'\r') || name.contains(u'\n'))
-        name = c.ListBox2->currentItem()->text();
-    const QString macro = u'{' + name + u'/' + c.ComboBox1->currentText() + u'}';
+        name = m_controls.ListBox2->currentItem()->text();
+    const QString macro = u'{' + name + u'/' + m_controls.ComboBox1->currentText() + u'}';
 
     // The selected text stays: the macro goes in before it, and the caret ends after the macro.
-    QTextCursor cursor = c.Memo2->textCursor();
+    QTextCursor cursor = m_controls.Memo2->textCursor();
     cursor.setPosition(cursor.selectionStart());
     cursor.insertText(macro);
-    c.Memo2->setTextCursor(cursor);
-    c.Memo2->setFocus();
+    m_controls.Memo2->setTextCursor(cursor);
+    m_controls.Memo2->setFocus();
 }
 
 } // namespace lw

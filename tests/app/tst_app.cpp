@@ -1,6 +1,7 @@
 #include "app/lwapplication.h"
 #include "app/programfolder.h"
 #include "app/tform1.h"
+#include "bases/basetab.h"
 #include "controls/hints.h"
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
@@ -294,6 +295,24 @@ private slots:
         QCOMPARE(w->font().family(), form.font().family());
         QCOMPARE(w->font().pixelSize(), form.font().pixelSize());
         QCOMPARE(w->font().pointSize(), form.font().pointSize());
+    }
+
+    // Reaching the base tab's logic before its first event (as closing the window does) leaves the append
+    // and macro buttons as created; only a refresh of the base list makes them follow the selection.
+    void reachingTheBaseTabChangesNoControl()
+    {
+        TForm1 form;
+        form.FormShow();
+        form.baseTab();
+        QVERIFY(form.Button3->isEnabled());
+        QVERIFY(form.Button5->isEnabled());
+        QVERIFY(form.Memo3->isEnabled());
+        QVERIFY(!form.Button2->isEnabled());
+        QCOMPARE(form.baseTab().PendingSavePath, QString());
+
+        form.baseTab().refreshBaseList();
+        QVERIFY(!form.Button3->isEnabled());
+        QVERIFY(!form.Button5->isEnabled());
     }
 
     void windowMenuAndTabsAreAsDesigned()

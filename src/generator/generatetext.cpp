@@ -59,18 +59,127 @@ constexpr qsizetype ReserveSlack = 65'536;
 // The work of a step beyond the code units it writes: the template pick, the draws, the markup.
 constexpr qint64 StepWork = 16;
 
-} // namespace
-
-// The five markup values with "{br}" replaced, taken once when a generation starts.
-struct TextGenerator::Markup
+// The five markup values with "{br}" replaced by CR LF, taken once when a generation starts.
+struct Markup
 {
-    QString headingOpen;
-    QString headingClose;
-    QString paragraphOpen;
-    QString paragraphClose;
-    QString articleSeparator;
-    bool noHeading = false;
+    explicit Markup(const GeneratorSettings &settings)
+        : HeadingOpen(withLineBreaks(settings.headingOpen))
+        , HeadingClose(withLineBreaks(settings.headingClose))
+        , ParagraphOpen(withLineBreaks(settings.paragraphOpen))
+        , ParagraphClose(withLineBreaks(settings.paragraphClose))
+        , ArticleSeparator(withLineBreaks(settings.articleSeparator))
+    {
+    }
+    // Without heading markup an article's opening line starts its first paragraph.
+    bool noHeading() const { return HeadingOpen.isEmpty() && HeadingClose.isEmpty(); }
+
+    QString HeadingOpen;
+    QString HeadingClose;
+    QString ParagraphOpen;
+    QString ParagraphClose;
+    QString ArticleSeparator;
 };
+
+// Where the text stands within its article and its paragraph, and what each line does to that. The markup a
+// line brings is collected, not written, so that a step beyond the ceiling writes nothing.
+struct Layout
+{
+    int64_t ArticleChars = 0; // characters counted in the article; 0: the next line opens an article
+    int ArticleSize = 0; // drawn for the current article
+    int SentenceCount = 0; // sentences written in the current paragraph
+    int ParagraphSize = 0; // sentences drawn for the current paragraph
+    bool InParagraph = false; // a paragraph opener was written and its closer not yet
+    bool SentenceGap = false; // a blank goes before the next sentence
+
+    bool opensArticle() const { return ArticleChars == 0; }
+
+    // The sizes of a new article and of a new paragraph.
+    void drawSizes(const GeneratorSettings &settings)
+    {
+        if (ArticleChars == 0)
+            ArticleSize = drawCount(settings.articleLow, settings.articleHigh);
+        if (SentenceCount == 0)
+            ParagraphSize = drawCount(settings.sentencesLow, settings.sentencesHigh);
+    }
+
+    // The markup before the line: an article opens with its heading (preceded, without heading markup, by
+    // the opener of its first paragraph); a sentence opens a paragraph or follows the one before it.
+    StepPieces markupBefore(const Markup &markup) const
+    {
+        StepPieces before;
+        if (opensArticle()) {
+            if (markup.noHeading())
+                before.add(markup.ParagraphOpen);
+            before.add(markup.HeadingOpen);
+        } else if (SentenceCount == 0 && !InParagraph) {
+            before.add(markup.ParagraphOpen);
+        } else if (SentenceGap) {
+            before.add(u" ");
+        }
+        return before;
+    }
+
+    // The opening line of an article: a heading, or the unnumbered start of the first paragraph.
+    void openArticle(const Markup &markup, qsizetype lineLength, StepPieces &after)
+    {
+        if (markup.noHeading())
+            InParagraph = true;
+        after.add(markup.HeadingClose);
+        SentenceGap = markup.HeadingClose.isEmpty();
+        ArticleChars = lineLength;
+    }
+
+    // A sentence: counted in its paragraph, and with the blank after it in its article.
+    void addSentence(qsizetype lineLength)
+    {
+        if (SentenceCount == 0 && !InParagraph)
+            InParagraph = true;
+        ArticleChars += lineLength + 1;
+        SentenceGap = true;
+        ++SentenceCount;
+    }
+
+    // A paragraph that holds its drawn number of sentences is closed.
+    void closeFullParagraph(const Markup &markup, StepPieces &after)
+    {
+        if (SentenceCount >= ParagraphSize) {
+            after.add(markup.ParagraphClose);
+            InParagraph = false;
+            SentenceCount = 0;
+        }
+    }
+
+    // An article beyond its drawn size ends: its open paragraph is closed (when there is a closer) and the
+    // separator follows. True when it ended.
+    bool endFullArticle(const Markup &markup, StepPieces &after)
+    {
+        if (ArticleChars <= ArticleSize)
+            return false;
+        ArticleChars = 0;
+        if (InParagraph && !markup.ParagraphClose.isEmpty()) {
+            after.add(markup.ParagraphClose);
+            InParagraph = false;
+            SentenceCount = 0;
+        }
+        after.add(markup.ArticleSeparator);
+        return true;
+    }
+
+    // Another step follows while a paragraph that has a closer is open, and otherwise while the text is
+    // shorter than the requested length.
+    bool continues(const Markup &markup, qsizetype textSize, int length) const
+    {
+        return (InParagraph && !markup.ParagraphClose.isEmpty()) || textSize < length;
+    }
+};
+
+// The category of the line after this one (wrapping around at the end of the int range).
+int nextCategory(int category)
+{
+    return int(uint32_t(category) + 1u);
+}
+
+} // namespace
 
 QString TextGenerator::GenerateText(int length, const GeneratorSettings &settings, const GenerationProgress &progress)
 {
@@ -87,17 +196,14 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
     // written so far are the text. A cancel ends it the same way.
     try {
         setSettings(settings);
-        Markup markup { withLineBreaks(settings.headingOpen), withLineBreaks(settings.headingClose),
-            withLineBreaks(settings.paragraphOpen), withLineBreaks(settings.paragraphClose),
-            withLineBreaks(settings.articleSeparator), false };
-        markup.noHeading = markup.headingOpen.isEmpty() && markup.headingClose.isEmpty();
-
+        // A generation starts at category 1 with an empty cache and the template as it is on disk now;
+        // without a template, or without a line in it, the text stays empty.
         CurrentCategory = 1;
         ClearBaseCache();
         if (!loadTemplate() || TemplateLines.count() == 0 || length <= 0)
             return {};
         text.reserve(qMin(m_target + ReserveSlack, m_ceiling));
-        writeSteps(length, settings, markup, text);
+        writeSteps(length, settings, text);
     } catch (const Cancelled &) {
         m_cancelled = true;
         text.truncate(m_written);
@@ -130,110 +236,74 @@ bool TextGenerator::loadTemplate()
     return true;
 }
 
-void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, const Markup &markup, QString &text)
+// Writes steps, one line each, until the text is long enough (or a step yields nothing or passes the ceiling).
+void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, QString &text)
 {
-    int64_t articleChars = 0; // 0: the next line opens an article
-    int articleSize = 0;
-    int sentenceCount = 0;
-    int paragraphSize = 0;
-    bool inParagraph = false;
-    bool sentenceGap = false; // a blank goes before the next sentence
+    const Markup markup(settings);
+    Layout layout;
 
     for (;;) {
-        if (articleChars == 0)
-            articleSize = drawCount(settings.articleLow, settings.articleHigh);
-        if (sentenceCount == 0)
-            paragraphSize = drawCount(settings.sentencesLow, settings.sentencesHigh);
+        layout.drawSizes(settings);
 
-        const Picked picked = pickLine(m_templateIndex, CurrentCategory);
-        const bool opensArticle = articleChars == 0;
-
-        // What goes before the line. Far from the ceiling the line is expanded straight into the text (one
-        // copy, and undone if it turns out empty); near it, into a buffer first, so the text never grows
-        // beyond the ceiling even for a moment.
-        StepPieces before;
-        if (opensArticle) {
-            // The opening line of an article: a heading, or the unnumbered start of the first paragraph.
-            if (markup.noHeading) {
-                before.add(markup.paragraphOpen);
-                inParagraph = true;
-            }
-            before.add(markup.headingOpen);
-        } else {
-            if (sentenceCount == 0 && !inParagraph) {
-                before.add(markup.paragraphOpen);
-                sentenceGap = false;
-                inParagraph = true;
-            }
-            if (sentenceGap)
-                before.add(u" ");
-        }
-
+        // The line: the template line of the current category with its macros expanded, after the markup
+        // that goes before it. Far from the ceiling the line is expanded straight into the text (one copy,
+        // undone if the step is not kept); near it, into a buffer first, so the text never grows beyond the
+        // ceiling even for a moment. A line without "{" holds no macro and is taken as it is.
+        const PickedLine picked = PickCategoryLine(m_templateIndex, CurrentCategory);
+        const StepPieces before = layout.markupBefore(markup);
         const qsizetype stepStart = text.size();
         const qsizetype lineStart = stepStart + before.size;
         QStringView line = picked.text;
         const bool direct = picked.hasBrace && m_ceiling - stepStart > 2 * MaxExpandedLineLength + before.size;
         if (direct) {
             before.appendTo(text);
-            expandInto(picked.text, true, text);
+            ExpandMacros(picked.text, text, Storage::Lasting);
             line = QStringView(text).sliced(lineStart);
         } else if (picked.hasBrace) {
             m_lineBuffer.resize(0);
-            expandInto(picked.text, true, m_lineBuffer);
+            ExpandMacros(picked.text, m_lineBuffer, Storage::Lasting);
             line = m_lineBuffer;
         }
+
+        // An empty line ends the generation with the text written so far, nothing closed.
         if (line.isEmpty()) {
             text.truncate(stepStart);
-            break;
+            return;
         }
+
+        // What the line does to the article and the paragraph, and the markup that goes after it.
         const qsizetype lineLength = line.size();
         const int categoryAfterPick = CurrentCategory;
-
         StepPieces after;
-        if (opensArticle) {
-            after.add(markup.headingClose);
-            sentenceGap = markup.headingClose.isEmpty();
-            articleChars = lineLength;
-        } else {
-            articleChars += lineLength + 1;
-            sentenceGap = true;
-            ++sentenceCount;
-        }
-        CurrentCategory = int(uint32_t(CurrentCategory) + 1u);
-        if (sentenceCount >= paragraphSize) {
-            after.add(markup.paragraphClose);
-            inParagraph = false;
-            sentenceCount = 0;
-        }
-        if (articleChars > articleSize) {
-            articleChars = 0;
-            if (inParagraph && !markup.paragraphClose.isEmpty()) {
-                after.add(markup.paragraphClose);
-                inParagraph = false;
-                sentenceCount = 0;
-            }
-            after.add(markup.articleSeparator);
+        if (layout.opensArticle())
+            layout.openArticle(markup, lineLength, after);
+        else
+            layout.addSentence(lineLength);
+        CurrentCategory = nextCategory(CurrentCategory);
+        layout.closeFullParagraph(markup, after);
+        if (layout.endFullArticle(markup, after))
             CurrentCategory = 1;
-        }
 
+        // A step that would take the text beyond the ceiling is not written, and the generation ends.
         const qsizetype stepSize = before.size + lineLength + after.size;
         if (stepSize > m_ceiling - stepStart) {
             text.truncate(stepStart);
             CurrentCategory = categoryAfterPick;
             m_stoppedAtCeiling = true;
-            break;
+            return;
         }
+
+        // The step written: the markup before, the line with its first letter capitalised, the markup after.
         if (!direct) {
             before.appendTo(text);
             text.append(line);
         }
         after.appendTo(text);
-        if (const qsizetype letter = firstWordLetter(QStringView(text).sliced(lineStart, lineLength)); letter >= 0)
-            text[lineStart + letter] = upperChar(text.at(lineStart + letter));
+        CapitalizeFirstLetter(text, lineStart, lineLength);
         m_written = text.size();
 
-        if (!(inParagraph && !markup.paragraphClose.isEmpty()) && text.size() >= length)
-            break;
+        if (!layout.continues(markup, text.size(), length))
+            return;
         addWork(StepWork + stepSize);
     }
 }

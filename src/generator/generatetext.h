@@ -4,6 +4,7 @@
 
 #include "generator/basecache.h"
 #include "generator/categoryindex.h"
+#include "generator/lineformat.h"
 #include "text/filelookup.h"
 #include "text/textfile.h"
 #include "text/textlist.h"
@@ -80,15 +81,30 @@ public:
     // Takes the values the picks depend on (heading boxes, base folder); GenerateText does this itself.
     void setSettings(const GeneratorSettings &settings);
 
-    // A random line text of the category, or of its fallbacks (2 when both heading boxes are filled, then 1),
-    // which also move CurrentCategory. The empty string at once, without a draw, when no line has ".cat".
-    QString PickCategoryLine(const CategoryIndex &list, int category);
+    // A line picked from a list: a view of its text in the list (valid while the list lives) and whether the
+    // text holds a "{", so that a line without one is written without looking for macros.
+    struct PickedLine
+    {
+        QStringView text;
+        bool hasBrace = false;
+    };
+    // Where a text handed to the line source lives. Lasting: in storage that stays for the whole generation
+    // (the template's or a cached base's lines), so the macros in it are remembered by their address and read
+    // only once. Transient: anywhere else (a caller's string).
+    enum class Storage {
+        Transient,
+        Lasting,
+    };
+
+    // A random line of the category, or of its fallbacks (2 when both heading boxes are filled, then 1),
+    // which also move CurrentCategory. Nothing at once, without a draw, when no line has ".cat".
+    PickedLine PickCategoryLine(const CategoryIndex &list, int category);
     // A line of the named base (name as written in the macro, any letter case), loaded on its first use in
     // this generation. Bases and the template are found by one folder lookup per generation, so a missing
     // name costs no scan of its own; a file that is missing or cannot be read gives no lines.
-    QString PickFromBase(QStringView name, int number);
-    // The line with every macro replaced by a line of its base, inserted lines scanned in turn.
-    QString ExpandMacros(const QString &line);
+    PickedLine PickFromBase(QStringView name, int number, Storage storage = Storage::Transient);
+    // Appends line to text with every macro replaced by a line of its base, inserted lines scanned in turn.
+    void ExpandMacros(QStringView line, QString &text, Storage storage = Storage::Transient);
     void ClearBaseCache();
 
     void setTextCeiling(qsizetype ceiling) { m_ceiling = ceiling; }
@@ -103,44 +119,38 @@ public:
     int CurrentCategory = 1;
 
 private:
-    struct Picked
-    {
-        QStringView text;
-        bool hasBrace = false;
-    };
-    // Where a macro leads: the base's lines (nullptr for an empty name) and the category number.
-    struct MacroTarget
-    {
-        const CategoryIndex *base = nullptr;
-        int category = 1;
-    };
-    // A piece of the line not yet scanned; stable when it lies in storage that lives for the whole
-    // generation (the template's or a cached base's lines), so macros in it can be remembered by address.
+    // A piece of the line not yet scanned, and where it lives.
     struct Pending
     {
         QStringView text;
-        bool stable;
+        Storage storage;
     };
-    struct MemoSlot
+    // What is known of a macro met in lasting storage, by the address where its body (and so its base name)
+    // starts: the parts of the body, and the base once it has been looked up.
+    struct RememberedMacro
     {
-        const QChar *body = nullptr;
-        const CategoryIndex *base = nullptr;
-        int size = -1;
+        const QChar *at = nullptr;
+        int bodySize = -1; // -1: only the base name is known (a pick from a base named directly)
+        int nameSize = -1;
         int category = 1;
+        const CategoryIndex *base = nullptr; // nullptr until the base has been looked up
     };
 
     // Thrown when the progress callback cancels; GenerateText catches it.
     struct Cancelled
     {
     };
-    struct Markup;
 
-    Picked pickLine(const CategoryIndex &list, int category);
-    const CategoryIndex *baseLines(QStringView name);
-    MacroTarget resolveMacro(QStringView body, bool stable);
-    void expandInto(QStringView line, bool stable, QString &out); // appends to out
     bool loadTemplate();
-    void writeSteps(int length, const GeneratorSettings &settings, const Markup &markup, QString &text);
+    void writeSteps(int length, const GeneratorSettings &settings, QString &text);
+    // The base name and category of a macro body, read once per body in lasting storage.
+    MacroRef readMacro(QStringView body, Storage storage);
+    // The lines of the named base, looked up once per name in lasting storage.
+    const CategoryIndex &findBase(QStringView name, Storage storage);
+    // The lines of a base by name, loaded into BaseCache on its first use.
+    const CategoryIndex &baseLines(QStringView name);
+    RememberedMacro &rememberedMacro(const QChar *at);
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void allocateRememberedMacros();
     // Reads a file found by the lookup; nothing (and no lines) when it cannot be read.
     std::optional<QString> readFile(const QByteArray &path);
     // The file of the folder named fileName without regard to case (see FolderLookup); empty when none.
@@ -181,9 +191,9 @@ private:
     QString m_lineBuffer;
     QString m_spanningBody;
     std::vector<Pending> m_pending;
-    // Macros already resolved in this generation, by the address of their body in stable storage
-    // (direct-mapped; emptied with the base cache, whose lines the addresses point into).
-    std::vector<MemoSlot> m_macroMemo;
+    // Macros met in lasting storage during this generation, by address (direct-mapped; emptied with the
+    // base cache, whose lines the addresses point into).
+    std::vector<RememberedMacro> m_rememberedMacros;
 };
 
 } // namespace lw

@@ -16,16 +16,16 @@ namespace lw {
 
 namespace {
 
-constexpr int MemoBits = 14;
+constexpr int RememberedMacroBits = 14;
 
 // Work counted for a macro beyond its code units (the memo, the pick), and for a base name looked up in the
 // folder beyond its length (a file system call, the cache entry).
 constexpr qint64 MacroWork = 8;
 constexpr qint64 NameLookupWork = 256;
 
-size_t memoSlot(const QChar *body)
+size_t rememberedSlot(const QChar *at)
 {
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(body)) * 0x9E3779B97F4A7C15ull) >> (64 - MemoBits));
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(at)) * 0x9E3779B97F4A7C15ull) >> (64 - RememberedMacroBits));
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void TextGenerator::setSettings(const GeneratorSettings &settings)
     m_headingsFilled = !settings.headingOpen.isEmpty() && !settings.headingClose.isEmpty();
 }
 
-TextGenerator::Picked TextGenerator::pickLine(const CategoryIndex &list, int category)
+TextGenerator::PickedLine TextGenerator::PickCategoryLine(const CategoryIndex &list, int category)
 {
     if (!list.hasTaggedLine())
         return {};
@@ -61,22 +61,15 @@ TextGenerator::Picked TextGenerator::pickLine(const CategoryIndex &list, int cat
     }
 }
 
-QString TextGenerator::PickCategoryLine(const CategoryIndex &list, int category)
+const CategoryIndex &TextGenerator::baseLines(QStringView name)
 {
-    return pickLine(list, category).text.toString();
-}
-
-const CategoryIndex *TextGenerator::baseLines(QStringView name)
-{
-    if (name.isEmpty())
-        return nullptr;
     m_nameBuffer.resize(name.size());
     QChar *lower = m_nameBuffer.data();
     for (qsizetype i = 0; i < name.size(); ++i)
         lower[i] = lowerChar(name[i]);
 
     if (const CategoryIndex *lines = BaseCache.find(m_nameBuffer))
-        return lines;
+        return *lines;
     addWork(NameLookupWork + name.size());
     // A missing or unreadable file leaves the entry without lines; it is kept all the same.
     const QByteArray path = findFile(m_nameBuffer + u".txt"_s);
@@ -84,10 +77,10 @@ const CategoryIndex *TextGenerator::baseLines(QStringView name)
     if (!path.isEmpty())
         content = readFile(path);
     if (!content)
-        return &BaseCache.addEmpty(m_nameBuffer);
+        return BaseCache.addEmpty(m_nameBuffer);
     CategoryIndex lines;
     lines.rebuildFromText(*content, [this](qsizetype units) { addWork(units); });
-    return &BaseCache.add(m_nameBuffer, std::move(lines));
+    return BaseCache.add(m_nameBuffer, std::move(lines));
 }
 
 FolderLookup &TextGenerator::lookup()
@@ -151,54 +144,68 @@ void TextGenerator::reportProgress()
         throw Cancelled {};
 }
 
-QString TextGenerator::PickFromBase(QStringView name, int number)
+TextGenerator::PickedLine TextGenerator::PickFromBase(QStringView name, int number, Storage storage)
 {
-    const CategoryIndex *lines = baseLines(name);
-    return lines ? pickLine(*lines, number).text.toString() : QString();
+    if (name.isEmpty())
+        return {};
+    return PickCategoryLine(findBase(name, storage), number);
 }
 
 void TextGenerator::ClearBaseCache()
 {
-    m_macroMemo.clear();
+    m_rememberedMacros.clear();
     BaseCache.clear();
     m_lookup.reset(); // the next base is looked up in the folder as it is now
 }
 
-TextGenerator::MacroTarget TextGenerator::resolveMacro(QStringView body, bool stable)
+void TextGenerator::allocateRememberedMacros()
 {
-    MemoSlot *slot = nullptr;
-    if (stable) {
-        if (m_macroMemo.empty())
-            m_macroMemo.resize(size_t(1) << MemoBits);
-        slot = &m_macroMemo[memoSlot(body.data())];
-        if (slot->body == body.data() && slot->size == body.size())
-            return { slot->base, slot->category };
-    }
+    m_rememberedMacros.resize(size_t(1) << RememberedMacroBits);
+}
+
+// Small enough to be inlined into every macro's path; the table is allocated on the first macro.
+inline TextGenerator::RememberedMacro &TextGenerator::rememberedMacro(const QChar *at)
+{
+    if (m_rememberedMacros.empty()) [[unlikely]]
+        allocateRememberedMacros();
+    return m_rememberedMacros[rememberedSlot(at)];
+}
+
+MacroRef TextGenerator::readMacro(QStringView body, Storage storage)
+{
+    if (storage == Storage::Transient || body.size() > MaxExpandedLineLength)
+        return parseMacroBody(body);
+    RememberedMacro &macro = rememberedMacro(body.data());
+    if (macro.at == body.data() && macro.bodySize == body.size())
+        return { body.first(macro.nameSize), macro.category };
     const MacroRef ref = parseMacroBody(body);
-    const MacroTarget target { baseLines(ref.baseName), ref.category };
-    if (slot && body.size() <= MaxExpandedLineLength)
-        *slot = { body.data(), target.base, int(body.size()), target.category };
-    return target;
+    macro = { body.data(), int(body.size()), int(ref.baseName.size()), ref.category, nullptr };
+    return ref;
 }
 
-QString TextGenerator::ExpandMacros(const QString &line)
+const CategoryIndex &TextGenerator::findBase(QStringView name, Storage storage)
 {
-    if (!line.contains(u'{'))
-        return line;
-    QString out;
-    expandInto(line, false, out);
-    return out;
+    if (storage == Storage::Transient || name.size() > MaxExpandedLineLength)
+        return baseLines(name);
+    RememberedMacro &macro = rememberedMacro(name.data());
+    if (macro.at == name.data() && macro.nameSize == name.size() && macro.base)
+        return *macro.base;
+    const CategoryIndex &lines = baseLines(name);
+    if (macro.at != name.data() || macro.nameSize != name.size())
+        macro = { name.data(), -1, int(name.size()), 1, nullptr }; // a name not met in a macro body
+    macro.base = &lines;
+    return lines;
 }
 
-// Appends line to out with its macros expanded, with the result of replacing each macro in place and rescanning
+// Appends the line with its macros expanded, with the result of replacing each macro in place and rescanning
 // from the start of the inserted text, but in linear time: the text not yet scanned is kept as a stack of
-// pieces (the innermost inserted text on top), and the scanned part is final, so it goes straight to out.
+// pieces (the innermost inserted text on top), and the scanned part is final, so it goes straight to text.
 // A macro's closing brace is the first "}" after its "{" in the whole remaining text, which may lie in an
 // outer piece.
-void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
+void TextGenerator::ExpandMacros(QStringView line, QString &text, Storage storage)
 {
     m_pending.clear();
-    m_pending.push_back({ line, stable });
+    m_pending.push_back({ line, storage });
     qsizetype total = line.size(); // length of the whole line as expanded so far
     qsizetype inserted = 0; // code units the picks inserted, also those removed again later
     int expanded = 0;
@@ -208,14 +215,14 @@ void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
         const qsizetype open = top.text.indexOf(u'{');
         if (open < 0) {
             addWork(top.text.size());
-            out.append(top.text);
+            text.append(top.text);
             m_pending.pop_back();
             continue;
         }
-        out.append(top.text.first(open));
+        text.append(top.text.first(open));
         const QStringView afterOpen = top.text.sliced(open + 1);
         QStringView body;
-        bool stableBody = top.stable;
+        Storage bodyStorage = top.storage;
         if (const qsizetype close = afterOpen.indexOf(u'}'); close >= 0) {
             body = afterOpen.first(close);
             top.text = afterOpen.sliced(close + 1);
@@ -231,10 +238,10 @@ void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
             if (holder < 0) {
                 // No "}" follows this "{", so none follows any later "{" either: the rest stays as it is.
                 addWork(total);
-                out.append(u'{');
-                out.append(afterOpen);
+                text.append(u'{');
+                text.append(afterOpen);
                 for (qsizetype j = qsizetype(m_pending.size()) - 2; j >= 0; --j)
-                    out.append(m_pending[size_t(j)].text);
+                    text.append(m_pending[size_t(j)].text);
                 m_pending.clear();
                 break;
             }
@@ -247,24 +254,23 @@ void TextGenerator::expandInto(QStringView line, bool stable, QString &out)
             rest = rest.sliced(outerClose + 1);
             m_pending.resize(size_t(holder) + 1);
             body = m_spanningBody;
-            stableBody = false;
+            bodyStorage = Storage::Transient;
             addWork(MacroWork + open + 2 + body.size());
         }
 
-        Picked replacement;
+        PickedLine replacement;
         if (expanded < MaxMacrosPerLine && total <= MaxExpandedLineLength && inserted <= MaxInsertedPerLine) {
             ++expanded;
-            const MacroTarget target = resolveMacro(body, stableBody);
-            if (target.base)
-                replacement = pickLine(*target.base, target.category);
+            const MacroRef macro = readMacro(body, bodyStorage);
+            replacement = PickFromBase(macro.baseName, macro.category, bodyStorage);
             inserted += replacement.text.size();
             addWork(replacement.text.size());
         }
         total += replacement.text.size() - (body.size() + 2);
         if (replacement.hasBrace)
-            m_pending.push_back({ replacement.text, true });
+            m_pending.push_back({ replacement.text, Storage::Lasting });
         else
-            out.append(replacement.text);
+            text.append(replacement.text);
     }
 }
 

@@ -26,24 +26,17 @@ bool IsWordLetter(QChar ch)
     }
 }
 
-qsizetype firstWordLetter(QStringView text)
+void CapitalizeFirstLetter(QString &text, qsizetype lineStart, qsizetype lineLength)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (IsWordLetter(text[i]))
-            return i;
+    const QStringView line = QStringView(text).sliced(lineStart, lineLength);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (IsWordLetter(line[i])) {
+            const QChar upper = upperChar(line[i]);
+            if (upper != line[i]) // leave a text whose letter is already upper case shared
+                text[lineStart + i] = upper;
+            return;
+        }
     }
-    return -1;
-}
-
-QString CapitalizeFirstLetter(QString line)
-{
-    const qsizetype at = firstWordLetter(line);
-    if (at >= 0) {
-        const QChar upper = upperChar(line.at(at));
-        if (upper != line.at(at)) // leave an already upper-case line shared
-            line[at] = upper;
-    }
-    return line;
 }
 
 } // namespace lw

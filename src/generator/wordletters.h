@@ -10,10 +10,9 @@ namespace lw {
 // Ukrainian І і Ї ї Є є. Digits, "_", punctuation, Ґ ґ and accented Latin letters are not word letters.
 bool IsWordLetter(QChar ch);
 
-// Position of the first word letter of text, -1 when it has none.
-qsizetype firstWordLetter(QStringView text);
-
-// The line with its first word letter upper-cased; everything else unchanged.
-QString CapitalizeFirstLetter(QString line);
+// Upper-cases the first word letter of the line that takes lineLength code units of text from lineStart;
+// everything else, within the line and around it, stays as it is. Done in place because the line is
+// capitalised where it was just written into the generated text.
+void CapitalizeFirstLetter(QString &text, qsizetype lineStart, qsizetype lineLength);
 
 } // namespace lw

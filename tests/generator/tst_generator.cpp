@@ -65,6 +65,20 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The line source's results as strings. The expansion is appended to a text that already holds something,
+// which has to stay in front of it.
+QString expanded(lw::TextGenerator &gen, const QString &line)
+{
+    QString text = u"@"_s;
+    gen.ExpandMacros(line, text);
+    return text.startsWith(u'@') ? text.sliced(1) : u"(text before the line lost)"_s;
+}
+
+QString pickedFrom(lw::TextGenerator &gen, QStringView name, int number)
+{
+    return gen.PickFromBase(name, number).text.toString();
+}
+
 QString repeated(const QString &piece, qsizetype minLength, const QString &prefix = {})
 {
     QString text = prefix;
@@ -264,7 +278,10 @@ void TestGenerator::capitalizesFirstWordLetterOnly()
 {
     QFETCH(QString, line);
     QFETCH(QString, expected);
-    QCOMPARE(lw::CapitalizeFirstLetter(line), expected);
+    // The line is capitalised where it stands in a longer text; the letters around it stay lower case.
+    QString text = u"ab"_s + line + u"cd"_s;
+    lw::CapitalizeFirstLetter(text, 2, line.size());
+    QCOMPARE(text, u"ab"_s + expected + u"cd"_s);
 }
 
 void TestGenerator::pickFallsBackAndMovesCurrentCategory_data()
@@ -306,7 +323,7 @@ void TestGenerator::pickFallsBackAndMovesCurrentCategory()
     gen.CurrentCategory = 7;
     lw::Random::setSeed(99);
     Lcg lcg { 99 };
-    const QString picked = gen.PickCategoryLine(lw::CategoryIndex(listOf(lines)), category);
+    const QString picked = gen.PickCategoryLine(lw::CategoryIndex(listOf(lines)), category).text.toString();
     QCOMPARE(picked, expected);
     QCOMPARE(gen.CurrentCategory, currentCategory);
     // One draw when a line is returned (every candidate list here has one entry), none otherwise.
@@ -325,7 +342,7 @@ void TestGenerator::pickWithoutAnyTagDrawsNothing()
     for (const QStringList &lines : { QStringList(), QStringList { u"a"_s, u"b.CAT2"_s, QString() } }) {
         gen.CurrentCategory = 5;
         lw::Random::setSeed(1234);
-        QCOMPARE(gen.PickCategoryLine(lw::CategoryIndex(listOf(lines)), 5), QString());
+        QCOMPARE(gen.PickCategoryLine(lw::CategoryIndex(listOf(lines)), 5).text.toString(), QString());
         QCOMPARE(gen.CurrentCategory, 5);
         QCOMPARE(lw::Random::seed(), 1234u);
     }
@@ -342,7 +359,7 @@ void TestGenerator::pickDrawsOverCandidatesInListOrder()
         lw::Random::setSeed(seed);
         Lcg lcg { seed };
         for (int i = 0; i < 20; ++i)
-            QCOMPARE(gen.PickCategoryLine(index, 2), candidates.at(lcg.next(4)));
+            QCOMPARE(gen.PickCategoryLine(index, 2).text.toString(), candidates.at(lcg.next(4)));
     }
 }
 
@@ -354,15 +371,15 @@ void TestGenerator::baseIsReadOnceWhateverTheLetterCase()
     gen.setSettings(bases.settings());
     gen.ClearBaseCache();
 
-    QCOMPARE(gen.PickFromBase(u"Nouns", 2), u"кот"_s);
+    QCOMPARE(pickedFrom(gen, u"Nouns", 2), u"кот"_s);
     bases.remove(u"Nouns.txt"_s); // a second read would now find nothing
-    QCOMPARE(gen.ExpandMacros(u"{nouns/2} {NOUNS/2}"_s), u"кот кот"_s);
+    QCOMPARE(expanded(gen, u"{nouns/2} {NOUNS/2}"_s), u"кот кот"_s);
     QCOMPARE(gen.BaseCache.count(), 1);
     QCOMPARE(gen.BaseCache.entry(0).name, u"nouns"_s);
 
     gen.ClearBaseCache();
     QCOMPARE(gen.BaseCache.count(), 0);
-    QCOMPARE(gen.PickFromBase(u"nouns", 2), QString());
+    QCOMPARE(pickedFrom(gen, u"nouns", 2), QString());
 }
 
 void TestGenerator::missingBaseIsTriedOnlyOncePerGeneration()
@@ -374,15 +391,15 @@ void TestGenerator::missingBaseIsTriedOnlyOncePerGeneration()
     gen.CurrentCategory = 3;
     lw::Random::setSeed(5);
 
-    QCOMPARE(gen.ExpandMacros(u"a{ghost/4}b"_s), u"ab"_s);
+    QCOMPARE(expanded(gen, u"a{ghost/4}b"_s), u"ab"_s);
     bases.write(u"ghost.txt"_s, { u"boo.cat4"_s });
-    QCOMPARE(gen.PickFromBase(u"Ghost", 4), QString());
+    QCOMPARE(pickedFrom(gen, u"Ghost", 4), QString());
     QCOMPARE(gen.CurrentCategory, 3);
     QCOMPARE(lw::Random::seed(), 5u);
     QCOMPARE(gen.BaseCache.count(), 1);
 
     gen.ClearBaseCache();
-    QCOMPARE(gen.PickFromBase(u"Ghost", 4), u"boo"_s);
+    QCOMPARE(pickedFrom(gen, u"Ghost", 4), u"boo"_s);
 }
 
 void TestGenerator::cacheKeepsEveryBaseBeyondAHundred()
@@ -395,11 +412,11 @@ void TestGenerator::cacheKeepsEveryBaseBeyondAHundred()
     gen.setSettings(bases.settings());
     gen.ClearBaseCache();
     for (int i = 0; i < baseCount; ++i)
-        QCOMPARE(gen.PickFromBase(u"b%1"_s.arg(i), 1), u"v%1"_s.arg(i));
+        QCOMPARE(pickedFrom(gen, u"b%1"_s.arg(i), 1), u"v%1"_s.arg(i));
     for (int i = 0; i < baseCount; ++i)
         bases.remove(u"b%1.txt"_s.arg(i));
     for (int i = baseCount - 1; i >= 0; --i)
-        QCOMPARE(gen.PickFromBase(u"B%1"_s.arg(i), 1), u"v%1"_s.arg(i));
+        QCOMPARE(pickedFrom(gen, u"B%1"_s.arg(i), 1), u"v%1"_s.arg(i));
     QCOMPARE(gen.BaseCache.count(), baseCount);
 }
 
@@ -445,7 +462,7 @@ void TestGenerator::expandsMacros()
     gen.setSettings(bases.settings());
     gen.ClearBaseCache();
 
-    QCOMPARE(gen.ExpandMacros(line), expected);
+    QCOMPARE(expanded(gen, line), expected);
     lwref::ReferenceGenerator ref; // the in-place model agrees
     ref.setSettings(bases.settings());
     QCOMPARE(ref.expandMacros(line), expected);
@@ -463,13 +480,13 @@ void TestGenerator::selfReferencingBaseEndsBounded()
     gen.ClearBaseCache();
 
     // Every expansion adds one "x" until the macro budget of the line is spent.
-    QCOMPARE(gen.ExpandMacros(u"{loop/1}"_s), QString(lw::MaxMacrosPerLine, u'x'));
+    QCOMPARE(expanded(gen, u"{loop/1}"_s), QString(lw::MaxMacrosPerLine, u'x'));
     // Doubling macros are all dropped once the budget is spent.
-    QCOMPARE(gen.ExpandMacros(u"a{twice/1}b"_s), u"ab"_s);
+    QCOMPARE(expanded(gen, u"a{twice/1}b"_s), u"ab"_s);
     // A macro met while the line is longer than the bound is dropped: picks happen while
     // 1000 * picks + 8 <= MaxExpandedLineLength.
     const qsizetype picks = (lw::MaxExpandedLineLength - 8) / 1000 + 1;
-    QCOMPARE(gen.ExpandMacros(u"{long/1}"_s), QString(picks * 1000, u'y'));
+    QCOMPARE(expanded(gen, u"{long/1}"_s), QString(picks * 1000, u'y'));
     // A line that inserts a long text and drops it again (its first macro names no base) stays short, so
     // only the bound on the code units inserted in all stops it: a pick happens while at most
     // MaxInsertedPerLine were inserted before it.
@@ -477,7 +494,7 @@ void TestGenerator::selfReferencingBaseEndsBounded()
     const QString drop = u"{"_s + name + u"/1}x{drop/1}"_s;
     bases.write(u"drop.txt"_s, { drop + u".cat1"_s });
     const qsizetype dropPicks = lw::MaxInsertedPerLine / drop.size() + 1;
-    QCOMPARE(gen.ExpandMacros(u"{drop/1}"_s), QString(dropPicks, u'x'));
+    QCOMPARE(expanded(gen, u"{drop/1}"_s), QString(dropPicks, u'x'));
     QCOMPARE(gen.BaseCache.count(), 5);
 
     lwref::ReferenceGenerator ref; // the in-place model stops at the same macros
@@ -608,7 +625,7 @@ void TestGenerator::lengthZeroLoadsTemplateAndEmptiesCache()
     bases.write(u"n.txt"_s, { u"n.cat1"_s });
     lw::TextGenerator gen;
     gen.setSettings(bases.settings());
-    QCOMPARE(gen.PickFromBase(u"n", 1), u"n"_s);
+    QCOMPARE(pickedFrom(gen, u"n", 1), u"n"_s);
     gen.CurrentCategory = 9;
 
     QCOMPARE(gen.GenerateText(0, bases.settings()), QString());

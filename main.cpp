@@ -1,5 +1,6 @@
 #include "app/lwapplication.h"
 #include "app/tform1.h"
+#include "controls/dialogs.h"
 #include "text/random.h"
 
 int main(int argc, char *argv[])
@@ -8,7 +9,7 @@ int main(int argc, char *argv[])
     lw::Random::seedFromClock();
 
     lw::LwApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Lorewind2"));
+    QCoreApplication::setApplicationName(lw::applicationTitle());
 
     TForm1 window;
     window.showMaximized();

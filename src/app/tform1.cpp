@@ -91,7 +91,7 @@ void TForm1::FormShow()
     lw::selectPageQuietly(PageControl1, TabSheet1);
     const QList<lw::Settings::Value> initial = currentSettings();
     try {
-        LoadSettings(lw::GetProgramFolder() + QStringLiteral("options.ini"));
+        LoadSettings(lw::GetProgramFolder() + QString::fromUtf16(lw::Settings::FileName));
     } catch (const std::exception &) {
         // The settings file fails silently, also when memory runs out on the way: the window starts with
         // its initial values, and the base folder is computed all the same.
@@ -111,7 +111,7 @@ void TForm1::FormClose()
         m_closeRefused = true;
         return;
     }
-    SaveSettings(lw::GetProgramFolder() + QStringLiteral("options.ini"));
+    SaveSettings(lw::GetProgramFolder() + QString::fromUtf16(lw::Settings::FileName));
 }
 
 void TForm1::N2Click()

@@ -63,11 +63,9 @@ public:
     // The generator tab's values as a generation takes them.
     lw::GeneratorSettings generatorSettings() const;
     lw::TextGenerator &generator() { return *m_generator; }
-    lw::ListItemDelegate *listBox1Delegate() const { return m_listBox1Delegate; }
     // The base tab's logic (base list, editor, macro panel) working on the controls above.
     lw::BaseTab &baseTab();
 
-    bool formShowDone() const { return m_formShowDone; }
     // A generation lasting longer than this shows a progress dialog with a cancel button.
     void setProgressDelay(int milliseconds) { m_progressDelayMs = milliseconds; }
 
@@ -89,7 +87,6 @@ private:
     QString runGeneration(int length, const lw::GeneratorSettings &settings, bool *cancelled);
 
     std::unique_ptr<lw::TextGenerator> m_generator;
-    lw::ListItemDelegate *m_listBox1Delegate = nullptr;
     bool m_formShowDone = false;
     bool m_closeRefused = false;
     int m_progressDelayMs = 500;

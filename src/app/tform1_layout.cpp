@@ -273,10 +273,10 @@ void TForm1::createBaseTab()
     ListBox1 = named(new QListWidget(Panel3), "ListBox1");
     ListBox1->setUniformItemSizes(true);
     ListBox1->setSortingEnabled(false);
-    m_listBox1Delegate = new lw::ListItemDelegate(ListRowHeight, ListBox1);
-    m_listBox1Delegate->setPainter([this](QPainter *painter, const QStyleOptionViewItem &option,
-                                       const QModelIndex &index) { ListBox1DrawItem(painter, option, index); });
-    ListBox1->setItemDelegate(m_listBox1Delegate);
+    auto *listBox1Delegate = new lw::ListItemDelegate(ListRowHeight, ListBox1);
+    listBox1Delegate->setPainter([this](QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) { ListBox1DrawItem(painter, option, index); });
+    ListBox1->setItemDelegate(listBox1Delegate);
     Edit7 = fixedHeight(edit(Panel3, "Edit7", QStringLiteral("construct")), EditHeight);
     lw::setHint(Edit7, QStringLiteral("имя подпапки с базами"));
     Edit1 = fixedHeight(edit(Panel3, "Edit1", QStringLiteral("data")), EditHeight);

@@ -5,14 +5,14 @@
 // the base "notes"), so a path built from a name goes through a case-insensitive lookup. Listed bases
 // carry their own file, so two files whose names differ only in case are each reached.
 
+#include "generator/lineformat.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace lw {
-
-inline constexpr char16_t TemplateBaseName[] = u"shablon";
 
 // One base of a folder as the listing finds it.
 struct BaseEntry

@@ -85,12 +85,6 @@ int BaseTab::selectedRow() const
     return m_controls.ListBox1->currentRow();
 }
 
-QString BaseTab::selectedBaseName() const
-{
-    const int row = selectedRow();
-    return row < 0 ? QString() : entryBaseName(m_controls.ListBox1->item(row));
-}
-
 QByteArray BaseTab::selectedBaseFile() const
 {
     const int row = selectedRow();

@@ -77,9 +77,8 @@ public:
     // Edit7Change: the first base opened; an empty list writes back and closes the editor.
     void refreshAndOpenFirst();
 
-    // The selected row of ListBox1 and its base name; -1 and the empty string when nothing is selected.
+    // The selected row of ListBox1; -1 when nothing is selected.
     int selectedRow() const;
-    QString selectedBaseName() const;
     // The native path of the file the selected entry names; empty when nothing is selected.
     QByteArray selectedBaseFile() const;
 

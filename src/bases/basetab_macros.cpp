@@ -5,6 +5,7 @@
 #include "basefiles.h"
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
+#include "generator/lineformat.h"
 #include "text/casemap.h"
 #include "text/filelookup.h"
 #include "text/textfile.h"
@@ -88,7 +89,7 @@ void BaseTab::Button5Click()
     QString name = entryBaseName(m_controls.ListBox2->currentItem());
     if (name.contains(u'\r') || name.contains(u'\n'))
         name = m_controls.ListBox2->currentItem()->text();
-    const QString macro = u'{' + name + u'/' + m_controls.ComboBox1->currentText() + u'}';
+    const QString macro = makeMacro(name, m_controls.ComboBox1->currentText());
 
     // The selected text stays: the macro goes in before it, and the caret ends after the macro.
     QTextCursor cursor = m_controls.Memo2->textCursor();

@@ -1,7 +1,6 @@
 #include "hints.h"
 
 #include <QApplication>
-#include <QToolTip>
 #include <QWidget>
 
 namespace lw {
@@ -26,11 +25,6 @@ void setHint(QWidget *control, const QString &hint)
 {
     control->setToolTip(hint);
     control->setToolTipDuration(HintDurationMs);
-}
-
-void showItemHint(QWidget *list, const QPoint &globalPos, const QString &hint)
-{
-    QToolTip::showText(globalPos, hint, list, {}, HintDurationMs);
 }
 
 } // namespace lw

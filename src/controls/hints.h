@@ -3,7 +3,6 @@
 #include <QProxyStyle>
 #include <QString>
 
-class QPoint;
 class QWidget;
 
 namespace lw {
@@ -26,8 +25,5 @@ void installHintStyle();
 
 // Gives a control its hint: shown at once while the mouse rests on it, hidden after 2500 ms.
 void setHint(QWidget *control, const QString &hint);
-
-// Shows a hint for a list item (items have no tooltip duration of their own).
-void showItemHint(QWidget *list, const QPoint &globalPos, const QString &hint);
 
 } // namespace lw

@@ -19,8 +19,6 @@ public:
     // The standard drawing, for owners that draw some items as usual.
     void paintDefault(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
-    int rowHeight() const { return m_rowHeight; }
-
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

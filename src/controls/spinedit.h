@@ -29,8 +29,6 @@ public:
 
     int minimum() const { return m_minimum; }
     int maximum() const { return m_maximum; }
-    void setMinimum(int minimum) { m_minimum = minimum; }
-    void setMaximum(int maximum) { m_maximum = maximum; }
     void setRange(int minimum, int maximum);
 
     QString text() const;

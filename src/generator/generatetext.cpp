@@ -1,6 +1,7 @@
 // Text assembly: articles of an opening line and paragraphs of sentences, up to the requested length.
 
 #include "generator/generatetext.h"
+#include "generator/lineformat.h"
 #include "generator/wordletters.h"
 #include "text/casemap.h"
 #include "text/random.h"
@@ -224,7 +225,7 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
 
 bool TextGenerator::loadTemplate()
 {
-    const QByteArray path = findFile(u"shablon.txt"_s);
+    const QByteArray path = findFile(QString::fromUtf16(TemplateBaseName) + u".txt"_s);
     if (path.isEmpty())
         return false;
     const std::optional<QString> content = readFile(path);

@@ -12,17 +12,6 @@ TaggedLine splitTaggedLine(QStringView line)
     return { line.first(at), line.sliced(at + CategoryMarker.size()), true };
 }
 
-bool hasCategoryMarker(QStringView line)
-{
-    return line.contains(CategoryMarker);
-}
-
-bool belongsToCategory(QStringView line, int category)
-{
-    const TaggedLine parts = splitTaggedLine(line);
-    return parts.tagged && parts.tag == intToText(category);
-}
-
 bool lineCategory(QStringView line, int *category)
 {
     const TaggedLine parts = splitTaggedLine(line);
@@ -65,15 +54,21 @@ MacroRef parseMacroBody(QStringView body)
     return ref;
 }
 
-QString makeMacro(QStringView baseName, int category)
+QString makeMacro(QStringView baseName, QStringView category)
 {
     QString macro;
+    macro.reserve(baseName.size() + category.size() + 3);
     macro.append(u'{');
     macro.append(baseName);
     macro.append(u'/');
-    macro.append(intToText(category));
+    macro.append(category);
     macro.append(u'}');
     return macro;
+}
+
+QString makeMacro(QStringView baseName, int category)
+{
+    return makeMacro(baseName, intToText(category));
 }
 
 } // namespace lw

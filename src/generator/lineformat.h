@@ -11,6 +11,9 @@ namespace lw {
 
 inline constexpr QStringView CategoryMarker = u".cat";
 
+// The base whose lines are the templates of the text's sentences; its file is this name + ".txt".
+inline constexpr char16_t TemplateBaseName[] = u"shablon";
+
 struct TaggedLine
 {
     QStringView text; // everything before the first ".cat" (the whole line when untagged)
@@ -19,12 +22,6 @@ struct TaggedLine
 };
 
 TaggedLine splitTaggedLine(QStringView line);
-
-// True when the line contains ".cat" anywhere.
-bool hasCategoryMarker(QStringView line);
-
-// True when the line's tag text is exactly the decimal text of category.
-bool belongsToCategory(QStringView line, int category);
 
 // The category of a line whose tag text is the decimal text of some 32-bit integer; false otherwise
 // ("01", "1 ", "+1", "1.cat2" and untagged lines belong to no category).
@@ -41,7 +38,8 @@ struct MacroRef
 
 MacroRef parseMacroBody(QStringView body);
 
-// "{" + name + "/" + number + "}", as the macro panel inserts it.
+// "{" + name + "/" + category + "}". The macro panel passes the category as its box's text, as typed.
+QString makeMacro(QStringView baseName, QStringView category);
 QString makeMacro(QStringView baseName, int category);
 
 } // namespace lw

@@ -11,6 +11,9 @@
 
 namespace lw::Settings {
 
+// The settings file's name; the window keeps it in the program folder.
+inline constexpr char16_t FileName[] = u"options.ini";
+
 enum class Kind { Text, Integer };
 
 struct Entry

@@ -14,14 +14,6 @@ QChar lowerChar(QChar c)
     return c.toLower();
 }
 
-QString upperCase(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result)
-        c = c.toUpper();
-    return result;
-}
-
 QString lowerCase(const QString &text)
 {
     QString result = text;

@@ -5,7 +5,6 @@
 namespace lw {
 
 // Simple one-to-one case mapping of each UTF-16 code unit; the length never changes.
-QString upperCase(const QString &text);
 QString lowerCase(const QString &text);
 QChar upperChar(QChar c);
 QChar lowerChar(QChar c);

@@ -13,7 +13,8 @@ public:
     explicit ListIndexError(qsizetype index);
 };
 
-// An ordered list of strings, indexed from 0.
+// An ordered list of strings, indexed from 0. get() and ListIndexError are the checked indexed read and its
+// error that this list type has always offered; the program itself walks lines().
 class TextList
 {
 public:

@@ -174,10 +174,8 @@ void TestGenerator::lineBelongsToCategoryByExactTagText()
     QCOMPARE(lw::splitTaggedLine(line).text.toString(), text);
     if (hasCategory) {
         QCOMPARE(found, category);
-        QVERIFY(lw::belongsToCategory(line, category));
         QCOMPARE(lw::makeTaggedLine(text, category), line);
     }
-    QVERIFY(!lw::belongsToCategory(line, category == std::numeric_limits<int>::max() ? 0 : category + 1));
 }
 
 void TestGenerator::macroBodyGivesNameAndNumber_data()

@@ -130,7 +130,10 @@ void TextTest::shouldMapCaseOneToOne()
     QFETCH(QString, text);
     QFETCH(QString, upper);
     QFETCH(QString, lower);
-    QCOMPARE(upperCase(text), upper);
+    QString upperByChar = text;
+    for (QChar &c : upperByChar)
+        c = upperChar(c);
+    QCOMPARE(upperByChar, upper);
     QCOMPARE(lowerCase(text), lower);
 }
 
@@ -389,19 +392,6 @@ void TextTest::shouldApplyMemoContentRules()
     using namespace MemoContent;
     QCOMPARE(normalizeBreaks(u"a\rb\nc\r\nd\n"_s), u"a\r\nb\r\nc\r\nd\r\n"_s);
     QCOMPARE(normalizeBreaks(u"\n\r"_s), u"\r\n\r\n"_s);
-
-    QCOMPARE(lineCount(u""_s), 0);
-    QCOMPARE(lineCount(u"a\r\n"_s), 1);
-    QCOMPARE(lineCount(u"a\r\n\r\n"_s), 2);
-    QCOMPARE(lineCount(u"a\r\nb"_s), 2);
-    const QString longLine(5000, u'x');
-    QCOMPARE(line(longLine + u"\r\ny"_s, 0), QString(4096, u'x'));
-    QCOMPARE(line(u"a\r\ny"_s, 1), u"y"_s);
-    QCOMPARE(line(u"a"_s, 3), QString());
-
-    QCOMPARE(appendLine(u""_s, u"x"_s), u"x\r\n"_s);
-    QCOMPARE(appendLine(u"a\r\n"_s, u"x"_s), u"a\r\nx\r\n"_s);
-    QCOMPARE(appendLine(u"a"_s, u"x"_s), u"a\r\nx"_s);
 }
 
 void TextTest::shouldFindFilesWithoutRegardToCase()

@@ -195,55 +195,43 @@ private slots:
         QCOMPARE(spin.downButton()->autoRepeatInterval(), 100);
     }
 
+    // Typed by keys, one character each, or committed by an input method (compose keys, an IME) at once.
     void spinEditTypingAcceptsOnlyNumberCharacters_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byInputMethod");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("digit") << "7" << true;
-        QTest::newRow("plus") << "+" << true;
-        QTest::newRow("minus") << "-" << true;
-        QTest::newRow("decimal separator") << QLocale().decimalPoint() << true;
-        QTest::newRow("latin letter") << "a" << false;
-        QTest::newRow("hex dollar") << "$" << false;
-        QTest::newRow("blank") << " " << false;
-        QTest::newRow("cyrillic letter") << "ж" << false;
-        QTest::newRow("arabic-indic digit") << QString(QChar(0x0663)) << false;
+        QTest::newRow("digit") << "7" << false << true;
+        QTest::newRow("plus") << "+" << false << true;
+        QTest::newRow("minus") << "-" << false << true;
+        QTest::newRow("decimal separator") << QLocale().decimalPoint() << false << true;
+        QTest::newRow("latin letter") << "a" << false << false;
+        QTest::newRow("hex dollar") << "$" << false << false;
+        QTest::newRow("blank") << " " << false << false;
+        QTest::newRow("cyrillic letter") << "ж" << false << false;
+        QTest::newRow("arabic-indic digit") << QString(QChar(0x0663)) << false << false;
+        QTest::newRow("input method: digits") << "34" << true << true;
+        QTest::newRow("input method: letters") << "abc" << true << false;
+        QTest::newRow("input method: a digit and a letter") << "3ж" << true << false;
     }
     void spinEditTypingAcceptsOnlyNumberCharacters()
     {
         QFETCH(QString, typed);
+        QFETCH(bool, byInputMethod);
         QFETCH(bool, accepted);
         SpinEdit spin;
         spin.setRange(0, Max);
         spin.setText(QStringLiteral("12"));
         spin.lineEdit()->end(false);
         QSignalSpy refused(&spin, &SpinEdit::keyRefused);
-        typeChar(spin.lineEdit(), typed.front());
+        if (byInputMethod) {
+            QInputMethodEvent event;
+            event.setCommitString(typed);
+            QApplication::sendEvent(spin.lineEdit(), &event);
+        } else {
+            typeChar(spin.lineEdit(), typed.front());
+        }
         QCOMPARE(spin.text(), accepted ? QStringLiteral("12") + typed : QStringLiteral("12"));
-        QCOMPARE(refused.count(), accepted ? 0 : 1);
-    }
-
-    void spinEditRefusesInputMethodTextAsItRefusesKeys_data()
-    {
-        QTest::addColumn<QString>("committed");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("digits") << "34" << true;
-        QTest::newRow("letters") << "abc" << false;
-        QTest::newRow("a digit and a letter") << "3ж" << false;
-    }
-    void spinEditRefusesInputMethodTextAsItRefusesKeys()
-    {
-        QFETCH(QString, committed);
-        QFETCH(bool, accepted);
-        SpinEdit spin;
-        spin.setRange(0, Max);
-        spin.setText(QStringLiteral("12"));
-        spin.lineEdit()->end(false);
-        QSignalSpy refused(&spin, &SpinEdit::keyRefused);
-        QInputMethodEvent event;
-        event.setCommitString(committed);
-        QApplication::sendEvent(spin.lineEdit(), &event);
-        QCOMPARE(spin.text(), accepted ? QStringLiteral("12") + committed : QStringLiteral("12"));
         QCOMPARE(refused.count(), accepted ? 0 : 1);
     }
 

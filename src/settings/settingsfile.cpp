@@ -10,40 +10,45 @@ namespace lw::Settings {
 
 namespace {
 
-// The entry of a control: "Edit7" has the tag "F1_E7", "SpinEdit5" "F1_SE5", "Memo4" "F1_M4".
-Entry entryFor(const char *control)
+// Every entry of the file, in the order they are written: the control, its tag, the kind of its value.
+const QList<Entry> &entries()
 {
-    QString name = QString::fromLatin1(control);
-    QString shortName = name;
-    shortName.replace(QStringLiteral("SpinEdit"), QStringLiteral("SE"))
-        .replace(QStringLiteral("Edit"), QStringLiteral("E"))
-        .replace(QStringLiteral("Memo"), QStringLiteral("M"));
-    const Kind kind = name.startsWith(u"SpinEdit") ? Kind::Integer : Kind::Text;
-    return { name, QStringLiteral("F1_") + shortName, kind };
-}
-
-QList<Entry> entriesFor(std::initializer_list<const char *> controls)
-{
-    QList<Entry> entries;
-    for (const char *control : controls)
-        entries.append(entryFor(control));
-    return entries;
+    static const QList<Entry> table = {
+        { QStringLiteral("Edit7"), QStringLiteral("F1_E7"), Kind::Text },
+        { QStringLiteral("SpinEdit5"), QStringLiteral("F1_SE5"), Kind::Integer },
+        { QStringLiteral("Edit3"), QStringLiteral("F1_E3"), Kind::Text },
+        { QStringLiteral("Edit4"), QStringLiteral("F1_E4"), Kind::Text },
+        { QStringLiteral("SpinEdit1"), QStringLiteral("F1_SE1"), Kind::Integer },
+        { QStringLiteral("SpinEdit2"), QStringLiteral("F1_SE2"), Kind::Integer },
+        { QStringLiteral("Edit5"), QStringLiteral("F1_E5"), Kind::Text },
+        { QStringLiteral("Edit6"), QStringLiteral("F1_E6"), Kind::Text },
+        { QStringLiteral("SpinEdit3"), QStringLiteral("F1_SE3"), Kind::Integer },
+        { QStringLiteral("SpinEdit4"), QStringLiteral("F1_SE4"), Kind::Integer },
+        { QStringLiteral("Memo4"), QStringLiteral("F1_M4"), Kind::Text },
+        { QStringLiteral("Edit1"), QStringLiteral("F1_E1"), Kind::Text },
+        { QStringLiteral("Edit2"), QStringLiteral("F1_E2"), Kind::Text },
+    };
+    return table;
 }
 
 } // namespace
 
 const QList<Entry> &writeOrder()
 {
-    static const QList<Entry> entries = entriesFor({ "Edit7", "SpinEdit5", "Edit3", "Edit4", "SpinEdit1", "SpinEdit2",
-        "Edit5", "Edit6", "SpinEdit3", "SpinEdit4", "Memo4", "Edit1", "Edit2" });
-    return entries;
+    return entries();
 }
 
 const QList<Entry> &readOrder()
 {
-    static const QList<Entry> entries = entriesFor({ "Edit7", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6",
-        "Memo4", "SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5" });
-    return entries;
+    // The rows of the table above, by their position: the subfolder first, then the other texts, then the
+    // numbers.
+    static const QList<Entry> order = [] {
+        QList<Entry> result;
+        for (int row : { 0, 11, 12, 2, 3, 6, 7, 10, 4, 5, 8, 9, 1 })
+            result.append(entries().at(row));
+        return result;
+    }();
+    return order;
 }
 
 QList<Value> parseSettingsText(const QString &wholeText)

@@ -95,9 +95,16 @@ void SettingsTest::shouldReadBackWhatItWrote()
     QVERIFY(SaveSettings(path, [&](const Entry &e) { return values.value(e.control); }));
 
     QStringList expected;
-    for (const Entry &e : readOrder())
+    QStringList readControls;
+    for (const Entry &e : readOrder()) {
         expected << e.control + u'=' + values.value(e.control);
+        readControls << e.control;
+    }
     QCOMPARE(loadAll(path), expected);
+    // The subfolder first (it re-lists the bases), then the other texts, then the numbers.
+    QCOMPARE(readControls,
+        QStringList({ u"Edit7"_s, u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s, u"Memo4"_s,
+            u"SpinEdit1"_s, u"SpinEdit2"_s, u"SpinEdit3"_s, u"SpinEdit4"_s, u"SpinEdit5"_s }));
 
     // Lone CR and LF inside the separator come back as CR LF.
     values[u"Memo4"_s] = u"a\rb\nc"_s;

@@ -2,8 +2,6 @@
 
 #include "controls/dialogs.h"
 
-#include <exception>
-
 namespace lw {
 
 LwApplication::LwApplication(int &argc, char **argv)
@@ -13,14 +11,9 @@ LwApplication::LwApplication(int &argc, char **argv)
 
 bool LwApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        showException(e);
-    } catch (...) {
-        dialogs().error(QStringLiteral("Unknown error"));
-    }
-    return false;
+    bool handled = false;
+    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 } // namespace lw

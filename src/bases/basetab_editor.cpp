@@ -147,6 +147,7 @@ void BaseTab::OpenSelectedBase()
             }
         }
     } catch (const std::exception &) {
+        // Out of memory (std::bad_alloc is all that can come from here) is a base that cannot be loaded.
         loaded = false;
     }
     if (!loaded) {

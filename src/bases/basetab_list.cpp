@@ -135,6 +135,7 @@ void BaseTab::ADDClick()
         m_controls.Button2->setEnabled(false);
         updateEditButtons();
     } catch (const std::exception &) {
+        // Out of memory while listing: the creation is reported as failed, like any failure of these steps.
         dialogs().message(BaseTabText::cannotCreate(path));
     }
 }

@@ -63,6 +63,7 @@ void BaseTab::previewSelectedBase()
         const QListWidgetItem *item = m_controls.ListBox2->currentItem();
         text = item ? previewText(entryFile(item)) : QString::fromUtf16(BaseTabText::PreviewFailed);
     } catch (const std::exception &) {
+        // Out of memory while reading the base: the preview says it failed.
         text = QString::fromUtf16(BaseTabText::PreviewFailed);
     }
     // The preview box is a text box like the editor, with the same limits.

@@ -91,6 +91,8 @@ bool LoadSettings(const QString &path, const std::function<void(const Value &)> 
         for (const Value &value : parseSettingsText(list.text()))
             apply(value);
     } catch (const std::exception &) {
+        // An exception of an apply step (out of memory, say) ends the reading silently, as every
+        // failure of the settings file does.
         return false;
     }
     return true;
@@ -101,6 +103,7 @@ bool SaveSettings(const QString &path, const std::function<QString(const Entry &
     try {
         return writeTextFile(path, composeSettingsText(valueOf));
     } catch (const std::exception &) {
+        // Out of memory while composing: the file is not written, silently.
         return false;
     }
 }

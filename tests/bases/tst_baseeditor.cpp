@@ -8,6 +8,7 @@
 #include <QFileDevice>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +28,12 @@ bool stillUnwritten(const QString &path, quint64 inode)
     return BaseTabFixture::inode(path) == inode && QFileInfo(path).lastModified().toUTC() == LongAgo;
 }
 
+// The user's step that ends an edit: each one is a point where a pending edit is written back.
+enum class MoveOn { ClickAnotherBase, Reload, Save, Add, GeneratorTab, Close };
+
 } // namespace
+
+Q_DECLARE_METATYPE(MoveOn)
 
 class TestBaseEditor : public QObject
 {
@@ -49,25 +55,17 @@ private slots:
     void anEditIsWrittenBackWhenTheUserMovesOn_data()
     {
         QTest::addColumn<QString>("edited");
-        QTest::addColumn<QString>("moveOn");
+        QTest::addColumn<MoveOn>("moveOn");
         QTest::addColumn<QString>("shownAfter"); // the base open afterwards; empty: the generator tab
-        QTest::newRow("click another base") << "a"
-                                            << "click b"
-                                            << "b";
-        QTest::newRow("RELOAD") << "a"
-                                << "RELOAD"
-                                << "shablon";
-        QTest::newRow("template, then the generator tab") << "shablon"
-                                                          << "generator tab"
-                                                          << "";
-        QTest::newRow("ADD") << "a"
-                             << "ADD"
-                             << "";
+        QTest::newRow("click another base") << "a" << MoveOn::ClickAnotherBase << "b";
+        QTest::newRow("RELOAD") << "a" << MoveOn::Reload << "shablon";
+        QTest::newRow("template, then the generator tab") << "shablon" << MoveOn::GeneratorTab << "";
+        QTest::newRow("ADD") << "a" << MoveOn::Add << "";
     }
     void anEditIsWrittenBackWhenTheUserMovesOn()
     {
         QFETCH(QString, edited);
-        QFETCH(QString, moveOn);
+        QFETCH(MoveOn, moveOn);
         QFETCH(QString, shownAfter);
         BaseTabFixture f;
         BaseTabForm &w = startWithThreeBases(f);
@@ -80,15 +78,22 @@ private slots:
         QCOMPARE(f.tab().PendingSavePath, f.folder() + file);
         QCOMPARE(f.baseText(file), before); // nothing on disk yet
 
-        if (moveOn == u"click b") {
+        switch (moveOn) {
+        case MoveOn::ClickAnotherBase:
             QVERIFY(f.clickBase(u"b"_s));
-        } else if (moveOn == u"RELOAD") {
+            break;
+        case MoveOn::Reload:
             w.Button4->click();
-        } else if (moveOn == u"generator tab") {
+            break;
+        case MoveOn::GeneratorTab:
             f.openGeneratorTab();
-        } else {
+            break;
+        case MoveOn::Add:
             w.Edit1->setText(u"c"_s);
             w.ADD->click();
+            break;
+        default:
+            QFAIL("no such step in this test");
         }
 
         QCOMPARE(f.baseText(file), before + u"новое.cat2"_s);
@@ -396,16 +401,22 @@ private slots:
 
     void anotherProgramsChangeIsOverwrittenOnlyWhenTheUserSaysSo_data()
     {
-        QTest::addColumn<QString>("moveOn");
+        QTest::addColumn<MoveOn>("moveOn");
         QTest::addColumn<bool>("overwrite");
-        for (const char *moveOn : { "click b", "SAVE", "generator tab", "close" }) {
-            QTest::addRow("%s, overwrite", moveOn) << QString::fromLatin1(moveOn) << true;
-            QTest::addRow("%s, keep", moveOn) << QString::fromLatin1(moveOn) << false;
+        const std::pair<const char *, MoveOn> steps[] = {
+            { "click b", MoveOn::ClickAnotherBase },
+            { "SAVE", MoveOn::Save },
+            { "generator tab", MoveOn::GeneratorTab },
+            { "close", MoveOn::Close },
+        };
+        for (const auto &[name, moveOn] : steps) {
+            QTest::addRow("%s, overwrite", name) << moveOn << true;
+            QTest::addRow("%s, keep", name) << moveOn << false;
         }
     }
     void anotherProgramsChangeIsOverwrittenOnlyWhenTheUserSaysSo()
     {
-        QFETCH(QString, moveOn);
+        QFETCH(MoveOn, moveOn);
         QFETCH(bool, overwrite);
         BaseTabFixture f;
         BaseTabForm &w = startWithThreeBases(f);
@@ -417,21 +428,29 @@ private slots:
         QVERIFY(f.writeFile(a, u"чужое.cat1\r\n"_s));
 
         f.dialogs.answers = { overwrite };
-        if (moveOn == u"click b")
+        switch (moveOn) {
+        case MoveOn::ClickAnotherBase:
             QVERIFY(f.clickBase(u"b"_s));
-        else if (moveOn == u"SAVE")
+            break;
+        case MoveOn::Save:
             w.Button2->click();
-        else if (moveOn == u"generator tab")
+            break;
+        case MoveOn::GeneratorTab:
             f.openGeneratorTab();
-        else
+            break;
+        case MoveOn::Close:
             w.close();
+            break;
+        default:
+            QFAIL("no such step in this test");
+        }
 
         QCOMPARE(f.dialogs.confirmations, QStringList { lw::BaseTabText::changedOnDisk(a) });
         QCOMPARE(f.dialogs.messages, QStringList());
         if (overwrite) {
             QCOMPARE(f.baseText(u"a.txt"_s), mine);
             // Its own write is no change by another program: the next write-back asks nothing.
-            if (moveOn == u"SAVE") {
+            if (moveOn == MoveOn::Save) {
                 f.openGeneratorTab();
                 QCOMPARE(f.dialogs.confirmations.size(), 1);
             }
@@ -440,7 +459,7 @@ private slots:
         // Kept: the file holds the other program's text, the edit is still in the editor and pending.
         QCOMPARE(f.baseText(u"a.txt"_s), u"чужое.cat1\r\n"_s);
         QCOMPARE(f.tab().PendingSavePath, a);
-        if (moveOn == u"generator tab")
+        if (moveOn == MoveOn::GeneratorTab)
             f.openBaseTab();
         QCOMPARE(w.Memo2->text(), mine);
         QVERIFY(w.isVisible());

@@ -29,7 +29,12 @@ void addMixedFolder(BaseTabFixture &f)
     QDir().mkpath(f.folder() + u"d.txt"_s);
 }
 
+// What fills the base list anew.
+enum class Refresh { FirstVisit, Reload, NewSubfolder };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Refresh)
 
 class TestBaseList : public QObject
 {
@@ -53,18 +58,18 @@ private slots:
 
     void eachRefreshSelectsAndOpensItsBase_data()
     {
-        QTest::addColumn<QString>("refresh");
+        QTest::addColumn<Refresh>("refresh");
         QTest::addColumn<bool>("withTemplate");
         QTest::addColumn<bool>("expectTemplate"); // else the first entry
-        QTest::newRow("first visit") << "first visit" << true << true;
-        QTest::newRow("first visit, no template") << "first visit" << false << false;
-        QTest::newRow("RELOAD") << "RELOAD" << true << true;
-        QTest::newRow("RELOAD, no template") << "RELOAD" << false << false;
-        QTest::newRow("new subfolder") << "Edit7Change" << true << false;
+        QTest::newRow("first visit") << Refresh::FirstVisit << true << true;
+        QTest::newRow("first visit, no template") << Refresh::FirstVisit << false << false;
+        QTest::newRow("RELOAD") << Refresh::Reload << true << true;
+        QTest::newRow("RELOAD, no template") << Refresh::Reload << false << false;
+        QTest::newRow("new subfolder") << Refresh::NewSubfolder << true << false;
     }
     void eachRefreshSelectsAndOpensItsBase()
     {
-        QFETCH(QString, refresh);
+        QFETCH(Refresh, refresh);
         QFETCH(bool, withTemplate);
         QFETCH(bool, expectTemplate);
         BaseTabFixture f;
@@ -75,17 +80,19 @@ private slots:
             f.addBase(u"b.txt"_s, u"b1.cat1\r\n"_s, sub);
         }
         BaseTabForm &w = f.start();
-        if (refresh == u"first visit") {
-            f.openBaseTab();
-        } else if (refresh == u"RELOAD") {
-            f.openBaseTab();
+        f.openBaseTab();
+        switch (refresh) {
+        case Refresh::FirstVisit:
+            break;
+        case Refresh::Reload:
             QVERIFY(f.clickBase(withTemplate ? u"b"_s : BaseTabFixture::entries(w.ListBox1).last()));
             w.listBox1Clicks = 0;
             w.Button4->click();
-        } else {
-            f.openBaseTab();
+            break;
+        case Refresh::NewSubfolder:
             w.Edit7->setText(u"sub1"_s);
             QCOMPARE(w.BaseFolder, f.folder(u"sub1"_s));
+            break;
         }
 
         const QString expected = expectTemplate ? u"shablon"_s : w.ListBox1->item(0)->text();

@@ -1,7 +1,7 @@
 #pragma once
 
 // Stands in for the message boxes in tests: records every text shown and answers confirmations from a
-// script. Install with lw::setDialogs(&stub); the destructor restores the Qt dialogs.
+// script. Constructing one installs it; the destructor puts back whatever was installed before, so stubs nest.
 
 #include "controls/dialogs.h"
 
@@ -11,8 +11,12 @@
 class DialogsStub : public lw::Dialogs
 {
 public:
-    DialogsStub() { lw::setDialogs(this); }
-    ~DialogsStub() override { lw::setDialogs(nullptr); }
+    DialogsStub()
+        : m_previous(&lw::dialogs())
+    {
+        lw::setDialogs(this);
+    }
+    ~DialogsStub() override { lw::setDialogs(m_previous); }
     DialogsStub(const DialogsStub &) = delete;
     DialogsStub &operator=(const DialogsStub &) = delete;
 
@@ -41,4 +45,8 @@ public:
     // Answers to the next confirmations, first first; defaultAnswer once they are used up.
     QList<bool> answers;
     bool defaultAnswer = true;
+
+private:
+    // The dialogs in use before this stub: another stub, or the Qt ones.
+    lw::Dialogs *m_previous;
 };

@@ -56,7 +56,12 @@ void typeChar(QWidget *w, QChar ch)
     QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), {});
 }
 
+// The three kinds of message box the program shows.
+enum class BoxKind { Message, Confirm, Error };
+
 } // namespace
+
+Q_DECLARE_METATYPE(BoxKind)
 
 class TestControls : public QObject
 {
@@ -588,21 +593,21 @@ private slots:
 
     void qtDialogsShowTheirKindOfBox_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<BoxKind>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("defaultButton");
-        QTest::newRow("message") << 0 << "Lorewind2" << int(QMessageBox::NoIcon) << int(QMessageBox::Ok)
+        QTest::newRow("message") << BoxKind::Message << "Lorewind2" << int(QMessageBox::NoIcon) << int(QMessageBox::Ok)
                                  << int(QMessageBox::NoButton);
-        QTest::newRow("confirm") << 1 << "Confirm" << int(QMessageBox::Question)
+        QTest::newRow("confirm") << BoxKind::Confirm << "Confirm" << int(QMessageBox::Question)
                                  << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes);
-        QTest::newRow("error") << 2 << "Lorewind2" << int(QMessageBox::Critical) << int(QMessageBox::Ok)
+        QTest::newRow("error") << BoxKind::Error << "Lorewind2" << int(QMessageBox::Critical) << int(QMessageBox::Ok)
                                << int(QMessageBox::NoButton);
     }
     void qtDialogsShowTheirKindOfBox()
     {
-        QFETCH(int, kind);
+        QFETCH(BoxKind, kind);
         QFETCH(QString, title);
         QFETCH(int, icon);
         QFETCH(int, buttons);
@@ -630,12 +635,17 @@ private slots:
         lw::QtDialogs dialogs;
         // A path holding something like markup is shown as written.
         const QString text = QStringLiteral("Программе не удалось сохранить файл /data/<b>x</b>.txt");
-        if (kind == 0)
+        switch (kind) {
+        case BoxKind::Message:
             dialogs.message(text);
-        else if (kind == 1)
+            break;
+        case BoxKind::Confirm:
             QCOMPARE(dialogs.confirm(text), false); // Escape answers No
-        else
+            break;
+        case BoxKind::Error:
             dialogs.error(text);
+            break;
+        }
 
         QCOMPARE(seenTitle, title);
         QCOMPARE(seenText, text);
@@ -649,12 +659,29 @@ private slots:
     void runGuardedShowsAnEscapingExceptionAndReturns()
     {
         DialogsStub stub;
-        bool after = false;
         lw::runGuarded([] { throw std::runtime_error("Cannot open clipboard: Access denied"); });
-        after = true;
-        QVERIFY(after);
         QCOMPARE(stub.errors, QStringList { QStringLiteral("Cannot open clipboard: Access denied") });
         QVERIFY(stub.messages.isEmpty());
+    }
+
+    // A stub made while another is installed hands the boxes back to that one when it goes, and the last one
+    // hands them back to the dialogs in use before any stub.
+    void dialogsStubsNest()
+    {
+        lw::Dialogs *const before = &lw::dialogs();
+        {
+            DialogsStub outer;
+            {
+                DialogsStub inner;
+                lw::dialogs().message(QStringLiteral("inner"));
+                QCOMPARE(inner.messages, QStringList { QStringLiteral("inner") });
+            }
+            QCOMPARE(&lw::dialogs(), static_cast<lw::Dialogs *>(&outer));
+            lw::dialogs().error(QStringLiteral("outer"));
+            QCOMPARE(outer.errors, QStringList { QStringLiteral("outer") });
+            QVERIFY(outer.messages.isEmpty());
+        }
+        QCOMPARE(&lw::dialogs(), before);
     }
 };
 

@@ -928,16 +928,20 @@ void TestGenerator::ceilingEndsTextAtAStepBoundary_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("ceiling");
-    QTest::newRow("huge request, huge sizes") << 777777777 << 5000;
-    QTest::newRow("exact fit of the first step") << 777777777 << 15;
-    QTest::newRow("first step too long") << 777777777 << 14;
-    QTest::newRow("ceiling below length") << 100000 << 777;
+    QTest::addColumn<bool>("textKnown"); // the text below is worked out by hand; else the model alone decides
+    QTest::addColumn<QString>("expectedText");
+    QTest::newRow("huge request, huge sizes") << 777777777 << 5000 << false << QString();
+    QTest::newRow("exact fit of the first step") << 777777777 << 15 << true << u"<h1>Head</h1>\r\n"_s;
+    QTest::newRow("first step too long") << 777777777 << 14 << true << QString();
+    QTest::newRow("ceiling below length") << 100000 << 777 << false << QString();
 }
 
 void TestGenerator::ceilingEndsTextAtAStepBoundary()
 {
     QFETCH(int, length);
     QFETCH(int, ceiling);
+    QFETCH(bool, textKnown);
+    QFETCH(QString, expectedText);
     Bases bases;
     bases.write(u"shablon.txt"_s, { u"head.cat1"_s, u"one.cat2"_s, u"two.cat2"_s, u"three.cat3"_s });
     lw::GeneratorSettings settings = bases.settings();
@@ -952,10 +956,8 @@ void TestGenerator::ceilingEndsTextAtAStepBoundary()
     QVERIFY(text.size() <= ceiling);
     QVERIFY(gen.stoppedAtCeiling());
     QVERIFY(!gen.wasCancelled());
-    if (ceiling == 15)
-        QCOMPARE(text, u"<h1>Head</h1>\r\n"_s);
-    if (ceiling == 14)
-        QCOMPARE(text, QString());
+    if (textKnown)
+        QCOMPARE(text, expectedText);
 
     // The text is the longest run of whole steps that fits, as the plain model cuts it.
     lwref::ReferenceGenerator ref;

@@ -1,12 +1,14 @@
+// The window as built: its controls, their initial state, placement, hints, menu, tabs and keyboard order.
+
 #include "app/lwapplication.h"
 #include "app/programfolder.h"
 #include "app/tform1.h"
+#include "appfixture.h"
 #include "bases/basetab.h"
 #include "controls/hints.h"
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
 #include "controls/spinedit.h"
-#include "dialogsstub.h"
 #include "generator/generatetext.h"
 #include "text/random.h"
 
@@ -41,93 +43,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The real window with every handler watched: each call is counted before the window's own handler runs.
-class WatchedForm : public TForm1
-{
-public:
-    QHash<QString, int> calls;
-    QStringList settingsLoaded;
-    QStringList settingsSaved;
-    bool throwOnCopy = false;
-    // Off: the base tab's handlers are only counted, for tests of which event raises which handler.
-    bool forwardBaseTab = true;
-
-    int count(const char *handler) const { return calls.value(QLatin1StringView(handler)); }
-    int total() const
-    {
-        int sum = 0;
-        for (int n : calls)
-            sum += n;
-        return sum;
-    }
-
-#define LW_WATCH(handler)                                                                                              \
-    void handler() override                                                                                            \
-    {                                                                                                                  \
-        ++calls[QStringLiteral(#handler)];                                                                             \
-        TForm1::handler();                                                                                             \
-    }
-#define LW_WATCH_BASE_TAB(handler)                                                                                     \
-    void handler() override                                                                                            \
-    {                                                                                                                  \
-        ++calls[QStringLiteral(#handler)];                                                                             \
-        if (forwardBaseTab)                                                                                            \
-            TForm1::handler();                                                                                         \
-    }
-    LW_WATCH(FormShow)
-    LW_WATCH(FormClose)
-    LW_WATCH(N2Click)
-    LW_WATCH(Button1Click)
-    LW_WATCH(Edit7Change)
-    LW_WATCH_BASE_TAB(PageControl1Change)
-    LW_WATCH_BASE_TAB(ADDClick)
-    LW_WATCH_BASE_TAB(Button7Click)
-    LW_WATCH_BASE_TAB(Button4Click)
-    LW_WATCH_BASE_TAB(ListBox1Click)
-    LW_WATCH_BASE_TAB(Memo2Change)
-    LW_WATCH_BASE_TAB(Button2Click)
-    LW_WATCH_BASE_TAB(Button3Click)
-    LW_WATCH_BASE_TAB(ListBox2Click)
-    LW_WATCH_BASE_TAB(Button5Click)
-#undef LW_WATCH
-#undef LW_WATCH_BASE_TAB
-
-    void Button6Click() override
-    {
-        ++calls[QStringLiteral("Button6Click")];
-        if (throwOnCopy)
-            throw std::runtime_error("Cannot open clipboard: Access is denied");
-        TForm1::Button6Click();
-    }
-    bool LoadSettings(const QString &path) override
-    {
-        settingsLoaded.append(path);
-        if (outOfMemoryWhileLoading) {
-            // Part of the file applied, then memory runs out.
-            Edit3->setText(QStringLiteral("<h2>"));
-            throw std::bad_alloc();
-        }
-        return TForm1::LoadSettings(path);
-    }
-    bool outOfMemoryWhileLoading = false;
-    bool SaveSettings(const QString &path) override
-    {
-        settingsSaved.append(path);
-        return TForm1::SaveSettings(path);
-    }
-};
-
-class ThrowingObject : public QObject
-{
-public:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == QEvent::User)
-            throw std::runtime_error("escaped from a handler");
-        return QObject::event(e);
-    }
-};
-
 QString controlText(QWidget *w)
 {
     if (auto *b = qobject_cast<QAbstractButton *>(w))
@@ -147,18 +62,6 @@ QString controlText(QWidget *w)
     return QString();
 }
 
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QStringList names = QDir(from).entryList(QDir::Files);
-    for (const QString &name : names) {
-        if (!QFile::copy(from + u'/' + name, to + u'/' + name))
-            return false;
-    }
-    return !names.isEmpty();
-}
-
 QStringList comboItems(const QComboBox *box)
 {
     QStringList items;
@@ -169,38 +72,16 @@ QStringList comboItems(const QComboBox *box)
 
 } // namespace
 
-class TestApp : public QObject
+class TestLayout : public QObject, private AppFixture
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<QTemporaryDir> m_programFolder;
-    std::unique_ptr<DialogsStub> m_dialogs;
-
-    QString programFolder() const { return m_programFolder->path() + u'/'; }
-
-    // Program folder with the sample bases in Data/construct.
-    void addSampleBases()
-    {
-        QVERIFY(copyFolder(QStringLiteral(LW_SAMPLE_BASES), programFolder() + u"Data/construct"_s));
-    }
-
 private slots:
-    void init()
-    {
-        m_programFolder = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_programFolder->isValid());
-        lw::setProgramFolderForTests(m_programFolder->path());
-        m_dialogs.reset();
-        m_dialogs = std::make_unique<DialogsStub>();
-    }
+    void init() { QVERIFY(setUp()); }
     void cleanup()
     {
         // No test expects a message box unless it says so (and then clears what it saw).
-        const QStringList shown = m_dialogs->shown;
-        m_dialogs.reset();
-        lw::setProgramFolderForTests(QString());
-        m_programFolder.reset();
+        const QStringList shown = tearDown();
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
     }
 
@@ -568,361 +449,14 @@ private slots:
         } while (w != form.PageControl1);
         QCOMPARE(seen, expected);
     }
-
-    // --- start-up, show and close ---
-
-    void formShowSelectsTheGeneratorTabReadsSettingsThenComputesTheBaseFolder()
-    {
-        WatchedForm form;
-        QVERIFY(form.BaseFolder.isEmpty());
-        lw::selectPageQuietly(form.PageControl1, form.TabSheet2);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.count("FormShow"), 1);
-        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
-        QCOMPARE(form.count("PageControl1Change"), 0);
-        QCOMPARE(form.settingsLoaded, QStringList { programFolder() + u"options.ini"_s });
-        QCOMPARE(form.BaseFolder, programFolder() + u"Data/construct/"_s);
-        QCOMPARE(form.ListBox1->count(), 0);
-
-        form.hide();
-        form.show();
-        QCOMPARE(form.count("FormShow"), 1);
-        QCOMPARE(form.settingsLoaded.size(), 1);
-        QVERIFY(form.settingsSaved.isEmpty());
-    }
-
-    void runningOutOfMemoryWhileReadingTheSettingsStartsWithTheInitialValues()
-    {
-        WatchedForm form;
-        form.outOfMemoryWhileLoading = true;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.BaseFolder, programFolder() + u"Data/construct/"_s);
-        QCOMPARE(form.Edit3->text(), u"<h1>"_s); // no error box either (checked after each test)
-    }
-
-    void everyWayOfClosingWritesTheSettings_data()
-    {
-        QTest::addColumn<int>("way");
-        QTest::newRow("menu item") << 0;
-        QTest::newRow("close()") << 1;
-        QTest::newRow("window system close") << 2;
-    }
-    void everyWayOfClosingWritesTheSettings()
-    {
-        QFETCH(int, way);
-        WatchedForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        if (way == 0)
-            form.N2->trigger();
-        else if (way == 1)
-            form.close();
-        else
-            form.windowHandle()->close();
-        QCOMPARE(form.count("N2Click"), way == 0 ? 1 : 0);
-        QCOMPARE(form.count("FormClose"), 1);
-        QCOMPARE(form.settingsSaved, QStringList { programFolder() + u"options.ini"_s });
-        QVERIFY(!form.isVisible());
-    }
-
-    void programFolderIsTheExecutablesUnlessTestsSetIt()
-    {
-        QCOMPARE(lw::GetProgramFolder(), programFolder());
-        lw::setProgramFolderForTests(QString());
-        QCOMPARE(lw::GetProgramFolder(), QCoreApplication::applicationDirPath() + u'/');
-    }
-
-    void baseFolderIsProgramFolderDataAndSubfolder_data()
-    {
-        QTest::addColumn<QString>("subfolder");
-        QTest::addColumn<QString>("tail");
-        QTest::newRow("default") << "construct"
-                                 << "Data/construct/";
-        QTest::newRow("empty gives two slashes") << ""
-                                                 << "Data//";
-        QTest::newRow("backslash separates folders") << "sets\\sub1"
-                                                     << "Data/sets/sub1/";
-        QTest::newRow("blanks kept") << " sub1 "
-                                     << "Data/ sub1 /";
-        QTest::newRow("cyrillic") << "базы"
-                                  << "Data/базы/";
-    }
-    void baseFolderIsProgramFolderDataAndSubfolder()
-    {
-        QFETCH(QString, subfolder);
-        QFETCH(QString, tail);
-        // Computed by FormShow from the subfolder box ...
-        {
-            TForm1 form;
-            form.Edit7->setText(subfolder);
-            form.FormShow();
-            QCOMPARE(form.BaseFolder, programFolder() + tail);
-        }
-        // ... and by every change of the box afterwards.
-        WatchedForm form;
-        form.FormShow();
-        form.Edit7->clear();
-        for (QChar ch : subfolder)
-            QTest::sendKeyEvent(QTest::Click, form.Edit7, Qt::Key_unknown, QString(ch), {});
-        QCOMPARE(form.Edit7->text(), subfolder);
-        QCOMPARE(form.BaseFolder, programFolder() + tail);
-        QCOMPARE(form.count("Edit7Change"), subfolder.size() + 1);
-    }
-
-    // --- which operations raise which handler ---
-
-    void settingAControlFromCodeRaisesItsChangeOnlyWhenTheValueChanges()
-    {
-        WatchedForm form;
-        form.FormShow();
-        form.Edit7->setText(QStringLiteral("construct"));
-        QCOMPARE(form.count("Edit7Change"), 0);
-        form.Edit7->setText(QStringLiteral("sub1"));
-        QCOMPARE(form.count("Edit7Change"), 1);
-        QCOMPARE(form.BaseFolder, programFolder() + u"Data/sub1/"_s);
-
-        form.Memo2->setLines(QStringLiteral("a.cat1\nb.cat2"));
-        QCOMPARE(form.count("Memo2Change"), 1);
-        form.Memo2->setLines(QStringLiteral("a.cat1\r\nb.cat2"));
-        form.Memo2->clear();
-        QCOMPARE(form.count("Memo2Change"), 1);
-        form.Memo2->appendLine(QStringLiteral("c.cat1"));
-        QCOMPARE(form.count("Memo2Change"), 2);
-        QCOMPARE(form.total(), 4); // FormShow, Edit7Change, two Memo2Change
-    }
-
-    void onlyTheUserSwitchingTabsRaisesTheTabChange()
-    {
-        WatchedForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        lw::selectPageQuietly(form.PageControl1, form.TabSheet2);
-        lw::selectPageQuietly(form.PageControl1, form.TabSheet1);
-        QCOMPARE(form.count("PageControl1Change"), 0);
-
-        form.Button1->setFocus();
-        QTest::keyClick(form.Button1, Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-        QCOMPARE(form.count("PageControl1Change"), 1);
-
-        QTabBar *bar = form.PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
-        QCOMPARE(form.count("PageControl1Change"), 2);
-        // Clicking the tab that is already active is no switch.
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-        QCOMPARE(form.count("PageControl1Change"), 2);
-    }
-
-    void listSelectionByTheUserRaisesTheClickButNotByCode_data()
-    {
-        QTest::addColumn<QString>("list");
-        QTest::addColumn<QString>("handler");
-        QTest::newRow("base list") << "ListBox1"
-                                   << "ListBox1Click";
-        QTest::newRow("macro panel list") << "ListBox2"
-                                          << "ListBox2Click";
-    }
-    void listSelectionByTheUserRaisesTheClickButNotByCode()
-    {
-        QFETCH(QString, list);
-        QFETCH(QString, handler);
-        WatchedForm form;
-        form.forwardBaseTab = false;
-        form.Panel1->show();
-        lw::selectPageQuietly(form.PageControl1, form.TabSheet2);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        auto *box = form.findChild<QListWidget *>(list);
-        {
-            const QSignalBlocker refill(box);
-            box->addItems({ QStringLiteral("adj"), QStringLiteral("nouns"), QStringLiteral("shablon") });
-        }
-        lw::setCurrentRowQuietly(box, 0);
-        QCOMPARE(form.count(qPrintable(handler)), 0);
-
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(2)).center());
-        QCOMPARE(box->currentRow(), 2);
-        QCOMPARE(form.count(qPrintable(handler)), 1);
-        QTest::keyClick(box, Qt::Key_Up);
-        QCOMPARE(box->currentRow(), 1);
-        QCOMPARE(form.count(qPrintable(handler)), 2);
-    }
-
-    void everyButtonRunsItsHandler_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("handler");
-        for (const char *pair :
-            { "Button1:Button1Click", "Button6:Button6Click", "ADD:ADDClick", "Button7:Button7Click",
-                "Button4:Button4Click", "Button2:Button2Click", "Button3:Button3Click", "Button5:Button5Click" }) {
-            const QStringList parts = QString::fromLatin1(pair).split(u':');
-            QTest::newRow(pair) << parts[0] << parts[1];
-        }
-    }
-    void everyButtonRunsItsHandler()
-    {
-        QFETCH(QString, button);
-        QFETCH(QString, handler);
-        WatchedForm form;
-        form.forwardBaseTab = false;
-        form.FormShow();
-        auto *b = form.findChild<QPushButton *>(button);
-        QVERIFY(b);
-        b->setEnabled(true);
-        b->click();
-        QCOMPARE(form.count(qPrintable(handler)), 1);
-        QCOMPARE(form.total(), 2); // FormShow and the handler
-    }
-
-    // --- generator tab ---
-
-    void generatorTakesTheTabsValuesAsRead()
-    {
-        TForm1 form;
-        form.FormShow();
-        form.Edit3->setText(QStringLiteral("<h2>"));
-        form.Edit4->setText(QStringLiteral("</h2>"));
-        form.Edit5->setText(QString());
-        form.Edit6->setText(QStringLiteral("{br}"));
-        form.Memo4->setText(QStringLiteral("---\n{br}"));
-        form.SpinEdit1->setText(QStringLiteral("abc"));
-        form.SpinEdit2->setText(QStringLiteral("$10"));
-        form.SpinEdit3->setText(QStringLiteral("900000000"));
-        form.SpinEdit4->setText(QStringLiteral("-7"));
-
-        const lw::GeneratorSettings s = form.generatorSettings();
-        QCOMPARE(s.headingOpen, QStringLiteral("<h2>"));
-        QCOMPARE(s.headingClose, QStringLiteral("</h2>"));
-        QCOMPARE(s.paragraphOpen, QString());
-        QCOMPARE(s.paragraphClose, QStringLiteral("{br}"));
-        QCOMPARE(s.articleSeparator, QStringLiteral("---\r\n{br}"));
-        QCOMPARE(s.sentencesLow, 1);
-        QCOMPARE(s.sentencesHigh, 16);
-        QCOMPARE(s.articleLow, 900000000);
-        QCOMPARE(s.articleHigh, -7);
-        QCOMPARE(s.baseFolder, programFolder() + u"Data/construct/"_s);
-    }
-
-    void generateFillsTheOutputWithArticlesOfTheSampleBases()
-    {
-        addSampleBases();
-        TForm1 form;
-        form.FormShow();
-        form.Memo1->setText(QStringLiteral("old text"));
-
-        lw::Random::setSeed(20240601);
-        form.Button1->click();
-        const QString text = form.Memo1->text();
-
-        lw::Random::setSeed(20240601);
-        lw::TextGenerator reference;
-        QCOMPARE(text, reference.GenerateText(10000, form.generatorSettings()));
-        QVERIFY(text.size() >= 10000);
-        QVERIFY(text.startsWith(QStringLiteral("<h1>")));
-        QVERIFY(text.contains(QStringLiteral("</h1>\r\n<p>")));
-        QVERIFY(text.contains(QStringLiteral("</p>\r\n\r\n\r\n<h1>"))); // an article ends: closer, separator
-        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
-        QVERIFY(!text.contains(u'{'));
-    }
-
-    void generateEmptiesTheOutputWhenNothingIsWritten_data()
-    {
-        QTest::addColumn<QString>("subfolder");
-        QTest::addColumn<int>("length");
-        QTest::newRow("length 0") << "construct" << 0;
-        QTest::newRow("no template") << "missing" << 10000;
-    }
-    void generateEmptiesTheOutputWhenNothingIsWritten()
-    {
-        QFETCH(QString, subfolder);
-        QFETCH(int, length);
-        addSampleBases();
-        TForm1 form;
-        form.FormShow();
-        form.Edit7->setText(subfolder);
-        form.SpinEdit5->setValue(length);
-        form.Memo1->setText(QStringLiteral("old text"));
-        form.Button1->click();
-        QCOMPARE(form.Memo1->text(), QString());
-    }
-
-    void cancellingALongGenerationKeepsTheOutput()
-    {
-        addSampleBases();
-        TForm1 form;
-        form.FormShow();
-        form.setProgressDelay(0);
-        form.SpinEdit5->setValue(3000000);
-        form.Memo1->setText(QStringLiteral("kept"));
-
-        bool dialogSeen = false;
-        // Runs at the first moment the generation lets events through: the user presses the cancel button.
-        QTimer::singleShot(0, &form, [&] {
-            auto *dialog = form.findChild<QProgressDialog *>();
-            QVERIFY(dialog);
-            dialogSeen = dialog->isVisible() && dialog->windowModality() == Qt::ApplicationModal;
-            auto *cancel = dialog->findChild<QPushButton *>();
-            QVERIFY(cancel);
-            cancel->click();
-        });
-        form.Button1->click();
-        QVERIFY(dialogSeen);
-        QCOMPARE(form.Memo1->text(), QStringLiteral("kept"));
-        QVERIFY(!form.findChild<QProgressDialog *>());
-
-        // The next generation runs to its end and replaces the output.
-        form.SpinEdit5->setValue(200000);
-        form.Button1->click();
-        QVERIFY(form.Memo1->text().size() >= 200000);
-        QVERIFY(!form.findChild<QProgressDialog *>());
-    }
-
-    void copyPutsTheWholeOutputOnTheClipboard_data()
-    {
-        QTest::addColumn<QString>("output");
-        QTest::newRow("text") << "<h1>Ёлка</h1>\r\n<p>Дом.</p>\r\n";
-        QTest::newRow("empty box puts an empty text") << "";
-    }
-    void copyPutsTheWholeOutputOnTheClipboard()
-    {
-        QFETCH(QString, output);
-        TForm1 form;
-        QApplication::clipboard()->setText(QStringLiteral("previous"));
-        form.Memo1->setText(output);
-        form.Button6->click();
-        QCOMPARE(QApplication::clipboard()->text(), output);
-    }
-
-    // --- failures that escape a handler ---
-
-    void anExceptionFromAHandlerIsShownAndTheProgramCarriesOn()
-    {
-        WatchedForm form;
-        form.Memo1->setText(QStringLiteral("x"));
-        form.throwOnCopy = true;
-        form.Button6->click();
-        QCOMPARE(m_dialogs->errors, QStringList { QStringLiteral("Cannot open clipboard: Access is denied") });
-        form.throwOnCopy = false;
-        form.Button6->click();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x"));
-
-        ThrowingObject object;
-        QEvent event(QEvent::User);
-        QCOMPARE(QCoreApplication::sendEvent(&object, &event), false);
-        QCOMPARE(m_dialogs->errors.last(), QStringLiteral("escaped from a handler"));
-        m_dialogs->shown.clear();
-    }
 };
 
 int main(int argc, char *argv[])
 {
     lw::LwApplication app(argc, argv);
-    TestApp test;
+    TestLayout test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_app.moc"
+#include "tst_layout.moc"

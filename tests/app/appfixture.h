@@ -1,0 +1,141 @@
+#pragma once
+
+// What the tests of the whole window share: the window with every handler watched, and a fixture giving each
+// test its own program folder and a message box stub that must stay unused unless the test says otherwise.
+
+#include "app/programfolder.h"
+#include "app/tform1.h"
+#include "dialogsstub.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+// The real window with every handler watched: each call is counted before the window's own handler runs.
+class WatchedForm : public TForm1
+{
+public:
+    QHash<QString, int> calls;
+    QStringList settingsLoaded;
+    QStringList settingsSaved;
+    bool throwOnCopy = false;
+    // Off: the base tab's handlers are only counted, for tests of which event raises which handler.
+    bool forwardBaseTab = true;
+
+    int count(const char *handler) const { return calls.value(QLatin1StringView(handler)); }
+    int total() const
+    {
+        int sum = 0;
+        for (int n : calls)
+            sum += n;
+        return sum;
+    }
+
+#define LW_WATCH(handler)                                                                                              \
+    void handler() override                                                                                            \
+    {                                                                                                                  \
+        ++calls[QStringLiteral(#handler)];                                                                             \
+        TForm1::handler();                                                                                             \
+    }
+#define LW_WATCH_BASE_TAB(handler)                                                                                     \
+    void handler() override                                                                                            \
+    {                                                                                                                  \
+        ++calls[QStringLiteral(#handler)];                                                                             \
+        if (forwardBaseTab)                                                                                            \
+            TForm1::handler();                                                                                         \
+    }
+    LW_WATCH(FormShow)
+    LW_WATCH(FormClose)
+    LW_WATCH(N2Click)
+    LW_WATCH(Button1Click)
+    LW_WATCH(Edit7Change)
+    LW_WATCH_BASE_TAB(PageControl1Change)
+    LW_WATCH_BASE_TAB(ADDClick)
+    LW_WATCH_BASE_TAB(Button7Click)
+    LW_WATCH_BASE_TAB(Button4Click)
+    LW_WATCH_BASE_TAB(ListBox1Click)
+    LW_WATCH_BASE_TAB(Memo2Change)
+    LW_WATCH_BASE_TAB(Button2Click)
+    LW_WATCH_BASE_TAB(Button3Click)
+    LW_WATCH_BASE_TAB(ListBox2Click)
+    LW_WATCH_BASE_TAB(Button5Click)
+#undef LW_WATCH
+#undef LW_WATCH_BASE_TAB
+
+    void Button6Click() override
+    {
+        ++calls[QStringLiteral("Button6Click")];
+        if (throwOnCopy)
+            throw std::runtime_error("Cannot open clipboard: Access is denied");
+        TForm1::Button6Click();
+    }
+    bool LoadSettings(const QString &path) override
+    {
+        settingsLoaded.append(path);
+        if (outOfMemoryWhileLoading) {
+            // Part of the file applied, then memory runs out.
+            Edit3->setText(QStringLiteral("<h2>"));
+            throw std::bad_alloc();
+        }
+        return TForm1::LoadSettings(path);
+    }
+    bool outOfMemoryWhileLoading = false;
+    bool SaveSettings(const QString &path) override
+    {
+        settingsSaved.append(path);
+        return TForm1::SaveSettings(path);
+    }
+};
+
+// Copies the files of one folder into another (made if missing); false if there was nothing to copy.
+inline bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QStringList names = QDir(from).entryList(QDir::Files);
+    for (const QString &name : names) {
+        if (!QFile::copy(from + u'/' + name, to + u'/' + name))
+            return false;
+    }
+    return !names.isEmpty();
+}
+
+// Each test's program folder and message boxes; the test class calls setUp() from init() and tearDown() from
+// cleanup(), which fails the test if a message box it did not expect was shown.
+class AppFixture
+{
+protected:
+    std::unique_ptr<QTemporaryDir> m_programFolder;
+    std::unique_ptr<DialogsStub> m_dialogs;
+
+    QString programFolder() const { return m_programFolder->path() + u'/'; }
+
+    // Program folder with the sample bases in Data/construct.
+    bool addSampleBases() const
+    {
+        return copyFolder(QStringLiteral(LW_SAMPLE_BASES), programFolder() + QStringLiteral("Data/construct"));
+    }
+
+    bool setUp()
+    {
+        m_programFolder = std::make_unique<QTemporaryDir>();
+        lw::setProgramFolderForTests(m_programFolder->path());
+        m_dialogs = std::make_unique<DialogsStub>();
+        return m_programFolder->isValid();
+    }
+    // The texts of the message boxes shown during the test.
+    QStringList tearDown()
+    {
+        const QStringList shown = m_dialogs->shown;
+        m_dialogs.reset();
+        lw::setProgramFolderForTests(QString());
+        m_programFolder.reset();
+        return shown;
+    }
+};

@@ -65,15 +65,17 @@ bool writeFileBytes(const QByteArray &path, const QByteArray &bytes, QString *er
 // inode, old content put back on failure. For tests, which cannot always make a folder refuse new files.
 bool writeFileInPlace(const QByteArray &path, const QByteArray &bytes, QString *errorText = nullptr);
 
-// The identity and state of a file as last seen, to tell whether another program changed it since.
+// The identity and content state of a file as last seen, to tell whether another program changed it since:
+// two stamps are equal when the path names the same file, of the same size and modification time. A change
+// of permissions alone changes no stamp.
 struct FileStamp
 {
     bool exists = false;
+    bool regular = false;
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0; // modification time, nanoseconds
-    qint64 changedNs = 0; // status change time, nanoseconds
     bool operator==(const FileStamp &) const = default;
 };
 // The stamp of the file a path names (symlinks followed).

@@ -294,18 +294,20 @@ bool reportFailure(const QString &why, QString *errorText)
         *errorText = why;
     return false;
 }
-} // namespace
 
-bool writeFileBytes(const QByteArray &path, const QByteArray &bytes, QString *errorText)
+// The one write path of both entry points; inPlaceOnly skips the replacing write (the tests' seam).
+bool writeFile(const QByteArray &path, const QByteArray &bytes, QString *errorText, bool inPlaceOnly)
 {
     try {
         QString why;
         Target target;
         if (!resolveTarget(path, target, why) || !writable(target, why))
             return reportFailure(why, errorText);
+        if (inPlaceOnly && !target.exists)
+            return reportFailure(QStringLiteral("no such file"), errorText);
         // Replacing the file would split hard links, or (for anyone but root) give the file a new owner.
-        const bool inPlace
-            = target.exists && (target.st.st_nlink > 1 || (::geteuid() != 0 && target.st.st_uid != ::geteuid()));
+        const bool inPlace = inPlaceOnly
+            || (target.exists && (target.st.st_nlink > 1 || (::geteuid() != 0 && target.st.st_uid != ::geteuid())));
         if (!inPlace) {
             switch (replaceThroughTemporary(target, bytes, why)) {
             case Replaced::Done:
@@ -324,21 +326,16 @@ bool writeFileBytes(const QByteArray &path, const QByteArray &bytes, QString *er
     }
 }
 
+} // namespace
+
+bool writeFileBytes(const QByteArray &path, const QByteArray &bytes, QString *errorText)
+{
+    return writeFile(path, bytes, errorText, false);
+}
+
 bool writeFileInPlace(const QByteArray &path, const QByteArray &bytes, QString *errorText)
 {
-    try {
-        QString why;
-        Target target;
-        if (!resolveTarget(path, target, why) || !writable(target, why))
-            return reportFailure(why, errorText);
-        if (!target.exists)
-            return reportFailure(QStringLiteral("no such file"), errorText);
-        if (!rewriteInPlace(target.path, bytes, why))
-            return reportFailure(why, errorText);
-        return true;
-    } catch (const std::bad_alloc &) {
-        return reportFailure(QStringLiteral("not enough memory"), errorText);
-    }
+    return writeFile(path, bytes, errorText, true);
 }
 
 } // namespace lw

@@ -16,8 +16,6 @@
 
 #include <exception>
 
-#include <sys/stat.h>
-
 namespace lw {
 
 void BaseTab::SetEditorEnabled(bool enabled)
@@ -47,14 +45,6 @@ QString changedOnDisk(const QString &path)
 
 namespace {
 
-// Whether the file is still the one loaded: same file, same size, same modification time. A change of its
-// permissions alone is no change of its text.
-bool sameFile(const FileStamp &a, const FileStamp &b)
-{
-    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
-        && a.modifiedNs == b.modifiedNs;
-}
-
 QString groupedNumber(qsizetype n)
 {
     QString digits = QString::number(n);
@@ -67,12 +57,8 @@ QString groupedNumber(qsizetype n)
 // gone, or is no regular file now, holds no text of anyone's that a write could overwrite.
 bool changedByOthers(const QByteArray &file, const FileStamp &loaded)
 {
-    struct stat st
-    {
-    };
-    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    return !sameFile(fileStamp(file), loaded);
+    const FileStamp now = fileStamp(file);
+    return now.exists && now.regular && now != loaded;
 }
 
 } // namespace
@@ -107,7 +93,7 @@ void BaseTab::OpenSelectedBase()
         // The user keeps an edit that would overwrite another program's change: the editor keeps it, and
         // the list shows its base again when it is listed.
         for (int row = 0; row < m_controls.ListBox1->count(); ++row) {
-            if (basePath(baseFolder(), m_controls.ListBox1->item(row)->text()) == PendingSavePath) {
+            if (entryFile(m_controls.ListBox1->item(row)) == m_pendingFile) {
                 setCurrentRowQuietly(m_controls.ListBox1, row);
                 break;
             }
@@ -176,10 +162,9 @@ BaseTab::WriteResult BaseTab::writeEditorTo(const QString &path, const QByteArra
 
 bool BaseTab::SavePendingBase()
 {
-    if (!PendingSavePath.isEmpty()) {
-        const QString path = PendingSavePath;
-        const QByteArray file = m_pendingFile;
-        const WriteResult result = writeEditorTo(path, file);
+    const QString path = PendingSavePath;
+    if (!path.isEmpty()) {
+        const WriteResult result = writeEditorTo(path, m_pendingFile);
         if (result == WriteResult::Declined)
             return false;
         // Forgotten also after a failure, before the message: a failed write is not tried again.
@@ -188,8 +173,6 @@ bool BaseTab::SavePendingBase()
         if (result == WriteResult::Failed)
             dialogs().message(BaseTabText::cannotSave(path));
     }
-    PendingSavePath.clear();
-    m_pendingFile.clear();
     return true;
 }
 

@@ -150,6 +150,7 @@ void BaseTab::Button7Click()
         return;
     // The edit of the base being deleted must not bring its file back.
     PendingSavePath.clear();
+    m_pendingFile.clear();
     // The entry's own file, not another one whose name differs only in case. A file that cannot be
     // deleted simply reappears in the list.
     deleteBaseFile(selectedBaseFile());

@@ -471,6 +471,29 @@ private slots:
         QCOMPARE(f.baseText(u"a.txt"_s), mine);
         QCOMPARE(w.Memo2->text(), u"бэ.cat1\r\n"_s);
     }
+
+    void aKeptEditStaysWithItsOwnFileWhenTwoEntriesShowOneName()
+    {
+        BaseTabFixture f;
+        f.addBase(u"Dup.txt"_s, u"большая.cat1\r\n"_s);
+        f.addBase(u"dup.txt"_s, u"малая.cat1\r\n"_s);
+        f.addBase(u"b.txt"_s, u"бэ.cat1\r\n"_s);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        // The entry of Dup.txt, whichever of the two it is in directory order.
+        const QByteArray upper = QFile::encodeName(f.folder() + u"Dup.txt"_s);
+        for (int row = 0; row < w.ListBox1->count() && f.tab().selectedBaseFile() != upper; ++row)
+            w.ListBox1->setCurrentRow(row); // as a click would: the base opens
+        QCOMPARE(f.tab().selectedBaseFile(), upper);
+        QCOMPARE(w.Memo2->text(), u"большая.cat1\r\n"_s);
+        f.typeIntoEditor(u"моё"_s);
+        QVERIFY(f.writeFile(f.folder() + u"Dup.txt"_s, u"чужое.cat1\r\n"_s));
+
+        f.dialogs.answers = { false };
+        QVERIFY(f.clickBase(u"b"_s));
+        QCOMPARE(f.tab().selectedBaseFile(), upper);
+        QCOMPARE(w.Memo2->text(), u"большая.cat1\r\nмоё"_s);
+    }
 };
 
 QTEST_MAIN(TestBaseEditor)

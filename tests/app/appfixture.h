@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -129,13 +130,13 @@ protected:
         m_dialogs = std::make_unique<DialogsStub>();
         return m_programFolder->isValid();
     }
-    // The texts of the message boxes shown during the test.
-    QStringList tearDown()
+    // Ends the test's set-up; no test expects a message box unless it says so (and then clears what it saw).
+    void tearDown()
     {
         const QStringList shown = m_dialogs->shown;
         m_dialogs.reset();
         lw::setProgramFolderForTests(QString());
         m_programFolder.reset();
-        return shown;
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
     }
 };

@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -196,6 +197,112 @@ void createPanelControls(lw::Form1Controls &controls, QWidget *panel)
     }
 }
 
+// One control of the base tab: the member it goes to (which gives its kind), its name, the panel that holds
+// it, how it is placed there, its size across that placement, its caption or initial text, and its hint.
+// Each panel is a column: a Fill control takes the room left over, a Stacked one runs across the full width
+// under it with a fixed height, and a Beside one stands along the left edge of the upper part, fixed in width.
+struct BaseTabControl
+{
+    using List = QListWidget *lw::Form1Controls::*;
+    using Edit = QLineEdit *lw::Form1Controls::*;
+    using Button = QPushButton *lw::Form1Controls::*;
+    using Memo = lw::MemoBox *lw::Form1Controls::*;
+    using Combo = QComboBox *lw::Form1Controls::*;
+    enum Place { Fill, Stacked, Beside };
+
+    std::variant<List, Edit, Button, Memo, Combo> control;
+    const char *name;
+    QFrame *lw::Form1Controls::*panel;
+    Place place;
+    int size = 0;
+    const char16_t *text = u"";
+    const char16_t *hint = nullptr;
+};
+
+// The base list, the editor and the macro panel, each panel's controls from top to bottom.
+const BaseTabControl BaseTabControls[] = {
+    { &Controls::ListBox1, "ListBox1", &Controls::Panel3, BaseTabControl::Fill },
+    { &Controls::Edit7, "Edit7", &Controls::Panel3, BaseTabControl::Stacked, EditHeight, u"construct",
+        u"имя подпапки с базами" },
+    { &Controls::Edit1, "Edit1", &Controls::Panel3, BaseTabControl::Stacked, EditHeight, u"data",
+        u"имя добавляемой базы" },
+    { &Controls::ADD, "ADD", &Controls::Panel3, BaseTabControl::Stacked, ButtonHeight, u"ADD", u"добавить базу" },
+    { &Controls::Button7, "Button7", &Controls::Panel3, BaseTabControl::Stacked, ButtonHeight, u"DELETE",
+        u"удалить выбранную базу" },
+    { &Controls::Button4, "Button4", &Controls::Panel3, BaseTabControl::Stacked, ButtonHeight, u"RELOAD",
+        u"перезагрузить базы" },
+    { &Controls::Button2, "Button2", &Controls::Panel3, BaseTabControl::Stacked, ButtonHeight, u"SAVE",
+        u"сохранить выбранную базу (при смене баз сохранение происходит автоматически)" },
+    { &Controls::Memo2, "Memo2", &Controls::Panel4, BaseTabControl::Fill },
+    { &Controls::Memo3, "Memo3", &Controls::Panel4, BaseTabControl::Stacked, 156 },
+    { &Controls::Edit2, "Edit2", &Controls::Panel4, BaseTabControl::Stacked, EditHeight, u".cat1", u"cat" },
+    { &Controls::Button3, "Button3", &Controls::Panel4, BaseTabControl::Stacked, ButtonHeight,
+        u"добавить в базу строки из верхнего окна с присвоением указанной cat каждой строке" },
+    { &Controls::ListBox2, "ListBox2", &Controls::Panel1, BaseTabControl::Beside, 97 },
+    { &Controls::Memo5, "Memo5", &Controls::Panel1, BaseTabControl::Fill },
+    { &Controls::ComboBox1, "ComboBox1", &Controls::Panel1, BaseTabControl::Stacked, EditHeight, u"", u"cat" },
+    { &Controls::Button5, "Button5", &Controls::Panel1, BaseTabControl::Stacked, ButtonHeight, u"<<<",
+        u"добавить в шаблон (на место курсора) макрос выбранной базы с присвоением cat" },
+};
+
+QWidget *createBaseTabControl(lw::Form1Controls &controls, const BaseTabControl &row, QWidget *panel)
+{
+    const QString text = QString::fromUtf16(row.text);
+    if (auto *member = std::get_if<BaseTabControl::List>(&row.control)) {
+        auto *list = controls.*(*member) = named(new QListWidget(panel), row.name);
+        list->setUniformItemSizes(true);
+        list->setSortingEnabled(false);
+        return list;
+    }
+    if (auto *member = std::get_if<BaseTabControl::Edit>(&row.control))
+        return controls.*(*member) = edit(panel, row.name, text);
+    if (auto *member = std::get_if<BaseTabControl::Button>(&row.control))
+        return controls.*(*member) = button(panel, row.name, text);
+    if (auto *member = std::get_if<BaseTabControl::Memo>(&row.control))
+        return controls.*(*member) = memo(panel, row.name, true);
+    auto *combo = controls.*std::get<BaseTabControl::Combo>(row.control) = named(new QComboBox(panel), row.name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+// Creates the controls of the table and lays each panel out as a column.
+void createBaseTabControls(lw::Form1Controls &controls)
+{
+    QHash<QFrame *, QVBoxLayout *> columns;
+    QHash<QFrame *, QHBoxLayout *> upperParts;
+    for (const BaseTabControl &row : BaseTabControls) {
+        QFrame *panel = controls.*row.panel;
+        QVBoxLayout *&panelColumn = columns[panel];
+        if (!panelColumn)
+            panelColumn = column(panel);
+        QWidget *created = createBaseTabControl(controls, row, panel);
+        if (row.hint)
+            lw::setHint(created, QString::fromUtf16(row.hint));
+        QHBoxLayout *upper = upperParts.value(panel);
+        switch (row.place) {
+        case BaseTabControl::Beside:
+            upper = upperParts[panel] = new QHBoxLayout;
+            upper->setContentsMargins(0, 0, 0, 0);
+            upper->setSpacing(0);
+            panelColumn->addLayout(upper, 1);
+            created->setFixedWidth(row.size);
+            upper->addWidget(created);
+            break;
+        case BaseTabControl::Fill:
+            if (upper)
+                upper->addWidget(created, 1);
+            else
+                panelColumn->addWidget(created, 1);
+            break;
+        case BaseTabControl::Stacked:
+            created->setFixedHeight(row.size);
+            panelColumn->addWidget(created);
+            break;
+        }
+    }
+}
+
 void chainTabOrder(std::initializer_list<QWidget *> widgets)
 {
     QWidget *previous = nullptr;
@@ -269,84 +376,27 @@ void TForm1::createBaseTab()
     tab->addWidget(Panel4, 1);
     tab->addWidget(Panel1);
 
-    // Base list and its buttons
-    ListBox1 = named(new QListWidget(Panel3), "ListBox1");
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setSortingEnabled(false);
+    createBaseTabControls(*this);
+
+    // What the table does not say: initial states, list drawing, the combo box's items, the editor's colours.
     auto *listBox1Delegate = new lw::ListItemDelegate(ListRowHeight, ListBox1);
     listBox1Delegate->setPainter([this](QPainter *painter, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) { ListBox1DrawItem(painter, option, index); });
     ListBox1->setItemDelegate(listBox1Delegate);
-    Edit7 = fixedHeight(edit(Panel3, "Edit7", QStringLiteral("construct")), EditHeight);
-    lw::setHint(Edit7, QStringLiteral("имя подпапки с базами"));
-    Edit1 = fixedHeight(edit(Panel3, "Edit1", QStringLiteral("data")), EditHeight);
-    lw::setHint(Edit1, QStringLiteral("имя добавляемой базы"));
-    ADD = fixedHeight(button(Panel3, "ADD", QStringLiteral("ADD")), ButtonHeight);
-    lw::setHint(ADD, QStringLiteral("добавить базу"));
-    Button7 = fixedHeight(button(Panel3, "Button7", QStringLiteral("DELETE")), ButtonHeight);
-    lw::setHint(Button7, QStringLiteral("удалить выбранную базу"));
-    Button4 = fixedHeight(button(Panel3, "Button4", QStringLiteral("RELOAD")), ButtonHeight);
-    lw::setHint(Button4, QStringLiteral("перезагрузить базы"));
-    Button2 = fixedHeight(button(Panel3, "Button2", QStringLiteral("SAVE")), ButtonHeight);
-    lw::setHint(
-        Button2, QStringLiteral("сохранить выбранную базу (при смене баз сохранение происходит автоматически)"));
+    ListBox2->setItemDelegate(new lw::ListItemDelegate(ListRowHeight, ListBox2));
     Button2->setEnabled(false);
-    QVBoxLayout *left = column(Panel3);
-    left->addWidget(ListBox1, 1);
-    for (QWidget *w : { static_cast<QWidget *>(Edit7), static_cast<QWidget *>(Edit1), static_cast<QWidget *>(ADD),
-             static_cast<QWidget *>(Button7), static_cast<QWidget *>(Button4), static_cast<QWidget *>(Button2) })
-        left->addWidget(w);
-
-    // Base editor
-    Memo2 = memo(Panel4, "Memo2", true);
     Memo2->setEnabled(false);
     // The closed editor may show why a base could not be loaded: its text stays readable.
     QPalette memo2Palette = Memo2->palette();
     memo2Palette.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
     Memo2->setPalette(memo2Palette);
-    Memo3 = fixedHeight(memo(Panel4, "Memo3", true), 156);
-    Edit2 = fixedHeight(edit(Panel4, "Edit2", QStringLiteral(".cat1")), EditHeight);
-    lw::setHint(Edit2, QStringLiteral("cat"));
-    Button3 = fixedHeight(
-        button(Panel4, "Button3",
-            QStringLiteral("добавить в базу строки из верхнего окна с присвоением указанной cat каждой строке")),
-        ButtonHeight);
-    // Its long caption must not make the window wider when the base tab opens: a narrow window cuts it.
+    // Button3's long caption must not make the window wider when the base tab opens: a narrow window cuts it.
     Button3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    QVBoxLayout *middle = column(Panel4);
-    middle->addWidget(Memo2, 1);
-    middle->addWidget(Memo3);
-    middle->addWidget(Edit2);
-    middle->addWidget(Button3);
-
-    // Macro panel
-    ListBox2 = named(new QListWidget(Panel1), "ListBox2");
-    ListBox2->setFixedWidth(97);
-    ListBox2->setUniformItemSizes(true);
-    ListBox2->setSortingEnabled(false);
-    ListBox2->setItemDelegate(new lw::ListItemDelegate(ListRowHeight, ListBox2));
-    Memo5 = memo(Panel1, "Memo5", true);
     Memo5->setReadOnly(true);
-    ComboBox1 = fixedHeight(named(new QComboBox(Panel1), "ComboBox1"), EditHeight);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     for (int i = 1; i <= 14; ++i)
         ComboBox1->addItem(QString::number(i));
     ComboBox1->setMaxVisibleItems(14);
     ComboBox1->setCurrentIndex(0);
-    lw::setHint(ComboBox1, QStringLiteral("cat"));
-    Button5 = fixedHeight(button(Panel1, "Button5", QStringLiteral("<<<")), ButtonHeight);
-    lw::setHint(
-        Button5, QStringLiteral("добавить в шаблон (на место курсора) макрос выбранной базы с присвоением cat"));
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    top->addWidget(ListBox2);
-    top->addWidget(Memo5, 1);
-    QVBoxLayout *right = column(Panel1);
-    right->addLayout(top, 1);
-    right->addWidget(ComboBox1);
-    right->addWidget(Button5);
 }
 
 void TForm1::setTabOrders()

@@ -6,7 +6,7 @@
 //
 // The folder is made once and kept when given, so later runs measure the listing alone.
 
-#include "app/programfolder.h"
+#include "settings/programfolder.h"
 #include "app/tform1.h"
 #include "controls/memobox.h"
 

@@ -7,6 +7,7 @@
 // (for profiling);
 // --reuse-memory lets later rounds reuse the pages of earlier ones instead of starting from fresh pages.
 
+#include "common/corpus.h"
 #include "generator/generatetext.h"
 #include "generator/lineformat.h"
 #include "referencegenerator.h"
@@ -27,13 +28,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using namespace bench;
 
-constexpr int TemplateCategories = 20;
-constexpr int FramesPerCategory = 50;
-constexpr int BaseCount = 30;
-constexpr int BaseCategories = 20;
-constexpr int PhrasesPerCategory = 200;
+namespace {
 
 // Peak resident memory of the process in bytes, from VmHWM.
 qint64 peakResident()
@@ -66,85 +63,6 @@ bool resetPeakResident()
     QFile clear(u"/proc/self/clear_refs"_s);
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
-
-class Corpus
-{
-public:
-    explicit Corpus(const QString &folder)
-        : m_folder(folder)
-    {
-    }
-
-    void write()
-    {
-        std::mt19937 rng(17);
-        auto pick = [&rng](int n) { return int(rng() % uint32_t(n)); };
-        const QStringList syllables = { u"ка"_s, u"ло"_s, u"ми"_s, u"ра"_s, u"то"_s, u"не"_s, u"ве"_s, u"су"_s, u"da"_s,
-            u"ro"_s, u"ni"_s, u"te"_s, u"по"_s, u"зе"_s, u"ль"_s, u"ён"_s };
-        auto word = [&] {
-            QString w;
-            for (int i = 2 + pick(3); i > 0; --i)
-                w += syllables.at(pick(syllables.size()));
-            return w;
-        };
-        auto words = [&](int count) {
-            QString text;
-            for (int i = 0; i < count; ++i)
-                text += (i ? u" "_s : QString()) + word();
-            return text;
-        };
-        auto macro = [&](int minBase) {
-            const int base = minBase + pick(BaseCount - minBase);
-            QString name = u"base%1"_s.arg(base);
-            if (pick(4) == 0)
-                name[0] = u'B';
-            return lw::makeMacro(name, 1 + pick(BaseCategories));
-        };
-
-        QStringList templ;
-        for (int category = 1; category <= TemplateCategories; ++category) {
-            for (int f = 0; f < FramesPerCategory; ++f) {
-                QString frame = words(1 + pick(3));
-                for (int m = pick(5); m > 0; --m)
-                    frame += u' ' + macro(0) + u' ' + words(pick(3));
-                templ << lw::makeTaggedLine(frame + u'.', category);
-            }
-        }
-        save(u"shablon.txt"_s, templ);
-
-        for (int b = 0; b < BaseCount; ++b) {
-            QStringList lines;
-            for (int category = 1; category <= BaseCategories; ++category) {
-                for (int p = 0; p < PhrasesPerCategory; ++p) {
-                    QString phrase = words(1 + pick(2));
-                    // Some phrases hold a macro of a later base, so nesting ends.
-                    if (b + 1 < BaseCount && pick(10) == 0)
-                        phrase += u' ' + macro(b + 1);
-                    lines << lw::makeTaggedLine(phrase, category);
-                    m_phrases << lw::splitTaggedLine(lines.last()).text.toString();
-                }
-            }
-            save(u"base%1.txt"_s.arg(b), lines);
-        }
-    }
-
-    const QStringList &phrases() const { return m_phrases; }
-
-private:
-    void save(const QString &name, const QStringList &lines)
-    {
-        QString text;
-        for (const QString &line : lines)
-            text += line + u"\r\n"_s;
-        if (!lw::writeTextFile(m_folder + name, text)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(m_folder + name));
-            std::exit(1);
-        }
-    }
-
-    QString m_folder;
-    QStringList m_phrases;
-};
 
 // Time this thread spent on the CPU (user and system), which a busy shared machine disturbs far less
 // than wall-clock time.

@@ -70,8 +70,8 @@ void print(const char *name, const Figures &f)
 
 void write(const QString &path, const QString &text)
 {
-    if (!lw::writeTextFile(path, text)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (const lw::WriteResult written = lw::writeTextFile(path, text); !written) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(written.error));
         std::exit(1);
     }
 }

@@ -8,7 +8,7 @@
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
 #include "controls/spinedit.h"
-#include "programfolder.h"
+#include "settings/programfolder.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -7,6 +7,8 @@
 #include "controls/memobox.h"
 #include "controls/panelscroller.h"
 #include "controls/spinedit.h"
+#include "settings/settingsfile.h"
+#include "text/conversion.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -28,7 +30,6 @@
 
 namespace {
 
-constexpr int SpinMaximum = 777777777;
 constexpr int ButtonHeight = 25;
 constexpr int EditHeight = 21;
 constexpr int ListRowHeight = 13;
@@ -67,7 +68,7 @@ lw::SpinEdit *spinEdit(QWidget *parent, const char *name, int value, int minimum
 {
     auto *s = named(new lw::SpinEdit(parent), name);
     s->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    s->setRange(minimum, SpinMaximum);
+    s->setRange(minimum, lw::Settings::SpinMaximum);
     s->setValue(value);
     return s;
 }
@@ -131,8 +132,8 @@ QVBoxLayout *column(QWidget *owner)
 }
 
 // One control of the generator tab's settings panel: the member it goes to (which gives its kind), its name,
-// its position and size (a label takes the size of its caption), its caption or initial text, its initial
-// value and lowest value (spin edits), and its hint.
+// its position and size (a label takes the size of its caption), a label's caption, and its hint. A box's
+// initial text and a spin edit's minimum are those of its entry in the settings file's table.
 struct PanelControl
 {
     using Label = QLabel *lw::Form1Controls::*;
@@ -144,8 +145,6 @@ struct PanelControl
     const char *name;
     QRect geometry;
     const char16_t *text = u"";
-    int value = 0;
-    int minimum = 0;
     const char16_t *hint = nullptr;
 };
 
@@ -154,22 +153,22 @@ using Controls = lw::Form1Controls;
 // The settings panel Panel2, in the order its controls are created.
 const PanelControl PanelControls[] = {
     { &Controls::Label4, "Label4", { 6, 6, 0, 0 }, u"длина генерируемого текста" },
-    { &Controls::SpinEdit5, "SpinEdit5", { 6, 25, 248, 22 }, u"", 10000, 0 },
-    { &Controls::Label1, "Label1", { 6, 53, 0, 0 }, u"во что брать строки заголовков", 0, 0,
+    { &Controls::SpinEdit5, "SpinEdit5", { 6, 25, 248, 22 } },
+    { &Controls::Label1, "Label1", { 6, 53, 0, 0 }, u"во что брать строки заголовков",
         u"определяются как .cat1 в базе shablon" },
-    { &Controls::Edit3, "Edit3", { 6, 72, 121, 21 }, u"<h1>" },
-    { &Controls::Edit4, "Edit4", { 133, 72, 121, 21 }, u"</h1>{br}" },
+    { &Controls::Edit3, "Edit3", { 6, 72, 121, 21 } },
+    { &Controls::Edit4, "Edit4", { 133, 72, 121, 21 } },
     { &Controls::Label2, "Label2", { 6, 99, 0, 0 }, u"количество предложений на каждый абзац" },
-    { &Controls::SpinEdit1, "SpinEdit1", { 6, 118, 121, 22 }, u"", 3, 1, u"от" },
-    { &Controls::SpinEdit2, "SpinEdit2", { 133, 118, 121, 22 }, u"", 5, 1, u"до" },
+    { &Controls::SpinEdit1, "SpinEdit1", { 6, 118, 121, 22 }, u"", u"от" },
+    { &Controls::SpinEdit2, "SpinEdit2", { 133, 118, 121, 22 }, u"", u"до" },
     { &Controls::Label6, "Label6", { 6, 146, 0, 0 }, u"во что брать каждый абзац" },
-    { &Controls::Edit5, "Edit5", { 6, 165, 121, 21 }, u"<p>" },
-    { &Controls::Edit6, "Edit6", { 133, 165, 121, 21 }, u"</p>{br}" },
+    { &Controls::Edit5, "Edit5", { 6, 165, 121, 21 } },
+    { &Controls::Edit6, "Edit6", { 133, 165, 121, 21 } },
     { &Controls::Label3, "Label3", { 6, 192, 0, 0 }, u"количество символов на каждую статью" },
-    { &Controls::SpinEdit3, "SpinEdit3", { 6, 211, 121, 22 }, u"", 5000, 1, u"от" },
-    { &Controls::SpinEdit4, "SpinEdit4", { 133, 211, 121, 22 }, u"", 7000, 1, u"до" },
+    { &Controls::SpinEdit3, "SpinEdit3", { 6, 211, 121, 22 }, u"", u"от" },
+    { &Controls::SpinEdit4, "SpinEdit4", { 133, 211, 121, 22 }, u"", u"до" },
     { &Controls::Label5, "Label5", { 6, 239, 0, 0 }, u"чем разделять статьи" },
-    { &Controls::Memo4, "Memo4", { 6, 258, 248, 89 }, u"{br}\r\n" },
+    { &Controls::Memo4, "Memo4", { 6, 258, 248, 89 } },
     { &Controls::Label7, "Label7", { 6, 353, 0, 0 }, u"используйте {br} для вставки переноса строки" },
 };
 
@@ -177,13 +176,14 @@ const PanelControl PanelControls[] = {
 void createPanelControls(lw::Form1Controls &controls, QWidget *panel)
 {
     for (const PanelControl &row : PanelControls) {
-        const QString text = QString::fromUtf16(row.text);
+        const lw::Settings::Entry *entry = lw::Settings::entryFor(QString::fromLatin1(row.name));
+        const QString text = entry ? entry->initialText : QString::fromUtf16(row.text);
         QWidget *created = nullptr;
         lw::MemoBox *box = nullptr;
         if (auto *member = std::get_if<PanelControl::Label>(&row.control))
             created = controls.*(*member) = label(panel, row.name, text, row.geometry.left(), row.geometry.top());
         else if (auto *member = std::get_if<PanelControl::Spin>(&row.control))
-            created = controls.*(*member) = spinEdit(panel, row.name, row.value, row.minimum);
+            created = controls.*(*member) = spinEdit(panel, row.name, *lw::textToInt(text), entry->minimum);
         else if (auto *member = std::get_if<PanelControl::Edit>(&row.control))
             created = controls.*(*member) = edit(panel, row.name, text);
         else if (auto *member = std::get_if<PanelControl::Memo>(&row.control))
@@ -198,7 +198,8 @@ void createPanelControls(lw::Form1Controls &controls, QWidget *panel)
 }
 
 // One control of the base tab: the member it goes to (which gives its kind), its name, the panel that holds
-// it, how it is placed there, its size across that placement, its caption or initial text, and its hint.
+// it, how it is placed there, its size across that placement, its caption (an edit box: the initial text of
+// its entry in the settings file), and its hint.
 // Each panel is a column: a Fill control takes the room left over, a Stacked one runs across the full width
 // under it with a fixed height, and a Beside one stands along the left edge of the upper part, fixed in width.
 struct BaseTabControl
@@ -222,10 +223,9 @@ struct BaseTabControl
 // The base list, the editor and the macro panel, each panel's controls from top to bottom.
 const BaseTabControl BaseTabControls[] = {
     { &Controls::ListBox1, "ListBox1", &Controls::Panel3, BaseTabControl::Fill },
-    { &Controls::Edit7, "Edit7", &Controls::Panel3, BaseTabControl::Stacked, EditHeight, u"construct",
+    { &Controls::Edit7, "Edit7", &Controls::Panel3, BaseTabControl::Stacked, EditHeight, u"",
         u"имя подпапки с базами" },
-    { &Controls::Edit1, "Edit1", &Controls::Panel3, BaseTabControl::Stacked, EditHeight, u"data",
-        u"имя добавляемой базы" },
+    { &Controls::Edit1, "Edit1", &Controls::Panel3, BaseTabControl::Stacked, EditHeight, u"", u"имя добавляемой базы" },
     { &Controls::ADD, "ADD", &Controls::Panel3, BaseTabControl::Stacked, ButtonHeight, u"ADD", u"добавить базу" },
     { &Controls::Button7, "Button7", &Controls::Panel3, BaseTabControl::Stacked, ButtonHeight, u"DELETE",
         u"удалить выбранную базу" },
@@ -235,7 +235,7 @@ const BaseTabControl BaseTabControls[] = {
         u"сохранить выбранную базу (при смене баз сохранение происходит автоматически)" },
     { &Controls::Memo2, "Memo2", &Controls::Panel4, BaseTabControl::Fill },
     { &Controls::Memo3, "Memo3", &Controls::Panel4, BaseTabControl::Stacked, 156 },
-    { &Controls::Edit2, "Edit2", &Controls::Panel4, BaseTabControl::Stacked, EditHeight, u".cat1", u"cat" },
+    { &Controls::Edit2, "Edit2", &Controls::Panel4, BaseTabControl::Stacked, EditHeight, u"", u"cat" },
     { &Controls::Button3, "Button3", &Controls::Panel4, BaseTabControl::Stacked, ButtonHeight,
         u"добавить в базу строки из верхнего окна с присвоением указанной cat каждой строке" },
     { &Controls::ListBox2, "ListBox2", &Controls::Panel1, BaseTabControl::Beside, 97 },
@@ -247,7 +247,8 @@ const BaseTabControl BaseTabControls[] = {
 
 QWidget *createBaseTabControl(lw::Form1Controls &controls, const BaseTabControl &row, QWidget *panel)
 {
-    const QString text = QString::fromUtf16(row.text);
+    const lw::Settings::Entry *entry = lw::Settings::entryFor(QString::fromLatin1(row.name));
+    const QString text = entry ? entry->initialText : QString::fromUtf16(row.text);
     if (auto *member = std::get_if<BaseTabControl::List>(&row.control)) {
         auto *list = controls.*(*member) = named(new QListWidget(panel), row.name);
         list->setUniformItemSizes(true);

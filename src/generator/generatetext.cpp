@@ -196,19 +196,30 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
     // Running out of memory anywhere ends the generation like a pick that yields nothing: the whole steps
     // written so far are the text. A cancel ends it the same way.
     try {
+        const bool reuseFiles = m_keepFiles && m_filesKept && settings.baseFolder == m_baseFolder;
+        m_filesKept = false;
         setSettings(settings);
         // A generation starts at category 1 with an empty cache and the template as it is on disk now;
-        // without a template, or without a line in it, the text stays empty.
+        // without a template, or without a line in it, the text stays empty. A generator that keeps its
+        // files starts from those the last generation loaded instead, which gives the same text.
         CurrentCategory = 1;
-        ClearBaseCache();
-        if (!loadTemplate() || TemplateLines.count() == 0 || length <= 0)
+        if (!reuseFiles) {
+            ClearBaseCache();
+            if (!loadTemplate())
+                return {};
+        }
+        if (TemplateLines.count() == 0 || length <= 0)
             return {};
+        m_filesKept = m_keepFiles;
         text.reserve(qMin(m_target + ReserveSlack, m_ceiling));
         writeSteps(length, settings, text);
     } catch (const Cancelled &) {
+        // A base may have been left half loaded: the next generation starts afresh.
+        m_filesKept = false;
         m_cancelled = true;
         text.truncate(m_written);
     } catch (const std::bad_alloc &) {
+        m_filesKept = false;
         text.truncate(m_written);
     }
 

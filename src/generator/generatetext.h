@@ -107,6 +107,11 @@ public:
     void ExpandMacros(QStringView line, QString &text, Storage storage = Storage::Transient);
     void ClearBaseCache();
 
+    // Keeps the template and the bases one generation loaded for the next (same base folder), instead of
+    // reading them again: for a batch, whose reader serves each file's first content to every document, so
+    // that a generator that keeps its files makes the same texts as a fresh one for each document.
+    void setKeepFiles(bool keep) { m_keepFiles = keep; }
+
     void setTextCeiling(qsizetype ceiling) { m_ceiling = ceiling; }
     qsizetype textCeiling() const { return m_ceiling; }
     // Replaces the file reader (tests: counting reads, failing them); an empty reader restores readText.
@@ -175,6 +180,8 @@ private:
     bool m_headingsFilled = false;
     bool m_cancelled = false;
     bool m_stoppedAtCeiling = false;
+    bool m_keepFiles = false;
+    bool m_filesKept = false; // the last generation loaded its files whole, and keeps them
     qsizetype m_ceiling = DefaultTextCeiling;
     TextReader m_reader;
     // One lookup serves a generation (the folder is scanned at most once); reset with the base cache.

@@ -1,37 +1,64 @@
 #include "settingsfile.h"
 
 #include "text/conversion.h"
+#include "text/memocontent.h"
 #include "text/textfile.h"
 #include "text/textlist.h"
 
+#include <algorithm>
 #include <exception>
+
+using namespace Qt::StringLiterals;
 
 namespace lw::Settings {
 
 namespace {
 
-// Every entry of the file, in the order they are written: the control, its tag, the kind of its value.
+// Every entry of the file, in the order they are written: the control, its tag, the kind of its value,
+// the control's initial text and, for a spin edit, its minimum.
 const QList<Entry> &entries()
 {
     static const QList<Entry> table = {
-        { QStringLiteral("Edit7"), QStringLiteral("F1_E7"), Kind::Text },
-        { QStringLiteral("SpinEdit5"), QStringLiteral("F1_SE5"), Kind::Integer },
-        { QStringLiteral("Edit3"), QStringLiteral("F1_E3"), Kind::Text },
-        { QStringLiteral("Edit4"), QStringLiteral("F1_E4"), Kind::Text },
-        { QStringLiteral("SpinEdit1"), QStringLiteral("F1_SE1"), Kind::Integer },
-        { QStringLiteral("SpinEdit2"), QStringLiteral("F1_SE2"), Kind::Integer },
-        { QStringLiteral("Edit5"), QStringLiteral("F1_E5"), Kind::Text },
-        { QStringLiteral("Edit6"), QStringLiteral("F1_E6"), Kind::Text },
-        { QStringLiteral("SpinEdit3"), QStringLiteral("F1_SE3"), Kind::Integer },
-        { QStringLiteral("SpinEdit4"), QStringLiteral("F1_SE4"), Kind::Integer },
-        { QStringLiteral("Memo4"), QStringLiteral("F1_M4"), Kind::Text },
-        { QStringLiteral("Edit1"), QStringLiteral("F1_E1"), Kind::Text },
-        { QStringLiteral("Edit2"), QStringLiteral("F1_E2"), Kind::Text },
+        { QStringLiteral("Edit7"), QStringLiteral("F1_E7"), Kind::Text, u"construct"_s, 0 },
+        { QStringLiteral("SpinEdit5"), QStringLiteral("F1_SE5"), Kind::Integer, u"10000"_s, 0 },
+        { QStringLiteral("Edit3"), QStringLiteral("F1_E3"), Kind::Text, u"<h1>"_s, 0 },
+        { QStringLiteral("Edit4"), QStringLiteral("F1_E4"), Kind::Text, u"</h1>{br}"_s, 0 },
+        { QStringLiteral("SpinEdit1"), QStringLiteral("F1_SE1"), Kind::Integer, u"3"_s, 1 },
+        { QStringLiteral("SpinEdit2"), QStringLiteral("F1_SE2"), Kind::Integer, u"5"_s, 1 },
+        { QStringLiteral("Edit5"), QStringLiteral("F1_E5"), Kind::Text, u"<p>"_s, 0 },
+        { QStringLiteral("Edit6"), QStringLiteral("F1_E6"), Kind::Text, u"</p>{br}"_s, 0 },
+        { QStringLiteral("SpinEdit3"), QStringLiteral("F1_SE3"), Kind::Integer, u"5000"_s, 1 },
+        { QStringLiteral("SpinEdit4"), QStringLiteral("F1_SE4"), Kind::Integer, u"7000"_s, 1 },
+        { QStringLiteral("Memo4"), QStringLiteral("F1_M4"), Kind::Text, u"{br}\r\n"_s, 0 },
+        { QStringLiteral("Edit1"), QStringLiteral("F1_E1"), Kind::Text, u"data"_s, 0 },
+        { QStringLiteral("Edit2"), QStringLiteral("F1_E2"), Kind::Text, u".cat1"_s, 0 },
     };
     return table;
 }
 
 } // namespace
+
+const Entry *entryFor(const QString &control)
+{
+    for (const Entry &entry : entries())
+        if (entry.control == control)
+            return &entry;
+    return nullptr;
+}
+
+QString heldText(const Entry &entry, const QString &text, std::optional<int> number)
+{
+    if (entry.kind == Kind::Integer)
+        return intToText(std::clamp(number.value_or(entry.minimum), entry.minimum, SpinMaximum));
+    if (entry.control == u"Memo4")
+        return MemoContent::normalizeBreaks(text);
+    return text;
+}
+
+int spinValue(const Entry &entry, QStringView text)
+{
+    return textToInt(text).value_or(entry.minimum);
+}
 
 const QList<Entry> &writeOrder()
 {
@@ -101,7 +128,7 @@ bool LoadSettings(const QString &path, const std::function<void(const Value &)> 
 bool SaveSettings(const QString &path, const std::function<QString(const Entry &)> &valueOf)
 {
     try {
-        return writeTextFile(path, composeSettingsText(valueOf));
+        return writeTextFile(path, composeSettingsText(valueOf)).ok();
     } catch (const std::exception &) {
         // Out of memory while composing: the file is not written, silently.
         return false;

@@ -16,15 +16,30 @@ inline constexpr char16_t FileName[] = u"options.ini";
 
 enum class Kind { Text, Integer };
 
+// The largest value a spin edit of the generator tab holds.
+inline constexpr int SpinMaximum = 777777777;
+
 struct Entry
 {
     QString control; // designer name of the control: "Edit7", "SpinEdit5", "Memo4", ...
     QString tagName; // "F1_E7"
     Kind kind;
+    QString initialText; // what the control holds when the window opens
+    int minimum = 0; // integer entries: the spin edit's lowest value, read when its text does not convert
 
     QString openingTag() const { return u'<' + tagName + u'>'; }
     QString closingTag() const { return QStringLiteral("</") + tagName + u'>'; }
 };
+
+// The entry of a control; nullptr for a control that has none.
+const Entry *entryFor(const QString &control);
+
+// The text a control holds once a value read from the file is applied to it: a number is clamped to the
+// spin edit's range and shown as decimal text; Memo4's line breaks become CR LF; an edit box holds the text.
+QString heldText(const Entry &entry, const QString &text, std::optional<int> number);
+// What a spin edit's text reads as: the converted number, or the minimum when the text does not convert.
+// The number read is not clamped.
+int spinValue(const Entry &entry, QStringView text);
 
 // The entries in the order they are written.
 const QList<Entry> &writeOrder();

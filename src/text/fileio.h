@@ -21,7 +21,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 
 namespace lw {
 
@@ -57,13 +59,32 @@ QString readablePath(const QByteArray &native);
 // Reads a whole regular file of at most maxBytes bytes. stop, when given, is asked between chunks.
 ReadResult readFileBytes(const QByteArray &path, qint64 maxBytes = MaxReadBytes, const Interrupt &stop = {});
 
+// How a write went: error is empty when it worked, otherwise a description of the failure.
+struct WriteResult
+{
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+    explicit operator bool() const { return ok(); }
+};
+
 // Replaces (or creates) the file with bytes; see the header comment. A file without any write permission
-// bit is refused, also for root; so is anything but a regular file. The folder must exist. On failure
-// returns false and, when errorText is given, a description of the failure.
-bool writeFileBytes(const QByteArray &path, const QByteArray &bytes, QString *errorText = nullptr);
+// bit is refused, also for root; so is anything but a regular file. The folder must exist.
+WriteResult writeFileBytes(const QByteArray &path, const QByteArray &bytes);
 // Rewrites an existing regular file in place, the way writeFileBytes does when it cannot replace it: same
 // inode, old content put back on failure. For tests, which cannot always make a folder refuse new files.
-bool writeFileInPlace(const QByteArray &path, const QByteArray &bytes, QString *errorText = nullptr);
+WriteResult writeFileInPlace(const QByteArray &path, const QByteArray &bytes);
+
+// For tests: makes the next write of a file's content fail part-way, the way a full disk or an I/O error
+// does, without root or a disk to fill. That write goes out in write() calls of at most chunkBytes; once
+// failAfterBytes bytes went through, the next call fails with error. Only the next content write takes the
+// fault (putting back an old file after it is not affected); std::nullopt withdraws a fault not yet taken.
+struct WriteFault
+{
+    qint64 chunkBytes = 4096;
+    qint64 failAfterBytes = 0;
+    int error = ENOSPC;
+};
+void setWriteFaultForTests(const std::optional<WriteFault> &fault);
 
 // The identity and content state of a file as last seen, to tell whether another program changed it since:
 // two stamps are equal when the path names the same file, of the same size and modification time. A change

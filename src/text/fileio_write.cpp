@@ -7,9 +7,13 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +23,54 @@ namespace lw {
 using namespace posix;
 
 namespace {
+
+// The most one write() call is given; the kernel takes at most about 2 GiB at a time anyway.
+constexpr qint64 WriteChunk = 1LL << 30;
+
+// A test's fault for the next content write (see setWriteFaultForTests). The flag keeps the common case, no
+// fault, to one atomic load, so that writes on several threads do not contend for the lock.
+std::atomic<bool> faultPending { false };
+std::mutex faultLock;
+std::optional<WriteFault> pendingFault;
+
+std::optional<WriteFault> takeWriteFault()
+{
+    if (!faultPending.load(std::memory_order_acquire))
+        return std::nullopt;
+    const std::lock_guard lock(faultLock);
+    faultPending.store(false, std::memory_order_release);
+    return std::exchange(pendingFault, std::nullopt);
+}
+
+// Writes all of data at offset (or at the file position when offset is negative); false with error set
+// on the first failure. A write that takes nothing counts as a full disk.
+bool writeAll(int fd, const char *data, qint64 size, qint64 offset, int &error)
+{
+    const std::optional<WriteFault> fault = takeWriteFault();
+    const qint64 chunk = fault ? std::max<qint64>(fault->chunkBytes, 1) : WriteChunk;
+    qint64 done = 0;
+    while (done < size) {
+        qint64 want = std::min(size - done, chunk);
+        if (fault) {
+            // The call that reaches the fault's limit is cut short there, and the next one fails.
+            if (done >= fault->failAfterBytes) {
+                error = fault->error;
+                return false;
+            }
+            want = std::min(want, fault->failAfterBytes - done);
+        }
+        const ssize_t put = offset < 0 ? ::write(fd, data + done, size_t(want))
+                                       : ::pwrite(fd, data + done, size_t(want), offset + done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            error = put < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
 
 // The file a write goes to: the path itself, or the file its chain of symlinks ends in.
 struct Target
@@ -288,54 +340,60 @@ Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, 
     return Replaced::Done;
 }
 
-bool reportFailure(const QString &why, QString *errorText)
+// A failure always carries a text: an empty one would read as success.
+WriteResult failure(const QString &why)
 {
-    if (errorText)
-        *errorText = why;
-    return false;
+    return { why.isEmpty() ? QStringLiteral("cannot write the file") : why };
 }
 
 // The one write path of both entry points; inPlaceOnly skips the replacing write (the tests' seam).
-bool writeFile(const QByteArray &path, const QByteArray &bytes, QString *errorText, bool inPlaceOnly)
+WriteResult writeFile(const QByteArray &path, const QByteArray &bytes, bool inPlaceOnly)
 {
     try {
         QString why;
         Target target;
         if (!resolveTarget(path, target, why) || !writable(target, why))
-            return reportFailure(why, errorText);
+            return failure(why);
         if (inPlaceOnly && !target.exists)
-            return reportFailure(QStringLiteral("no such file"), errorText);
+            return failure(QStringLiteral("no such file"));
         // Replacing the file would split hard links, or (for anyone but root) give the file a new owner.
         const bool inPlace = inPlaceOnly
             || (target.exists && (target.st.st_nlink > 1 || (::geteuid() != 0 && target.st.st_uid != ::geteuid())));
         if (!inPlace) {
             switch (replaceThroughTemporary(target, bytes, why)) {
             case Replaced::Done:
-                return true;
+                return {};
             case Replaced::Failed:
-                return reportFailure(why, errorText);
+                return failure(why);
             case Replaced::NoTemporary:
                 break; // the folder takes no new file, the file itself may still be written
             }
         }
         if (!rewriteInPlace(target.path, bytes, why))
-            return reportFailure(why, errorText);
-        return true;
+            return failure(why);
+        return {};
     } catch (const std::bad_alloc &) {
-        return reportFailure(QStringLiteral("not enough memory"), errorText);
+        return failure(QStringLiteral("not enough memory"));
     }
 }
 
 } // namespace
 
-bool writeFileBytes(const QByteArray &path, const QByteArray &bytes, QString *errorText)
+WriteResult writeFileBytes(const QByteArray &path, const QByteArray &bytes)
 {
-    return writeFile(path, bytes, errorText, false);
+    return writeFile(path, bytes, false);
 }
 
-bool writeFileInPlace(const QByteArray &path, const QByteArray &bytes, QString *errorText)
+WriteResult writeFileInPlace(const QByteArray &path, const QByteArray &bytes)
 {
-    return writeFile(path, bytes, errorText, true);
+    return writeFile(path, bytes, true);
+}
+
+void setWriteFaultForTests(const std::optional<WriteFault> &fault)
+{
+    const std::lock_guard lock(faultLock);
+    pendingFault = fault;
+    faultPending.store(fault.has_value(), std::memory_order_release);
 }
 
 } // namespace lw

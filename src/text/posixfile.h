@@ -13,8 +13,6 @@ namespace lw::posix {
 
 // Reads go in chunks of this size, so that a stop request is heard and a lying size costs little.
 inline constexpr qint64 ReadChunk = 8LL * 1024 * 1024;
-// The most one write() call is given; the kernel takes at most about 2 GiB at a time anyway.
-inline constexpr qint64 WriteChunk = 1LL << 30;
 
 // Closes the descriptor it holds.
 class Fd
@@ -57,26 +55,6 @@ template <typename Call> int retryOnInterrupt(Call call)
         result = call();
     } while (result < 0 && errno == EINTR);
     return result;
-}
-
-// Writes all of data at offset (or at the file position when offset is negative); false with error set
-// on the first failure. A write that takes nothing counts as a full disk.
-inline bool writeAll(int fd, const char *data, qint64 size, qint64 offset, int &error)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const size_t want = size_t(std::min(size - done, WriteChunk));
-        const ssize_t put
-            = offset < 0 ? ::write(fd, data + done, want) : ::pwrite(fd, data + done, want, offset + done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            error = put < 0 ? errno : ENOSPC;
-            return false;
-        }
-        done += put;
-    }
-    return true;
 }
 
 } // namespace lw::posix

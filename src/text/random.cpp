@@ -5,7 +5,10 @@
 namespace lw::Random {
 
 namespace {
-uint32_t g_seed = 0;
+// One state per thread: the window's generator runs on the main thread, and each worker of a batch seeds
+// its own per document, so documents made side by side never share draws. The initial-exec model keeps an
+// access as cheap as a plain global's in the executable these libraries link into.
+thread_local uint32_t g_seed __attribute__((tls_model("initial-exec"))) = 0;
 }
 
 void setSeed(uint32_t seed)

@@ -6,7 +6,8 @@ namespace lw {
 
 // The one program-wide pseudo-random generator:
 //   seed := seed * 134775813 + 1 (mod 2^32);  Random(n) = high 32 bits of seed * n.
-// Every call advances the generator once, Random(0) included (which yields 0).
+// Every call advances the generator once, Random(0) included (which yields 0). Each thread has a state of
+// its own, which starts at 0.
 namespace Random {
 
 void setSeed(uint32_t seed);

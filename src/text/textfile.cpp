@@ -6,8 +6,6 @@
 #include <array>
 #include <new>
 
-#include <sys/stat.h>
-
 namespace lw {
 
 namespace {
@@ -168,8 +166,12 @@ QByteArray encodeText(QStringView text)
 
 TextRead readText(const QByteArray &path, const Interrupt &stop)
 {
+    return decodeRead(readFileBytes(path, MaxReadBytes, stop), stop);
+}
+
+TextRead decodeRead(const ReadResult &read, const Interrupt &stop)
+{
     TextRead result;
-    ReadResult read = readFileBytes(path, MaxReadBytes, stop);
     result.status = read.status;
     if (!read.ok())
         return result;
@@ -195,25 +197,9 @@ std::optional<QString> readTextFile(const QString &path)
     return std::move(read.text);
 }
 
-bool isReadOnlyFile(const QString &path)
+WriteResult writeTextFile(const QString &path, QStringView text)
 {
-    // Only the mode bits count: root may write anything, yet a file nobody may write is left alone.
-    struct stat st
-    {
-    };
-    if (::stat(nativePath(path).constData(), &st) != 0)
-        return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool writeBytesFile(const QString &path, const QByteArray &bytes, QString *errorText)
-{
-    return writeFileBytes(nativePath(path), bytes, errorText);
-}
-
-bool writeTextFile(const QString &path, QStringView text, QString *errorText)
-{
-    return writeBytesFile(path, encodeText(text), errorText);
+    return writeFileBytes(nativePath(path), encodeText(text));
 }
 
 } // namespace lw

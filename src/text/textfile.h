@@ -34,18 +34,15 @@ struct TextRead
 };
 // Reads and decodes a whole regular file by its native path (see fileio.h for what cannot be read).
 TextRead readText(const QByteArray &path, const Interrupt &stop = {});
+// The same for bytes already read (what readFileBytes gave).
+TextRead decodeRead(const ReadResult &read, const Interrupt &stop = {});
 
 // Reads and decodes a whole file; nothing when the file is missing or cannot be read (see readText).
 std::optional<QString> readTextFile(const QString &path);
 
 // Replaces (or creates) the file with the encoded text by writeFileBytes (fileio.h): on any failure the
 // old file stays whole. A file without any write permission bit is refused, also for root; so is anything
-// but a regular file. The folder must exist. On failure returns false and, when errorText is given, a
-// description of the failure.
-bool writeTextFile(const QString &path, QStringView text, QString *errorText = nullptr);
-bool writeBytesFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
-
-// True when the file exists and no permission bit grants write access to anyone.
-bool isReadOnlyFile(const QString &path);
+// but a regular file. The folder must exist.
+WriteResult writeTextFile(const QString &path, QStringView text);
 
 } // namespace lw

@@ -48,9 +48,4 @@ bool TextList::loadFromFile(const QString &path)
     return true;
 }
 
-bool TextList::saveToFile(const QString &path, QString *errorText) const
-{
-    return writeTextFile(path, text(), errorText);
-}
-
 } // namespace lw

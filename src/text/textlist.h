@@ -31,7 +31,6 @@ public:
     void setText(QStringView text);
     // Reads a text file (see textfile.h); a file that cannot be read leaves the list untouched.
     bool loadFromFile(const QString &path);
-    bool saveToFile(const QString &path, QString *errorText = nullptr) const;
 
 private:
     QStringList m_lines;

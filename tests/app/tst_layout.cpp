@@ -1,7 +1,7 @@
 // The window as built: its controls, their initial state, placement, hints, menu, tabs and keyboard order.
 
 #include "app/lwapplication.h"
-#include "app/programfolder.h"
+#include "settings/programfolder.h"
 #include "app/tform1.h"
 #include "appfixture.h"
 #include "bases/basetab.h"

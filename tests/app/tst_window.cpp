@@ -2,7 +2,7 @@
 // failures that escape a handler.
 
 #include "app/lwapplication.h"
-#include "app/programfolder.h"
+#include "settings/programfolder.h"
 #include "app/tform1.h"
 #include "appfixture.h"
 #include "bases/basetab.h"

@@ -2,6 +2,7 @@
 // SAVE, failures to load and to write, appending tagged lines, and the write-back at close.
 
 #include "basetabfixture.h"
+#include "bytefiles.h"
 
 #include "controls/spinedit.h"
 
@@ -11,6 +12,7 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
+using testfiles::readBytes;
 
 namespace {
 
@@ -148,9 +150,7 @@ private slots:
         QVERIFY(f.clickBase(u"a"_s));
         f.typeIntoEditor(u"!"_s);
         QVERIFY(f.clickBase(u"b"_s));
-        QFile file(a);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), "one.cat1\r\ntwo.cat1\r\nthree.cat1!");
+        QCOMPARE(readBytes(a), "one.cat1\r\ntwo.cat1\r\nthree.cat1!");
     }
 
     void aBaseThatCannotBeLoadedClosesTheEditorWithTheMessage()
@@ -350,10 +350,7 @@ private slots:
         QFETCH(bool, generates);
         BaseTabFixture f;
         const QString x = f.folder() + u"x.txt"_s;
-        {
-            QFile file(x);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        }
+        QVERIFY(testfiles::writeBytes(x, bytes));
         f.addBase(u"b.txt"_s, u"b.cat1\r\n"_s);
         f.addBase(u"shablon.txt"_s, u"{x/1}.cat1\r\n"_s);
         BaseTabForm &w = f.start();
@@ -369,9 +366,7 @@ private slots:
         f.typeIntoEditor(u"новая строка.cat1"_s);
         QVERIFY(f.clickBase(u"b"_s));
         f.openGeneratorTab();
-        QFile file(x);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll() == bytes);
+        QVERIFY(readBytes(x) == bytes);
         QVERIFY(f.dialogs.shown.isEmpty());
 
         w.SpinEdit5->setValue(1);

@@ -1,6 +1,7 @@
 // Base files on disk: which files are bases, their names, and creating and deleting them.
 
 #include "bases/basefiles.h"
+#include "bytefiles.h"
 #include "rawnames.h"
 
 #include <QDir>
@@ -18,9 +19,7 @@ namespace {
 
 void touch(const QString &path, const QByteArray &bytes = {})
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    QVERIFY(testfiles::writeBytes(path, bytes));
 }
 
 // Lists the folder the way the directory hands it out, for comparing orders.

@@ -1,3 +1,4 @@
+#include "bytefiles.h"
 #include "generator/categoryindex.h"
 #include "generator/generatetext.h"
 #include "generator/lineformat.h"
@@ -53,9 +54,7 @@ public:
     }
     void writeText(const QString &fileName, const QString &text)
     {
-        QFile file(folder() + fileName);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(file.write(lw::encodeText(text)) >= 0);
+        QVERIFY(testfiles::writeBytes(folder() + fileName, lw::encodeText(text)));
     }
     void remove(const QString &fileName) { QVERIFY(QFile::remove(folder() + fileName)); }
 

@@ -60,9 +60,7 @@ void SettingsTest::shouldWriteTheDefaultFileByteForByte()
     const QString path = dir.filePath(u"options.ini"_s);
     const auto values = defaults();
     QVERIFY(SaveSettings(path, [&](const Entry &e) { return values.value(e.control); }));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = readBytes(path);
     const QByteArray expected = "<F1_E7>construct</F1_E7>\r\n"
                                 "<F1_SE5>10000</F1_SE5>\r\n"
                                 "<F1_E3><h1></F1_E3>\r\n"

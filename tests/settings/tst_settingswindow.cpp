@@ -1,6 +1,6 @@
 // The thirteen settings through the real window: read when it is shown, written when it closes.
 
-#include "app/programfolder.h"
+#include "settings/programfolder.h"
 #include "app/tform1.h"
 #include "bytefiles.h"
 #include "controls/memobox.h"

@@ -15,12 +15,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <future>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -35,6 +35,9 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(lw::ReadStatus)
 
 namespace {
+
+// The size of one write() call while a test's write fault is set.
+constexpr qint64 FaultChunk = 4096;
 
 bool isRoot()
 {
@@ -115,9 +118,8 @@ class FileIoTest : public QObject
 private slots:
     void initTestCase()
     {
-        // A FIFO released by the test must not end it; a write past a file size limit must only fail.
+        // A FIFO released by the test must not end it.
         std::signal(SIGPIPE, SIG_IGN);
-        std::signal(SIGXFSZ, SIG_IGN);
     }
 
     void readingTakesOnlyRegularFiles_data()
@@ -261,14 +263,12 @@ private slots:
         const struct stat before = lstatOf(node);
         const QStringList names = entries(dir.path());
 
-        QString why;
         bool blocked = false;
-        const bool written = runUnblocked([&] { return writeTextFile(path, u"new"_s, &why); },
-            kind == u"fifo" ? native(node) : QByteArray(), &blocked);
+        const WriteResult written = runUnblocked(
+            [&] { return writeTextFile(path, u"new"_s); }, kind == u"fifo" ? native(node) : QByteArray(), &blocked);
 
         QVERIFY(!blocked);
         QVERIFY(!written);
-        QVERIFY(!why.isEmpty());
         // The node is the very same, and nothing was made beside it.
         const struct stat after = lstatOf(node);
         QCOMPARE(after.st_mode, before.st_mode);
@@ -387,41 +387,62 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList { u"f.txt"_s });
     }
 
-    // A write that fails part-way (here: past the process's file size limit) keeps the old file.
+    // A write that fails part-way keeps the old file, whether it is replaced or rewritten in place. The fault
+    // cuts the write into calls of one chunk and fails the call after failAfter bytes, as a disk that fills
+    // up or an I/O error would.
     void aWriteFailingPartWayKeepsTheOldFile_data()
     {
+        QTest::addColumn<int>("newSize");
+        QTest::addColumn<int>("failAfter");
         QTest::addColumn<bool>("hardLink");
-        QTest::newRow("replaced file") << false;
-        QTest::newRow("rewritten in place") << true;
+        const int chunk = int(FaultChunk);
+        const struct
+        {
+            const char *name;
+            int newSize;
+            int failAfter;
+        } cases[] = {
+            { "below a chunk, failing at once", chunk / 2, 0 },
+            { "below a chunk, failing half-way", chunk / 2, chunk / 4 },
+            { "one chunk, failing before its last byte", chunk, chunk - 1 },
+            { "a byte over a chunk, failing after the first chunk", chunk + 1, chunk },
+            { "three chunks, failing in the third", 3 * chunk, 2 * chunk + 100 },
+        };
+        for (const auto &c : cases) {
+            QTest::addRow("%s, replaced", c.name) << c.newSize << c.failAfter << false;
+            QTest::addRow("%s, rewritten in place", c.name) << c.newSize << c.failAfter << true;
+        }
     }
     void aWriteFailingPartWayKeepsTheOldFile()
     {
+        QFETCH(int, newSize);
+        QFETCH(int, failAfter);
         QFETCH(bool, hardLink);
         QTemporaryDir dir;
         const QString a = dir.filePath(u"a.txt"_s);
-        const QByteArray old(1000, 'o');
+        const QString b = dir.filePath(u"b.txt"_s);
+        QByteArray old(3000, 'o');
+        old.replace(1500, 2, "\r\n");
         QVERIFY(writeBytes(a, old));
         if (hardLink)
-            QVERIFY(::link(native(a).constData(), native(dir.filePath(u"b.txt"_s)).constData()) == 0);
+            QVERIFY(::link(native(a).constData(), native(b).constData()) == 0);
         const ino_t inode = lstatOf(a).st_ino;
         const QStringList names = entries(dir.path());
 
-        rlimit saved {};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-        QString why;
-        const bool written = writeFileBytes(native(a), QByteArray(8192, 'n'), &why);
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &saved) == 0);
+        setWriteFaultForTests(WriteFault { FaultChunk, failAfter, EIO });
+        auto noFault = qScopeGuard([] { setWriteFaultForTests(std::nullopt); });
+        const WriteResult written = writeFileBytes(native(a), QByteArray(newSize, 'n'));
 
         QVERIFY(!written);
-        QVERIFY(!why.isEmpty());
+        QVERIFY2(written.error.endsWith(qt_error_string(EIO)), qPrintable(written.error));
         QCOMPARE(readBytes(a), old);
         QCOMPARE(lstatOf(a).st_ino, inode);
         if (hardLink)
-            QCOMPARE(readBytes(dir.filePath(u"b.txt"_s)), old);
+            QCOMPARE(readBytes(b), old);
         QCOMPARE(entries(dir.path()), names);
+        // The fault was the next write's only: nothing is left in the way of the one after it.
+        QVERIFY(writeFileBytes(native(a), "new"));
+        QCOMPARE(readBytes(a), QByteArray("new"));
     }
 
     void aWriteOnAFullDiskKeepsTheOldFile_data()
@@ -464,8 +485,8 @@ private slots:
         content.append(QByteArray(newSize - content.size(), 'n'));
         content[0] = 'N';
 
-        QString why;
-        QCOMPARE(writeBytesFile(path, content, &why), fits);
+        const WriteResult written = writeFileBytes(native(path), content);
+        QCOMPARE(written.ok(), fits);
 
         const QByteArray expected = fits ? content : old;
         QCOMPARE(readBytes(path), expected);
@@ -473,7 +494,6 @@ private slots:
             QCOMPARE(readBytes(link), expected);
             QCOMPARE(lstatOf(link).st_ino, lstatOf(path).st_ino);
         }
-        QCOMPARE(why.isEmpty(), fits);
         QCOMPARE(entries(dir.filePath(u"disk"_s)), names);
     }
 };

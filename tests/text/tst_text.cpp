@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
 using namespace lw;
 using namespace testfiles;
 using namespace Qt::StringLiterals;
@@ -212,7 +214,7 @@ void TextTest::shouldKeepListWhenFileCannotBeRead()
     QVERIFY(writeBytes(path, "one\r\ntwo"));
     QVERIFY(list.loadFromFile(path));
     QCOMPARE(list.lines(), (QStringList { u"one"_s, u"two"_s }));
-    QVERIFY(list.saveToFile(path));
+    QVERIFY(writeTextFile(path, list.text()));
     QCOMPARE(readBytes(path), QByteArray("one\r\ntwo\r\n"));
 }
 
@@ -331,10 +333,9 @@ void TextTest::shouldRefuseReadOnlyFileEvenAsRoot()
     const QString path = dir.filePath(u"ro.txt"_s);
     QVERIFY(writeBytes(path, "old"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    QVERIFY(isReadOnlyFile(path));
-    QString why;
-    QVERIFY(!writeTextFile(path, u"new"_s, &why));
-    QVERIFY(!why.isEmpty());
+    const WriteResult written = writeTextFile(path, u"new"_s);
+    QVERIFY(!written);
+    QCOMPARE(written.error, u"the file is read-only"_s);
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(readBytes(path), QByteArray("old"));
 }
@@ -379,9 +380,9 @@ void TextTest::shouldKeepOldFileWhenDiskIsFull()
     const QString path = mountPoint + u"/base.txt"_s;
     const QByteArray old(40 * 1024, 'o');
     QVERIFY(writeBytes(path, old));
-    QString why;
-    QVERIFY(!writeTextFile(path, QString(50 * 1024, u'n'), &why));
-    QVERIFY(!why.isEmpty());
+    const WriteResult written = writeTextFile(path, QString(50 * 1024, u'n'));
+    QVERIFY(!written);
+    QVERIFY2(written.error.endsWith(qt_error_string(ENOSPC)), qPrintable(written.error));
     QCOMPARE(readBytes(path), old);
     // Nothing is left behind that would fill the disk further.
     QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList { u"base.txt"_s });

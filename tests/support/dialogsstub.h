@@ -11,31 +11,14 @@
 class DialogsStub : public lw::Dialogs
 {
 public:
-    DialogsStub()
-        : m_previous(&lw::dialogs())
-    {
-        lw::setDialogs(this);
-    }
-    ~DialogsStub() override { lw::setDialogs(m_previous); }
+    DialogsStub();
+    ~DialogsStub() override;
     DialogsStub(const DialogsStub &) = delete;
     DialogsStub &operator=(const DialogsStub &) = delete;
 
-    void message(const QString &text) override
-    {
-        messages.append(text);
-        shown.append(text);
-    }
-    bool confirm(const QString &text) override
-    {
-        confirmations.append(text);
-        shown.append(text);
-        return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
-    }
-    void error(const QString &text) override
-    {
-        errors.append(text);
-        shown.append(text);
-    }
+    void message(const QString &text) override;
+    bool confirm(const QString &text) override;
+    void error(const QString &text) override;
 
     // Every text, whatever the kind of box, in the order shown.
     QStringList shown;

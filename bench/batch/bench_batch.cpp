@@ -1,0 +1,126 @@
+// Batch throughput and memory of the command line, run as a whole process on the synthetic corpus:
+// documents per second for 1,000 documents of 6,000 code units with one and with two worker threads, and
+// the peak resident memory of batches of 1,000 and 20,000 documents.
+//
+//   bench_batch LOREWIND2 [--count N]                  the measurements (N: the large batch, default 20000)
+//   bench_batch --write-corpus DIR [--tracery FILE]    only writes the corpus (and its Tracery grammar)
+//
+// Times are wall-clock times of the whole process; memory is the child's peak resident set (wait4).
+
+#include "common/corpus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct ProcessRun
+{
+    int status = -1;
+    double seconds = 0;
+    qint64 peakBytes = 0;
+};
+
+ProcessRun runProcess(const QStringList &arguments)
+{
+    std::vector<QByteArray> storage;
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    rusage usage {};
+    int status = 0;
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    return run;
+}
+
+bool writeCorpus(const QString &folder, const QString &traceryFile)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    bench::Corpus corpus(folder.endsWith(u'/') ? folder : folder + u'/');
+    corpus.write();
+    if (traceryFile.isEmpty())
+        return true;
+    QFile grammar(traceryFile);
+    return grammar.open(QIODevice::WriteOnly) && grammar.write(corpus.traceryGrammar()) > 0;
+}
+
+ProcessRun batch(const QString &program, const QString &corpus, const QString &out, int count, int jobs)
+{
+    QDir(out).removeRecursively();
+    return runProcess({ program, QStringLiteral("generate"), QStringLiteral("--bases"), corpus,
+        QStringLiteral("--length"), QStringLiteral("6000"), QStringLiteral("--seed"), QStringLiteral("1"),
+        QStringLiteral("--count"), QString::number(count), QStringLiteral("--jobs"), QString::number(jobs),
+        QStringLiteral("--out"), out, QStringLiteral("--quiet") });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QStringList arguments = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list.append(QString::fromLocal8Bit(argv[i]));
+        return list;
+    }();
+    if (arguments.value(0) == u"--write-corpus") {
+        const qsizetype tracery = arguments.indexOf(QStringLiteral("--tracery"));
+        return writeCorpus(arguments.value(1), tracery > 0 ? arguments.value(tracery + 1) : QString()) ? 0 : 1;
+    }
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_batch LOREWIND2 [--count N] | --write-corpus DIR [--tracery FILE]\n");
+        return 2;
+    }
+    const QString program = arguments.first();
+    const qsizetype countAt = arguments.indexOf(QStringLiteral("--count"));
+    const int large = countAt > 0 ? arguments.value(countAt + 1).toInt() : 20000;
+
+    QTemporaryDir work;
+    const QString corpus = work.filePath(QStringLiteral("corpus"));
+    const QString out = work.filePath(QStringLiteral("out"));
+    if (!writeCorpus(corpus, QString()))
+        return 1;
+    std::printf("1,000 documents of 6,000 code units, synthetic corpus, whole-process wall time\n");
+    const ProcessRun one = batch(program, corpus, out, 1000, 1);
+    const ProcessRun two = batch(program, corpus, out, 1000, 2);
+    if (one.status != 0 || two.status != 0) {
+        std::fprintf(stderr, "a batch failed\n");
+        return 1;
+    }
+    std::printf("  --jobs 1: %7.2f s  %7.0f documents/s  peak %6.1f MB\n", one.seconds, 1000 / one.seconds,
+        one.peakBytes / 1e6);
+    std::printf("  --jobs 2: %7.2f s  %7.0f documents/s  peak %6.1f MB\n", two.seconds, 1000 / two.seconds,
+        two.peakBytes / 1e6);
+    std::printf("  speed-up of two jobs: %.2f\n", one.seconds / two.seconds);
+    const ProcessRun many = batch(program, corpus, out, large, 2);
+    if (many.status != 0) {
+        std::fprintf(stderr, "the large batch failed\n");
+        return 1;
+    }
+    std::printf("%d documents, --jobs 2: %7.2f s  %7.0f documents/s  peak %6.1f MB\n", large, many.seconds,
+        large / many.seconds, many.peakBytes / 1e6);
+    return 0;
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+// The benchmarks' synthetic corpus: a template of 20 categories of 50 frames, each with up to four macros,
+// and 30 bases of 20 categories of 200 phrases of made-up Cyrillic and Latin words; one phrase in ten
+// holds a macro of a later base, so nesting ends. Fixed seed: every run writes the same files.
+
+#include "generator/lineformat.h"
+#include "text/textfile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace bench {
+
+using namespace Qt::StringLiterals;
+
+inline constexpr int TemplateCategories = 20;
+inline constexpr int FramesPerCategory = 50;
+inline constexpr int BaseCount = 30;
+inline constexpr int BaseCategories = 20;
+inline constexpr int PhrasesPerCategory = 200;
+
+class Corpus
+{
+public:
+    explicit Corpus(const QString &folder)
+        : m_folder(folder)
+    {
+    }
+
+    void write()
+    {
+        std::mt19937 rng(17);
+        auto pick = [&rng](int n) { return int(rng() % uint32_t(n)); };
+        const QStringList syllables = { u"ка"_s, u"ло"_s, u"ми"_s, u"ра"_s, u"то"_s, u"не"_s, u"ве"_s, u"су"_s, u"da"_s,
+            u"ro"_s, u"ni"_s, u"te"_s, u"по"_s, u"зе"_s, u"ль"_s, u"ён"_s };
+        auto word = [&] {
+            QString w;
+            for (int i = 2 + pick(3); i > 0; --i)
+                w += syllables.at(pick(syllables.size()));
+            return w;
+        };
+        auto words = [&](int count) {
+            QString text;
+            for (int i = 0; i < count; ++i)
+                text += (i ? u" "_s : QString()) + word();
+            return text;
+        };
+        auto macro = [&](int minBase) {
+            const int base = minBase + pick(BaseCount - minBase);
+            QString name = u"base%1"_s.arg(base);
+            if (pick(4) == 0)
+                name[0] = u'B';
+            return lw::makeMacro(name, 1 + pick(BaseCategories));
+        };
+
+        QStringList templ;
+        for (int category = 1; category <= TemplateCategories; ++category) {
+            for (int f = 0; f < FramesPerCategory; ++f) {
+                QString frame = words(1 + pick(3));
+                for (int m = pick(5); m > 0; --m)
+                    frame += u' ' + macro(0) + u' ' + words(pick(3));
+                templ << lw::makeTaggedLine(frame + u'.', category);
+                m_symbols[u"t%1"_s.arg(category)] << frame + u'.';
+            }
+        }
+        save(u"shablon.txt"_s, templ);
+
+        for (int b = 0; b < BaseCount; ++b) {
+            QStringList lines;
+            for (int category = 1; category <= BaseCategories; ++category) {
+                for (int p = 0; p < PhrasesPerCategory; ++p) {
+                    QString phrase = words(1 + pick(2));
+                    // Some phrases hold a macro of a later base, so nesting ends.
+                    if (b + 1 < BaseCount && pick(10) == 0)
+                        phrase += u' ' + macro(b + 1);
+                    lines << lw::makeTaggedLine(phrase, category);
+                    m_symbols[u"base%1_%2"_s.arg(b).arg(category)] << phrase;
+                    m_phrases << lw::splitTaggedLine(lines.last()).text.toString();
+                }
+            }
+            save(u"base%1.txt"_s.arg(b), lines);
+        }
+    }
+
+    const QStringList &phrases() const { return m_phrases; }
+
+    // The same corpus as a Tracery grammar: a symbol per template category and per base category
+    // ("t1", "base3_7"), each macro {baseN/c} a reference #baseN_c#, and an origin that writes articles of
+    // a heading and paragraphs of three to five sentences in the generator's initial markup.
+    QByteArray traceryGrammar() const
+    {
+        QJsonObject grammar;
+        grammar.insert(
+            u"origin", QJsonArray { u"<h1>#t1.capitalize#</h1>\r\n#paragraph##paragraph##paragraph#\r\n"_s });
+        QJsonArray paragraphs;
+        for (int sentences = 3; sentences <= 5; ++sentences) {
+            QStringList parts(sentences, u"#sentence#"_s);
+            paragraphs.append(u"<p>"_s + parts.join(u' ') + u"</p>\r\n"_s);
+        }
+        grammar.insert(u"paragraph", paragraphs);
+        QJsonArray sentences;
+        for (int category = 2; category <= TemplateCategories; ++category)
+            sentences.append(u"#t%1.capitalize#"_s.arg(category));
+        grammar.insert(u"sentence", sentences);
+        // {baseN/c} becomes #basen_c#: Tracery's symbols are exact, so the name goes in lower case.
+        static const QRegularExpression macroPattern(u"\\{([^/{}]+)/(\\d+)\\}"_s);
+        for (auto it = m_symbols.cbegin(); it != m_symbols.cend(); ++it) {
+            QJsonArray rules;
+            for (const QString &rule : it.value()) {
+                QString converted;
+                qsizetype last = 0;
+                for (auto match = macroPattern.globalMatch(rule); match.hasNext();) {
+                    const QRegularExpressionMatch m = match.next();
+                    converted += rule.mid(last, m.capturedStart() - last) + u'#' + m.captured(1).toLower() + u'_'
+                        + m.captured(2) + u'#';
+                    last = m.capturedEnd();
+                }
+                rules.append(converted + rule.mid(last));
+            }
+            grammar.insert(it.key(), rules);
+        }
+        return QJsonDocument(grammar).toJson(QJsonDocument::Compact);
+    }
+
+private:
+    void save(const QString &name, const QStringList &lines)
+    {
+        QString text;
+        for (const QString &line : lines)
+            text += line + u"\r\n"_s;
+        if (const lw::WriteResult written = lw::writeTextFile(m_folder + name, text); !written) {
+            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(m_folder + name), qPrintable(written.error));
+            std::exit(1);
+        }
+    }
+
+    QString m_folder;
+    QStringList m_phrases;
+    QMap<QString, QStringList> m_symbols; // Tracery's symbols: template and base categories
+};
+
+} // namespace bench

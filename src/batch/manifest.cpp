@@ -1,0 +1,138 @@
+#include "manifest.h"
+
+#include "text/fileio.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace lw {
+
+namespace {
+
+QJsonObject baseToJson(const ManifestBase &base)
+{
+    QJsonObject object;
+    object.insert(u"file", readablePath(base.nativeName));
+    // A name that is not UTF-8 is kept exactly too.
+    if (QString::fromUtf8(base.nativeName).toUtf8() != base.nativeName)
+        object.insert(u"fileBytes", QString::fromLatin1(base.nativeName.toHex()));
+    object.insert(u"size", base.size);
+    object.insert(u"sha256", QString::fromLatin1(base.sha256));
+    if (!base.readable)
+        object.insert(u"readable", false);
+    return object;
+}
+
+QJsonObject documentToJson(const ManifestDocument &document)
+{
+    QJsonObject object;
+    object.insert(u"index", document.index);
+    object.insert(u"seed", qint64(document.seed));
+    object.insert(u"file", document.file);
+    object.insert(u"length", document.length);
+    object.insert(u"sha256", QString::fromLatin1(document.sha256));
+    return object;
+}
+
+bool isSeed(const QJsonValue &value)
+{
+    return value.isDouble() && value.toDouble() >= 0 && value.toDouble() <= 4294967295.0
+        && value.toDouble() == double(value.toInteger());
+}
+
+} // namespace
+
+QByteArray Manifest::toJson() const
+{
+    QJsonObject root;
+    root.insert(u"program", QStringLiteral("Lorewind2"));
+    root.insert(u"version", version);
+    root.insert(u"created", created);
+    root.insert(u"seed", qint64(seed));
+    root.insert(u"count", count);
+    root.insert(u"shard", QStringLiteral("%1/%2").arg(shardIndex).arg(shardCount));
+    root.insert(u"encoding", encoding);
+    root.insert(u"namePattern", namePattern);
+    QJsonObject settingsObject;
+    for (const auto &[name, text] : settings)
+        settingsObject.insert(name, text);
+    root.insert(u"settings", settingsObject);
+    root.insert(u"baseFolder", baseFolder);
+    QJsonArray baseArray;
+    for (const ManifestBase &base : bases)
+        baseArray.append(baseToJson(base));
+    root.insert(u"bases", baseArray);
+    QJsonArray documentArray;
+    for (const ManifestDocument &document : documents)
+        documentArray.append(documentToJson(document));
+    root.insert(u"documents", documentArray);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (!document.isObject())
+        return fail(QStringLiteral("not a manifest (%1)").arg(parseError.errorString()));
+    const QJsonObject root = document.object();
+    if (root.value(u"program").toString() != u"Lorewind2" || !isSeed(root.value(u"seed")))
+        return fail(QStringLiteral("not a Lorewind2 manifest"));
+    Manifest manifest;
+    manifest.version = root.value(u"version").toString();
+    manifest.created = root.value(u"created").toString();
+    manifest.seed = uint32_t(root.value(u"seed").toInteger());
+    manifest.count = root.value(u"count").toInteger();
+    const QStringList shard = root.value(u"shard").toString(QStringLiteral("1/1")).split(u'/');
+    if (shard.size() == 2) {
+        manifest.shardIndex = shard[0].toInt();
+        manifest.shardCount = shard[1].toInt();
+    }
+    manifest.encoding = root.value(u"encoding").toString();
+    manifest.namePattern = root.value(u"namePattern").toString();
+    const QJsonObject settingsObject = root.value(u"settings").toObject();
+    for (auto it = settingsObject.begin(); it != settingsObject.end(); ++it)
+        manifest.settings.append({ it.key(), it.value().toString() });
+    manifest.baseFolder = root.value(u"baseFolder").toString();
+    for (const QJsonValue &value : root.value(u"bases").toArray()) {
+        const QJsonObject object = value.toObject();
+        ManifestBase base;
+        base.nativeName = object.contains(u"fileBytes")
+            ? QByteArray::fromHex(object.value(u"fileBytes").toString().toLatin1())
+            : object.value(u"file").toString().toUtf8();
+        base.size = object.value(u"size").toInteger(-1);
+        base.sha256 = object.value(u"sha256").toString().toLatin1();
+        base.readable = object.value(u"readable").toBool(true);
+        if (base.nativeName.isEmpty() || base.size < 0)
+            return fail(QStringLiteral("a base entry without a file name or size"));
+        manifest.bases.append(base);
+    }
+    for (const QJsonValue &value : root.value(u"documents").toArray()) {
+        const QJsonObject object = value.toObject();
+        ManifestDocument entry;
+        entry.index = object.value(u"index").toInteger(-1);
+        if (entry.index < 0 || !isSeed(object.value(u"seed")))
+            return fail(QStringLiteral("a document entry without an index or seed"));
+        entry.seed = uint32_t(object.value(u"seed").toInteger());
+        entry.file = object.value(u"file").toString();
+        entry.length = object.value(u"length").toInteger();
+        entry.sha256 = object.value(u"sha256").toString().toLatin1();
+        manifest.documents.append(entry);
+    }
+    return manifest;
+}
+
+QString manifestFileName(int shardIndex, int shardCount)
+{
+    if (shardCount <= 1)
+        return QStringLiteral("manifest.json");
+    return QStringLiteral("manifest-%1-of-%2.json").arg(shardIndex).arg(shardCount);
+}
+
+} // namespace lw

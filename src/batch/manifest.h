@@ -1,0 +1,56 @@
+#pragma once
+
+// The record a batch leaves beside its documents (manifest.json): enough to check that the bases are
+// unchanged and to make every document again byte for byte.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace lw {
+
+struct ManifestBase
+{
+    QByteArray nativeName; // the file's name in the base folder, as bytes
+    qint64 size = 0;
+    QByteArray sha256; // hex
+    bool readable = true; // false: it was found but could not be read, and gave no lines
+};
+
+struct ManifestDocument
+{
+    qint64 index = 0;
+    uint32_t seed = 0;
+    QString file; // name in the output folder
+    qint64 length = 0; // code units of the text
+    QByteArray sha256; // hex, of the file's bytes
+};
+
+struct Manifest
+{
+    QString version;
+    QString created; // ISO 8601, UTC
+    uint32_t seed = 0;
+    qint64 count = 0; // documents in the whole batch
+    int shardIndex = 1; // this run's share: shardIndex of shardCount
+    int shardCount = 1;
+    QString encoding;
+    QString namePattern;
+    QList<std::pair<QString, QString>> settings; // the thirteen values by readable name
+    QString baseFolder;
+    QList<ManifestBase> bases;
+    QList<ManifestDocument> documents; // by index
+
+    QByteArray toJson() const;
+    // Nothing, with a description in error, when the bytes are not a manifest.
+    static std::optional<Manifest> fromJson(const QByteArray &json, QString *error);
+};
+
+// The manifest's file name in the output folder: manifest.json, or manifest-I-of-N.json for a share of a
+// batch split over several runs, so that shares written to one folder keep their own records.
+QString manifestFileName(int shardIndex, int shardCount);
+
+} // namespace lw

@@ -1,0 +1,17 @@
+#pragma once
+
+// The commands, each given its arguments after the command word.
+
+#include <QStringList>
+#include <atomic>
+
+namespace lw::cli {
+
+int generateCommand(const QStringList &arguments);
+int regenerateCommand(const QStringList &arguments);
+
+// Set by Ctrl+C (SIGINT) or SIGTERM while a command runs.
+const std::atomic<bool> &interruptFlag();
+void catchInterrupts();
+
+} // namespace lw::cli

@@ -1,0 +1,172 @@
+// lorewind2 regenerate: the documents of a manifest made again, byte for byte, after checking that every
+// base they were made from is unchanged; or, with --verify, the files that are there compared with them.
+
+#include "batch/batchfiles.h"
+#include "batch/batchrun.h"
+#include "batch/document.h"
+#include "batch/manifest.h"
+#include "batch/seed.h"
+#include "cli/commandline.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/options.h"
+#include "text/fileio.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace lw::cli {
+
+namespace {
+
+// The generation values a manifest recorded.
+GenerationSetup setupOf(const Manifest &manifest)
+{
+    GenerationSetup setup = GenerationSetup::initial(QString());
+    for (const SettingName &setting : SettingNames)
+        for (const auto &[name, text] : manifest.settings)
+            if (name == QLatin1StringView(setting.name))
+                setup.setText(QLatin1StringView(setting.control), text);
+    setup.setBaseFolder(manifest.baseFolder);
+    return setup;
+}
+
+// A message naming every base that is missing or changed; empty when all are as recorded.
+QStringList changedBases(const Manifest &manifest, const QString &baseFolder)
+{
+    QStringList problems;
+    for (const ManifestBase &base : manifest.bases) {
+        const QString name = readablePath(base.nativeName);
+        const ReadResult read = readFileBytes(nativePath(baseFolder) + base.nativeName);
+        if (read.status == ReadStatus::Missing)
+            problems.append(QStringLiteral("the base %1 is missing").arg(name));
+        else if (!base.readable)
+            continue; // it gave no lines then; it must still be there to be found the same way
+        else if (!read.ok())
+            problems.append(QStringLiteral("the base %1 cannot be read").arg(name));
+        else if (read.bytes.size() != base.size || sha256Hex(read.bytes) != base.sha256)
+            problems.append(QStringLiteral("the base %1 has changed since the batch was made").arg(name));
+    }
+    return problems;
+}
+
+} // namespace
+
+int regenerateCommand(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOption({ QStringLiteral("index"), QString(), QStringLiteral("K") });
+    parser.addOption({ QStringLiteral("out"), QString(), QStringLiteral("folder") });
+    parser.addOption({ QStringLiteral("bases"), QString(), QStringLiteral("folder") });
+    parser.addOption({ QStringLiteral("verify"), QString() });
+    parser.addOption({ QStringLiteral("quiet"), QString() });
+    if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
+        printError(parser.errorText());
+        return BadUsage;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        printError(QStringLiteral("regenerate takes one manifest file"));
+        return BadUsage;
+    }
+    const QString manifestPath = parser.positionalArguments().first();
+    const ReadResult read = readFileBytes(nativePath(manifestPath), 1LL << 30);
+    QString error;
+    const std::optional<Manifest> manifest = read.ok() ? Manifest::fromJson(read.bytes, &error) : std::nullopt;
+    if (!manifest) {
+        printError(QStringLiteral("%1: %2").arg(manifestPath, read.ok() ? error : QStringLiteral("cannot be read")));
+        return BadUsage;
+    }
+    const std::optional<TextEncoding> encoding = encodingFromName(manifest->encoding);
+    if (!encoding) {
+        printError(QStringLiteral("%1: unknown encoding \"%2\"").arg(manifestPath, manifest->encoding));
+        return BadUsage;
+    }
+    GenerationSetup setup = setupOf(*manifest);
+    if (parser.isSet(QStringLiteral("bases")))
+        setup.setBaseFolder(parser.value(QStringLiteral("bases")));
+
+    // The documents asked for, all of them by default.
+    QList<ManifestDocument> documents;
+    if (parser.isSet(QStringLiteral("index"))) {
+        for (const QString &text : parser.values(QStringLiteral("index"))) {
+            bool ok = false;
+            const qint64 index = text.toLongLong(&ok);
+            const auto found = std::find_if(manifest->documents.begin(), manifest->documents.end(),
+                [&](const ManifestDocument &document) { return document.index == index; });
+            if (!ok || found == manifest->documents.end()) {
+                printError(QStringLiteral("--index %1: the manifest has no such document").arg(text));
+                return BadUsage;
+            }
+            documents.append(*found);
+        }
+    } else {
+        documents = manifest->documents;
+    }
+    for (const ManifestDocument &document : documents) {
+        const QString name = QFileInfo(document.file).fileName();
+        if (name != document.file || name.isEmpty() || name == u"..") {
+            printError(QStringLiteral("%1: the document file name \"%2\" is not a plain name")
+                           .arg(manifestPath, document.file));
+            return BadUsage;
+        }
+    }
+
+    const QStringList problems = changedBases(*manifest, setup.baseFolder());
+    if (!problems.isEmpty()) {
+        for (const QString &problem : problems)
+            printError(problem);
+        return Failure;
+    }
+
+    const bool verify = parser.isSet(QStringLiteral("verify"));
+    const QDir out(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
+                                                       : QFileInfo(manifestPath).absolutePath());
+    if (!verify && !out.mkpath(QStringLiteral("."))) {
+        printError(QStringLiteral("the output folder \"%1\" cannot be made").arg(out.path()));
+        return Failure;
+    }
+    BatchFiles files;
+    DocumentMaker maker(setup, &files);
+    const std::atomic<bool> &interrupted = interruptFlag();
+    int failures = 0;
+    for (const ManifestDocument &entry : documents) {
+        if (seedFor(manifest->seed, quint64(entry.index)) != entry.seed) {
+            printError(QStringLiteral("document %1: its seed does not follow from the batch seed").arg(entry.index));
+            ++failures;
+            continue;
+        }
+        const Document document = maker.make(entry.seed, [&] { return interrupted.load(); });
+        if (document.cancelled)
+            return Interrupted;
+        const EncodedText encoded = encodeText(document.text, *encoding);
+        const QString path = out.filePath(entry.file);
+        if (!encoded.ok() || sha256Hex(encoded.bytes) != entry.sha256) {
+            printError(QStringLiteral("document %1 (%2) comes out different from the original")
+                           .arg(entry.index)
+                           .arg(entry.file));
+            ++failures;
+        } else if (verify) {
+            const ReadResult there = readFileBytes(nativePath(path));
+            if (!there.ok()) {
+                printError(QStringLiteral("%1: missing or unreadable").arg(path));
+                ++failures;
+            } else if (there.bytes != encoded.bytes) {
+                printError(QStringLiteral("%1: differs from document %2").arg(path).arg(entry.index));
+                ++failures;
+            }
+        } else if (const WriteResult written = writeFileBytes(nativePath(path), encoded.bytes); !written) {
+            printError(QStringLiteral("%1: %2").arg(path, written.error));
+            return Failure;
+        }
+    }
+    if (!parser.isSet(QStringLiteral("quiet")))
+        printNote(QStringLiteral("%1 %2 of %3 documents")
+                      .arg(verify ? QStringLiteral("verified") : QStringLiteral("wrote"))
+                      .arg(documents.size() - failures)
+                      .arg(documents.size()));
+    return failures == 0 ? Success : Failure;
+}
+
+} // namespace lw::cli

@@ -1,0 +1,319 @@
+// The command line as a user runs it: a portable copy of the program, no display, real files.
+
+#include "app/tform1.h"
+#include "batch/generationsetup.h"
+#include "batch/manifest.h"
+#include "batch/seed.h"
+#include "clifixture.h"
+#include "controls/memobox.h"
+#include "controls/spinedit.h"
+#include "settings/programfolder.h"
+#include "smalldisk.h"
+#include "text/random.h"
+
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <csignal>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<lw::Manifest> readManifest(const QString &path)
+{
+    QString error;
+    return lw::Manifest::fromJson(testfiles::readBytes(path), &error);
+}
+
+// Empty when the folder holds exactly the documents its manifests list, each whole; otherwise what is wrong.
+QString checkAgainstManifest(const QString &folder, const QStringList &manifests = { u"manifest.json"_s })
+{
+    QSet<QString> listed;
+    for (const QString &manifestName : manifests) {
+        const std::optional<lw::Manifest> manifest = readManifest(folder + u'/' + manifestName);
+        if (!manifest)
+            return u"no readable manifest"_s;
+        for (const lw::ManifestDocument &document : manifest->documents) {
+            listed.insert(document.file);
+            const QByteArray bytes = testfiles::readBytes(folder + u'/' + document.file);
+            if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != document.sha256)
+                return document.file + u" is not whole"_s;
+        }
+    }
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!name.startsWith(u"manifest"_s) && !listed.contains(name) && name != u"filler"_s)
+            return name + u" is not in the manifest"_s;
+    return {};
+}
+
+QWidget *controlOf(TForm1 &form, const QString &option)
+{
+    for (const lw::SettingName &setting : lw::SettingNames)
+        if (option == QLatin1StringView(setting.name))
+            return form.findChild<QWidget *>(QLatin1StringView(setting.control));
+    return nullptr;
+}
+
+// Types the options' values into the window's boxes, as a user would.
+void typeOptions(TForm1 &form, const QStringList &arguments)
+{
+    for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
+        QWidget *control = controlOf(form, arguments[i].mid(2));
+        QVERIFY2(control, qPrintable(arguments[i]));
+        if (auto *spin = qobject_cast<lw::SpinEdit *>(control))
+            spin->lineEdit()->setText(arguments[i + 1]);
+        else if (auto *memo = qobject_cast<lw::MemoBox *>(control))
+            memo->setText(arguments[i + 1]);
+        else
+            qobject_cast<QLineEdit *>(control)->setText(arguments[i + 1]);
+    }
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneTextIsTheWindowsFirstPress_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("optionsIni");
+        QTest::newRow("initial values") << 0u << QStringList() << QByteArray();
+        QTest::newRow("highest seed, own markup")
+            << 4294967295u
+            << QStringList { u"--length"_s, u"1500"_s, u"--heading-open"_s, u"<h2 class=\"t\">"_s, u"--heading-close"_s,
+                   u"</h2>{br}"_s, u"--paragraph-open"_s, QString(), u"--separator"_s, u"{br}—{br}\n"_s }
+            << QByteArray();
+        QTest::newRow("options.ini, clamped, then an option over it")
+            << 77u << QStringList { u"--sentences-max"_s, u"2"_s }
+            << QByteArray("<F1_SE5>3000</F1_SE5><F1_SE1>-4</F1_SE1><F1_SE3>99999999999</F1_SE3>"
+                          "<F1_E3><b></F1_E3><F1_M4>\n*\r</F1_M4><F1_SE2>9</F1_SE2>");
+        QTest::newRow("spin texts that do not convert")
+            << 5u
+            << QStringList { u"--length"_s, u"2500"_s, u"--sentences-min"_s, u"abc"_s, u"--article-min"_s, u" 12x"_s }
+            << QByteArray();
+        QTest::newRow("Cyrillic markup, article bounds reversed")
+            << 99u
+            << QStringList { u"--paragraph-open"_s, u"<абзац>"_s, u"--article-min"_s, u"900"_s, u"--article-max"_s,
+                   u"300"_s, u"--length"_s, u"$BB8"_s }
+            << QByteArray();
+    }
+    void oneTextIsTheWindowsFirstPress()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, optionsIni);
+        PortableCopy copy;
+        if (!optionsIni.isEmpty())
+            QVERIFY(testfiles::writeBytes(copy.folder() + u"options.ini"_s, optionsIni));
+
+        const CliRun run = copy.run(QStringList { u"generate"_s, u"--seed"_s, QString::number(seed) } + options);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty()); // a given seed is not printed
+
+        lw::setProgramFolderForTests(copy.folder());
+        {
+            TForm1 form;
+            form.FormShow();
+            typeOptions(form, options);
+            lw::Random::setSeed(seed);
+            form.Button1->click();
+            QVERIFY(!form.Memo1->text().isEmpty());
+            QCOMPARE(QString::fromUtf8(run.out), form.Memo1->text());
+        }
+        lw::setProgramFolderForTests(QString());
+    }
+
+    void documentsDoNotDependOnThreadsOrShares()
+    {
+        PortableCopy copy;
+        const QStringList batch { u"generate"_s, u"--seed"_s, u"123"_s, u"--count"_s, u"40"_s, u"--length"_s, u"3000"_s,
+            u"--quiet"_s, u"--out"_s };
+        QCOMPARE(copy.run(batch + QStringList { u"one"_s, u"--jobs"_s, u"1"_s }).exitCode, 0);
+        QCOMPARE(copy.run(batch + QStringList { u"two"_s, u"--jobs"_s, u"2"_s }).exitCode, 0);
+        for (const QString &share : { u"1/3"_s, u"2/3"_s, u"3/3"_s })
+            QCOMPARE(copy.run(batch + QStringList { u"shares"_s, u"--shard"_s, share }).exitCode, 0);
+
+        const QStringList names = QDir(copy.folder() + u"one"_s).entryList({ u"text-*.txt"_s });
+        QCOMPARE(names.size(), 40);
+        QCOMPARE(names.first(), u"text-00.txt"_s);
+        for (const QString &other : { u"two"_s, u"shares"_s }) {
+            QCOMPARE(QDir(copy.folder() + other).entryList({ u"text-*.txt"_s }), names);
+            for (const QString &name : names)
+                QVERIFY2(testfiles::readBytes(copy.folder() + u"one/"_s + name)
+                        == testfiles::readBytes(copy.folder() + other + u'/' + name),
+                    qPrintable(other + u'/' + name));
+        }
+        QCOMPARE(checkAgainstManifest(copy.folder() + u"one"_s), QString());
+        // The shares' manifests list each document once.
+        QStringList shareManifests;
+        qsizetype listedByShares = 0;
+        for (int i = 1; i <= 3; ++i) {
+            shareManifests.append(lw::manifestFileName(i, 3));
+            listedByShares += readManifest(copy.folder() + u"shares/"_s + shareManifests.last())->documents.size();
+        }
+        QCOMPARE(listedByShares, 40);
+        QCOMPARE(checkAgainstManifest(copy.folder() + u"shares"_s, shareManifests), QString());
+
+        // Document k is the single text of the batch seed's k-th seed.
+        const CliRun single
+            = copy.run({ u"generate"_s, u"--length"_s, u"3000"_s, u"--seed"_s, QString::number(lw::seedFor(123, 7)) });
+        QCOMPARE(single.out, testfiles::readBytes(copy.folder() + u"one/text-07.txt"_s));
+    }
+
+    void regenerationChecksTheBasesThenMakesTheSameBytes()
+    {
+        PortableCopy copy;
+        QCOMPARE(copy.run({ u"generate"_s, u"--seed"_s, u"5"_s, u"--count"_s, u"6"_s, u"--encoding"_s,
+                              u"windows-1251"_s, u"--out"_s, u"b"_s, u"--quiet"_s })
+                     .exitCode,
+            0);
+        const QString manifest = copy.folder() + u"b/manifest.json"_s;
+        QCOMPARE(copy.run({ u"regenerate"_s, manifest, u"--verify"_s }).exitCode, 0);
+
+        const QByteArray original = testfiles::readBytes(copy.folder() + u"b/text-3.txt"_s);
+        QVERIFY(QFile::remove(copy.folder() + u"b/text-3.txt"_s));
+        QVERIFY(testfiles::writeBytes(copy.folder() + u"b/text-4.txt"_s, "tampered"));
+        const CliRun verify = copy.run({ u"regenerate"_s, manifest, u"--verify"_s });
+        QCOMPARE(verify.exitCode, 1);
+        QVERIFY(verify.err.contains("text-3.txt") && verify.err.contains("text-4.txt"));
+
+        QCOMPARE(copy.run({ u"regenerate"_s, manifest, u"--index"_s, u"3"_s, u"--index"_s, u"4"_s }).exitCode, 0);
+        QCOMPARE(testfiles::readBytes(copy.folder() + u"b/text-3.txt"_s), original);
+        QCOMPARE(copy.run({ u"regenerate"_s, manifest, u"--verify"_s }).exitCode, 0);
+        QCOMPARE(copy.run({ u"regenerate"_s, manifest, u"--out"_s, u"again"_s }).exitCode, 0);
+        QCOMPARE(testfiles::readBytes(copy.folder() + u"again/text-3.txt"_s), original);
+
+        // An edited base is named, and nothing is written.
+        QFile base(copy.baseFolder() + u"adj.txt"_s);
+        QVERIFY(base.open(QIODevice::Append));
+        base.write("\r\nновое.cat1");
+        base.close();
+        QVERIFY(QFile::remove(copy.folder() + u"b/text-3.txt"_s));
+        for (const QStringList &more : { QStringList { u"--verify"_s }, QStringList() }) {
+            const CliRun run = copy.run(QStringList { u"regenerate"_s, manifest } + more);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains("adj.txt"), run.err.constData());
+        }
+        QVERIFY(!QFile::exists(copy.folder() + u"b/text-3.txt"_s));
+    }
+
+    void encodings_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("expectedStart");
+        QTest::newRow("utf-8") << u"utf-8"_s << QByteArray("<h1>");
+        QTest::newRow("utf-8 with its mark") << u"utf-8-bom"_s << QByteArray("\xEF\xBB\xBF<h1>");
+        QTest::newRow("windows-1251") << u"windows-1251"_s << QByteArray("<h1>");
+    }
+    void encodings()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, expectedStart);
+        PortableCopy copy;
+        const QStringList common { u"generate"_s, u"--seed"_s, u"31"_s, u"--length"_s, u"2000"_s };
+        const QString text = QString::fromUtf8(copy.run(common).out);
+        const CliRun run = copy.run(common + QStringList { u"--encoding"_s, encoding });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith(expectedStart));
+        QVERIFY(text.contains(u"\r\n"_s) && text.contains(QChar(u'а')));
+        if (encoding == u"windows-1251") {
+            QByteArray expected;
+            QVERIFY(lw::encodeWindows1251(text, expected));
+            QCOMPARE(run.out, expected);
+        } else {
+            QCOMPARE(run.out.mid(expectedStart.size() - 4), text.toUtf8());
+        }
+    }
+
+    void windows1251RefusesACharacterItLacks()
+    {
+        PortableCopy copy;
+        const QStringList args { u"generate"_s, u"--seed"_s, u"1"_s, u"--separator"_s, u"中{br}"_s, u"--encoding"_s,
+            u"windows-1251"_s, u"--quiet"_s };
+        const CliRun single = copy.run(args);
+        QCOMPARE(single.exitCode, 1);
+        QVERIFY(single.out.isEmpty());
+        QVERIFY2(single.err.contains("U+4E2D"), single.err.constData());
+
+        const CliRun batch = copy.run(args + QStringList { u"--count"_s, u"3"_s, u"--out"_s, u"w"_s });
+        QCOMPARE(batch.exitCode, 1);
+        QVERIFY2(batch.err.contains("document ") && batch.err.contains("U+4E2D"), batch.err.constData());
+        QCOMPARE(checkAgainstManifest(copy.folder() + u"w"_s), QString());
+        QVERIFY(QDir(copy.folder() + u"w"_s).entryList({ u"text-*"_s }).isEmpty());
+    }
+
+    void badOptionsWriteNothing_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("count 0") << QStringList { u"--count"_s, u"0"_s };
+        QTest::newRow("negative seed") << QStringList { u"--seed"_s, u"-1"_s };
+        QTest::newRow("seed past 32 bits") << QStringList { u"--seed"_s, u"4294967296"_s };
+        QTest::newRow("share past its count") << QStringList { u"--shard"_s, u"4/3"_s };
+        QTest::newRow("share 0") << QStringList { u"--shard"_s, u"0/2"_s };
+        QTest::newRow("unknown encoding") << QStringList { u"--encoding"_s, u"latin1"_s };
+        QTest::newRow("pattern leaving the folder") << QStringList { u"--name"_s, u"../x{index}"_s };
+        QTest::newRow("pattern naming one file") << QStringList { u"--name"_s, u"same.txt"_s, u"--count"_s, u"2"_s };
+        QTest::newRow("no jobs") << QStringList { u"--jobs"_s, u"0"_s };
+        QTest::newRow("unknown option") << QStringList { u"--colour"_s, u"red"_s };
+        QTest::newRow("stray argument") << QStringList { u"extra"_s };
+        QTest::newRow("missing base folder") << QStringList { u"--subfolder"_s, u"nowhere"_s };
+        QTest::newRow("folder without a template") << QStringList { u"--bases"_s, u"Data"_s };
+    }
+    void badOptionsWriteNothing()
+    {
+        QFETCH(QStringList, options);
+        PortableCopy copy;
+        const CliRun run = copy.run(QStringList { u"generate"_s, u"--out"_s, u"never"_s } + options);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith("lorewind2: ") && run.err.count('\n') == 1, run.err.constData());
+        QVERIFY(!QFileInfo::exists(copy.folder() + u"never"_s));
+    }
+
+    void aFullDiskLeavesWholeDocumentsAndATrueManifest()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a small disk needs root");
+        PortableCopy copy;
+        testfiles::SmallDisk disk(copy.folder() + u"disk"_s, u"384k"_s);
+        QVERIFY(disk.mounted());
+        const CliRun run = copy.run({ u"generate"_s, u"--seed"_s, u"8"_s, u"--count"_s, u"400"_s, u"--length"_s,
+            u"6000"_s, u"--jobs"_s, u"2"_s, u"--out"_s, u"disk"_s, u"--quiet"_s });
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!run.err.isEmpty());
+        QCOMPARE(checkAgainstManifest(copy.folder() + u"disk"_s), QString());
+        const qsizetype listed = readManifest(copy.folder() + u"disk/manifest.json"_s)->documents.size();
+        QVERIFY2(listed > 3 && listed < 400, qPrintable(QString::number(listed)));
+    }
+
+    void anInterruptedBatchLeavesWholeDocumentsAndATrueManifest()
+    {
+        PortableCopy copy;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(copy.folder());
+        process.start(copy.executable(),
+            { u"generate"_s, u"--seed"_s, u"3"_s, u"--count"_s, u"100000"_s, u"--length"_s, u"20000"_s, u"--out"_s,
+                u"big"_s, u"--quiet"_s });
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(copy.folder() + u"big"_s).entryList({ u"text-*"_s }).size() >= 5, 60'000);
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(60'000));
+        QCOMPARE(process.exitCode(), 130);
+        QCOMPARE(checkAgainstManifest(copy.folder() + u"big"_s), QString());
+        const qsizetype listed = readManifest(copy.folder() + u"big/manifest.json"_s)->documents.size();
+        QVERIFY(listed >= 5 && listed < 100000);
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -129,7 +129,8 @@ void Run::work()
                      .arg(name, describeCharacter(document.text, encoded.unencodable)));
             break;
         }
-        if (const WriteResult written = writeFileBytes(nativePath(folder + name), encoded.bytes); !written) {
+        if (const WriteResult written = writeFileBytes(nativePath(folder + name), encoded.bytes, WriteSync::Later);
+            !written) {
             fail(QStringLiteral("document %1: %2").arg(index).arg(written.error));
             break;
         }
@@ -237,6 +238,12 @@ BatchOutcome runBatch(const BatchOptions &options, const std::function<void(cons
             : BatchOutcome::Result::Done;
     }
 
+    // The documents reach the disk before the manifest that lists them.
+    if (!syncFileSystemOf(nativePath(options.outFolder)) && outcome.result != BatchOutcome::Result::Failed) {
+        outcome.result = BatchOutcome::Result::Failed;
+        outcome.error = QStringLiteral("the documents could not be brought to the disk");
+        outcome.manifest.documents.clear();
+    }
     // A full disk may refuse a new file: the reserved one is then rewritten in place.
     const QByteArray json = outcome.manifest.toJson();
     WriteResult written = writeFileBytes(manifestPath, json);

@@ -156,10 +156,15 @@ int regenerateCommand(const QStringList &arguments)
                 printError(QStringLiteral("%1: differs from document %2").arg(path).arg(entry.index));
                 ++failures;
             }
-        } else if (const WriteResult written = writeFileBytes(nativePath(path), encoded.bytes); !written) {
+        } else if (const WriteResult written = writeFileBytes(nativePath(path), encoded.bytes, WriteSync::Later);
+                   !written) {
             printError(QStringLiteral("%1: %2").arg(path, written.error));
             return Failure;
         }
+    }
+    if (!verify && !syncFileSystemOf(nativePath(out.path()))) {
+        printError(QStringLiteral("the documents could not be brought to the disk"));
+        return Failure;
     }
     if (!parser.isSet(QStringLiteral("quiet")))
         printNote(QStringLiteral("%1 %2 of %3 documents")

@@ -67,9 +67,20 @@ struct WriteResult
     explicit operator bool() const { return ok(); }
 };
 
+// When the new content reaches the disk. Now: before the write returns (the file, then its folder).
+// Later: the file is still written whole or not at all for every reader, but reaches the disk with the
+// system's own write-back, or at the caller's syncFileSystemOf(); for many files written in a row, where
+// a sync of each would cost far more than the writing.
+enum class WriteSync {
+    Now,
+    Later,
+};
+
 // Replaces (or creates) the file with bytes; see the header comment. A file without any write permission
 // bit is refused, also for root; so is anything but a regular file. The folder must exist.
-WriteResult writeFileBytes(const QByteArray &path, const QByteArray &bytes);
+WriteResult writeFileBytes(const QByteArray &path, const QByteArray &bytes, WriteSync sync = WriteSync::Now);
+// Brings everything written to the file system that holds folder to the disk; false when it failed.
+bool syncFileSystemOf(const QByteArray &folder);
 // Rewrites an existing regular file in place, the way writeFileBytes does when it cannot replace it: same
 // inode, old content put back on failure. For tests, which cannot always make a folder refuse new files.
 WriteResult writeFileInPlace(const QByteArray &path, const QByteArray &bytes);

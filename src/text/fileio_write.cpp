@@ -273,7 +273,7 @@ bool nameTemporary(int fd, const QByteArray &path, QByteArray &tempPath, int &er
 
 // The usual way: the new content goes to a temporary file beside the old one, is synced, and then
 // takes the old file's place in one rename, so the old file is whole until the new one is.
-Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, QString &why)
+Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, WriteSync sync, QString &why)
 {
     QByteArray tempPath;
     // A new file is created with the usual mode (the umask and default ACLs apply); an old file's
@@ -316,7 +316,7 @@ Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, 
     int error = 0;
     if (!writeAll(fd.get(), bytes.constData(), bytes.size(), -1, error))
         return fail("cannot write the file", error);
-    if (retryOnInterrupt([&] { return ::fsync(fd.get()); }) != 0)
+    if (sync == WriteSync::Now && retryOnInterrupt([&] { return ::fsync(fd.get()); }) != 0)
         return fail("cannot write the file", errno);
     if (tempPath.isEmpty() && !nameTemporary(fd.get(), target.path, tempPath, error))
         return fail("cannot name the new file", error);
@@ -334,6 +334,8 @@ Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, 
 
     // Makes the rename itself durable. The new content is in place whatever this says, so a folder that
     // cannot be synced does not turn the write into a failure.
+    if (sync == WriteSync::Later)
+        return Replaced::Done;
     Fd folder(::open(folderOf(target.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid())
         retryOnInterrupt([&] { return ::fsync(folder.get()); });
@@ -347,7 +349,7 @@ WriteResult failure(const QString &why)
 }
 
 // The one write path of both entry points; inPlaceOnly skips the replacing write (the tests' seam).
-WriteResult writeFile(const QByteArray &path, const QByteArray &bytes, bool inPlaceOnly)
+WriteResult writeFile(const QByteArray &path, const QByteArray &bytes, bool inPlaceOnly, WriteSync sync)
 {
     try {
         QString why;
@@ -360,7 +362,7 @@ WriteResult writeFile(const QByteArray &path, const QByteArray &bytes, bool inPl
         const bool inPlace = inPlaceOnly
             || (target.exists && (target.st.st_nlink > 1 || (::geteuid() != 0 && target.st.st_uid != ::geteuid())));
         if (!inPlace) {
-            switch (replaceThroughTemporary(target, bytes, why)) {
+            switch (replaceThroughTemporary(target, bytes, sync, why)) {
             case Replaced::Done:
                 return {};
             case Replaced::Failed:
@@ -379,14 +381,20 @@ WriteResult writeFile(const QByteArray &path, const QByteArray &bytes, bool inPl
 
 } // namespace
 
-WriteResult writeFileBytes(const QByteArray &path, const QByteArray &bytes)
+WriteResult writeFileBytes(const QByteArray &path, const QByteArray &bytes, WriteSync sync)
 {
-    return writeFile(path, bytes, false);
+    return writeFile(path, bytes, false, sync);
 }
 
 WriteResult writeFileInPlace(const QByteArray &path, const QByteArray &bytes)
 {
-    return writeFile(path, bytes, true);
+    return writeFile(path, bytes, true, WriteSync::Now);
+}
+
+bool syncFileSystemOf(const QByteArray &folder)
+{
+    Fd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() && retryOnInterrupt([&] { return ::syncfs(fd.get()); }) == 0;
 }
 
 void setWriteFaultForTests(const std::optional<WriteFault> &fault)

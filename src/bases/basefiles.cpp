@@ -47,7 +47,7 @@ bool hasSuffixNoCase(QStringView fileName, QStringView lowerSuffix)
 
 } // namespace
 
-QList<BaseEntry> listBaseEntries(const QString &folder, const QString &extension, bool includeTemplate)
+QList<BaseEntry> ListBaseFiles(const QString &folder, const QString &extension, bool includeTemplate)
 {
     QList<BaseEntry> entries;
     // The raw names, as the directory holds them: a name that is not UTF-8 is listed and reached too.
@@ -72,24 +72,6 @@ QList<BaseEntry> listBaseEntries(const QString &folder, const QString &extension
     }
     ::closedir(dir);
     return entries;
-}
-
-QString ListBaseFiles(const QString &folder, const QString &extension, bool includeTemplate)
-{
-    QString result;
-    for (const BaseEntry &entry : listBaseEntries(folder, extension, includeTemplate)) {
-        result += entry.name;
-        result += u"\r\n";
-    }
-    return result;
-}
-
-QStringList listBaseNames(const QString &folder, bool includeTemplate)
-{
-    QStringList names;
-    for (BaseEntry &entry : listBaseEntries(folder, QStringLiteral("txt"), includeTemplate))
-        names.append(std::move(entry.name));
-    return names;
 }
 
 QString displayBaseName(const QString &name)

@@ -31,15 +31,10 @@ namespace lw {
 
 // The bases of the folder's entries whose name ends in "." + extension (letter case ignored): hidden
 // files, symlinks and special files included, directories (and symlinks to them) left out, in directory
-// order. The template is left out when includeTemplate is false. Reads no file: the folder is only listed.
-QList<BaseEntry> listBaseEntries(const QString &folder, const QString &extension, bool includeTemplate);
-
-// The names of listBaseEntries, each followed by CR LF; the empty text when there is none or the folder
-// cannot be read.
-QString ListBaseFiles(const QString &folder, const QString &extension, bool includeTemplate);
-
-// The names of the ".txt" bases as a list, one per file (a name holding a line break stays one name).
-QStringList listBaseNames(const QString &folder, bool includeTemplate);
+// order; none when the folder cannot be read. The template is left out when includeTemplate is false.
+// Reads no file: the folder is only listed. Each entry keeps the file it was listed from, so two files
+// whose names differ only in case stay two entries of one name.
+QList<BaseEntry> ListBaseFiles(const QString &folder, const QString &extension, bool includeTemplate);
 
 // A base name as a list shows it: control characters (a line break, say) made visible
 // (in caret notation: CR is "^M", LF "^J", DEL "^?"), so every entry stays one readable line.

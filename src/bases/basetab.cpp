@@ -93,7 +93,7 @@ QByteArray BaseTab::selectedBaseFile() const
 
 void BaseTab::fillBaseList(QListWidget *list, bool includeTemplate) const
 {
-    const QList<BaseEntry> bases = listBaseEntries(baseFolder(), QStringLiteral("txt"), includeTemplate);
+    const QList<BaseEntry> bases = ListBaseFiles(baseFolder(), QStringLiteral("txt"), includeTemplate);
     // Filling the list is no click of the user's.
     const QSignalBlocker blocker(list);
     list->clear();

@@ -71,15 +71,6 @@ bool FolderLookup::scan(const Interrupt &stop)
     return true;
 }
 
-QString resolveFilePath(const QString &folder, const QString &name)
-{
-    const QByteArray found = FolderLookup(folder).find(name);
-    if (found.isEmpty())
-        return folder + name;
-    // Only the name part is converted: the folder stays as the caller wrote it.
-    return folder + readablePath(found.mid(found.lastIndexOf('/') + 1));
-}
-
 bool fileExistsNoCase(const QString &folder, const QString &name)
 {
     return !FolderLookup(folder).find(name).isEmpty();

@@ -8,14 +8,8 @@
 
 namespace lw {
 
-// Finds folder + name the way a case-insensitive file system would: the exact name when it exists,
-// otherwise the first entry of the folder (in directory order) whose lower-cased readable name equals the
-// lower-cased name. Returns the exact path folder + name when nothing matches. The path is text: a name
-// that is not UTF-8 appears in its readable form, which only FolderLookup::find turns back into the file.
-// folder ends with "/"; "", ".", ".." and a name holding "/" are not looked up.
-QString resolveFilePath(const QString &folder, const QString &name);
-
-// True when resolveFilePath finds an existing entry (file or not).
+// Whether folder holds an entry (file or not) named name without regard to letter case, found as
+// FolderLookup::find finds it. folder ends with "/".
 bool fileExistsNoCase(const QString &folder, const QString &name);
 
 // Many lookups in one folder (those of one generation): the exact name is tried first, as above; the first

@@ -4,6 +4,8 @@
 // case), made and read past every conversion of names, and clicks on list entries by row where several
 // entries show the same name.
 
+#include "bases/basefiles.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -13,6 +15,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+// The names of listed bases, in their order.
+inline QStringList baseNames(const QList<lw::BaseEntry> &entries)
+{
+    QStringList names;
+    for (const lw::BaseEntry &entry : entries)
+        names.append(entry.name);
+    return names;
+}
 
 namespace rawnames {
 

@@ -73,11 +73,9 @@ void BaseFilesTest::shouldListBasesByLowerCasedName()
     QVERIFY(expected.contains(u"notes"_s) && expected.contains(u"my.notes"_s) && expected.contains(u""_s));
     QVERIFY(expected.contains(u".hidden"_s) && expected.contains(u"дом"_s));
 
-    const QString listed = ListBaseFiles(folder, u"txt"_s, true);
-    QCOMPARE(listed, expected.join(u"\r\n"_s) + u"\r\n"_s);
-    QCOMPARE(listBaseNames(folder, true), expected);
+    QCOMPARE(baseNames(ListBaseFiles(folder, u"txt"_s, true)), expected);
     expected.removeAll(u"shablon"_s);
-    QCOMPARE(listBaseNames(folder, false), expected);
+    QCOMPARE(baseNames(ListBaseFiles(folder, u"txt"_s, false)), expected);
 }
 
 void BaseFilesTest::shouldListEveryFileByItsReadableNameAndKeepItsOwnName()
@@ -100,18 +98,17 @@ void BaseFilesTest::shouldListEveryFileByItsReadableNameAndKeepItsOwnName()
     QCOMPARE(expected.size(), 6);
 
     QList<QPair<QString, QByteArray>> listed;
-    for (const BaseEntry &entry : listBaseEntries(folder, u"txt"_s, true))
+    for (const BaseEntry &entry : ListBaseFiles(folder, u"txt"_s, true))
         listed.append({ entry.name, entry.fileName });
     QCOMPARE(listed, expected);
 
-    // The text form joins the same names; the list form keeps a name holding a line break as one name.
+    // A name holding a line break stays one name.
     QStringList names;
     for (const auto &entry : std::as_const(expected))
         names.append(entry.first);
-    QCOMPARE(ListBaseFiles(folder, u"txt"_s, true), names.join(u"\r\n"_s) + u"\r\n"_s);
-    QCOMPARE(listBaseNames(folder, true), names);
+    QCOMPARE(baseNames(ListBaseFiles(folder, u"txt"_s, true)), names);
     names.removeAll(u"shablon"_s);
-    QCOMPARE(listBaseNames(folder, false), names);
+    QCOMPARE(baseNames(ListBaseFiles(folder, u"txt"_s, false)), names);
 }
 
 void BaseFilesTest::shouldListFilesOfEveryKindButDirectories()
@@ -128,7 +125,7 @@ void BaseFilesTest::shouldListFilesOfEveryKindButDirectories()
     // Listing only reads the folder: a FIFO would block whoever opened it.
     QCOMPARE(::mkfifo((native + "fifo.txt").constData(), 0644), 0);
 
-    QStringList names = listBaseNames(folder, true);
+    QStringList names = baseNames(ListBaseFiles(folder, u"txt"_s, true));
     names.sort();
     QCOMPARE(names, (QStringList { u"dangling"_s, u"fifo"_s, u"filelink"_s, u"plain"_s }));
 }
@@ -143,9 +140,8 @@ void BaseFilesTest::shouldShowControlCharactersInCaretNotation()
 void BaseFilesTest::shouldListNothingForMissingFolder()
 {
     QTemporaryDir dir;
-    QCOMPARE(ListBaseFiles(dir.filePath(u"none/"_s), u"txt"_s, true), QString());
-    QCOMPARE(listBaseNames(dir.filePath(u"none/"_s), true), QStringList());
-    QCOMPARE(listBaseNames(dir.path() + u'/', true), QStringList());
+    QCOMPARE(baseNames(ListBaseFiles(dir.filePath(u"none/"_s), u"txt"_s, true)), QStringList());
+    QCOMPARE(baseNames(ListBaseFiles(dir.path() + u'/', u"txt"_s, true)), QStringList());
 }
 
 void BaseFilesTest::shouldFindBasesWithoutRegardToCase()

@@ -50,7 +50,7 @@ private slots:
 
         QStringList names = BaseTabFixture::entries(f.w().ListBox1);
         // Directory order, as the listing gives it ...
-        QCOMPARE(names, lw::listBaseNames(f.folder(), true));
+        QCOMPARE(names, baseNames(lw::ListBaseFiles(f.folder(), u"txt"_s, true)));
         // ... of exactly these names: hidden files in, the directory and other extensions out.
         names.sort();
         QCOMPARE(names, (QStringList { u""_s, u".hidden"_s, u"a"_s, u"b"_s, u"my.notes"_s, u"notes"_s, u"shablon"_s }));

@@ -28,7 +28,10 @@ private:
         return w;
     }
     // The first base in directory order that is not the template.
-    static QString firstOtherBase(const BaseTabFixture &f) { return lw::listBaseNames(f.folder(), false).value(0); }
+    static QString firstOtherBase(const BaseTabFixture &f)
+    {
+        return baseNames(lw::ListBaseFiles(f.folder(), u"txt"_s, false)).value(0);
+    }
 
 private slots:
     void theTemplateShowsThePanelWithTheOtherBases()
@@ -38,7 +41,7 @@ private slots:
         QVERIFY(w.Panel1->isVisible());
         QCOMPARE(w.Panel1->width(), 370);
         QStringList listed = BaseTabFixture::entries(w.ListBox2);
-        QCOMPARE(listed, lw::listBaseNames(f.folder(), false));
+        QCOMPARE(listed, baseNames(lw::ListBaseFiles(f.folder(), u"txt"_s, false)));
         listed.sort();
         QCOMPARE(listed, (QStringList { u"adj"_s, u"nouns"_s }));
 

@@ -42,6 +42,20 @@ void ReferenceGenerator::setSettings(const lw::GeneratorSettings &s)
     m_headings = !s.headingOpen.isEmpty() && !s.headingClose.isEmpty();
 }
 
+namespace {
+
+// Fills list with the lines of the file the folder holds under name in any letter case; false (and no
+// lines) when there is none or it cannot be read.
+bool loadFile(const QString &folder, const QString &name, lw::TextList &list)
+{
+    const QByteArray path = lw::FolderLookup(folder).find(name);
+    const lw::TextRead read = path.isEmpty() ? lw::TextRead {} : lw::readText(path);
+    list.setText(read.ok() ? read.text : QString());
+    return read.ok();
+}
+
+} // namespace
+
 QString ReferenceGenerator::generate(int length, const lw::GeneratorSettings &s)
 {
     const QString ho = br(s.headingOpen), hc = br(s.headingClose), po = br(s.paragraphOpen), pc = br(s.paragraphClose);
@@ -50,7 +64,7 @@ QString ReferenceGenerator::generate(int length, const lw::GeneratorSettings &s)
     m_names.clear();
     m_lists.clear();
     lw::TextList templ;
-    if (!templ.loadFromFile(lw::resolveFilePath(m_folder, QStringLiteral("shablon.txt"))))
+    if (!loadFile(m_folder, QStringLiteral("shablon.txt"), templ))
         return {};
     if (templ.count() == 0)
         return {};
@@ -160,7 +174,7 @@ QString ReferenceGenerator::pickFromBase(const QString &rawName, int number)
     qsizetype entry = m_names.indexOf(name);
     if (entry < 0) {
         lw::TextList list;
-        list.loadFromFile(lw::resolveFilePath(m_folder, name + QStringLiteral(".txt")));
+        loadFile(m_folder, name + QStringLiteral(".txt"), list);
         m_names.append(name);
         m_lists.append(list.lines());
         entry = m_names.size() - 1;

@@ -123,7 +123,7 @@ void FileLookupTest::shouldPreferTheExactNameThenTheFirstInDirectoryOrder()
     QCOMPARE(lookup.find(u"Dup.txt"_s), native + "Dup.txt");
     QCOMPARE(lookup.find(u"dup.txt"_s), native + "dup.txt");
     QCOMPARE(lookup.find(u"DUP.txt"_s), native + "DUP.txt");
-    QCOMPARE(resolveFilePath(folder, u"dUP.TXT"_s), folder + QFile::decodeName(first));
+    QCOMPARE(FolderLookup(folder).find(u"dUP.TXT"_s), native + first);
 }
 
 void FileLookupTest::shouldScanOnlyAtTheFirstMissAndAnswerLaterMissesFromThatScan()
@@ -175,7 +175,6 @@ void FileLookupTest::shouldFindNothingInAMissingFolder()
     QVERIFY(lookup.find(u"a.txt"_s).isEmpty());
     QVERIFY(lookup.find(u"A.txt"_s).isEmpty());
     QVERIFY(!fileExistsNoCase(folder, u"a.txt"_s));
-    QCOMPARE(resolveFilePath(folder, u"a.txt"_s), folder + u"a.txt"_s);
 }
 
 void FileLookupTest::shouldFindNothingOutsideTheFolder()
@@ -200,8 +199,8 @@ void FileLookupTest::shouldResolvePathsOfNamesThatAreNotUtf8()
     RawFiles raw;
     const QString folder = dir.path() + u'/';
     QVERIFY(raw.create(folder, "\xC0\xE1\xE2.txt"));
-    // The path as text shows the name in its readable form.
-    QCOMPARE(resolveFilePath(folder, u"абв.txt"_s), folder + u"Абв.txt"_s);
+    // Found by its readable form, given back as the bytes that reach the file.
+    QCOMPARE(FolderLookup(folder).find(u"абв.txt"_s), QFile::encodeName(folder) + "\xC0\xE1\xE2.txt");
     QVERIFY(fileExistsNoCase(folder, u"АБВ.txt"_s));
     QVERIFY(!fileExistsNoCase(folder, u"абг.txt"_s));
 }

@@ -205,6 +205,26 @@ private slots:
         QVERIFY(!QFile::exists(copy.folder() + u"b/text-3.txt"_s));
     }
 
+    void standardErrorHoldsASummaryButNoProgressLineWhenNotATerminal()
+    {
+        PortableCopy copy;
+        const CliRun run
+            = copy.run({ u"generate"_s, u"--count"_s, u"3"_s, u"--out"_s, u"p"_s, u"--length"_s, u"500"_s });
+        QCOMPARE(run.exitCode, 0);
+        // Without --seed the clock's seed is printed first, and recorded.
+        const QList<QByteArray> lines = run.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith("seed ") && lines[1].startsWith("3 of 3 documents"), run.err.constData());
+        QVERIFY(!run.err.contains('\r'));
+        const QByteArray seed = lines[0].mid(5);
+        QCOMPARE(QByteArray::number(readManifest(copy.folder() + u"p/manifest.json"_s)->seed), seed);
+        QVERIFY(lines[1].contains("seed " + seed));
+
+        const CliRun quiet = copy.run({ u"generate"_s, u"--count"_s, u"3"_s, u"--out"_s, u"q"_s, u"--quiet"_s });
+        QCOMPARE(quiet.exitCode, 0);
+        QCOMPARE(quiet.err, QByteArray());
+    }
+
     void encodings_data()
     {
         QTest::addColumn<QString>("encoding");

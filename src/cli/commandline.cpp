@@ -21,6 +21,7 @@ const char Usage[] = R"(Usage:
   lorewind2                         the window
   lorewind2 generate [options]      documents from the bases
   lorewind2 regenerate MANIFEST [--index K]... [--out DIR] [--verify] [--bases DIR] [--quiet]
+  lorewind2 check [--subfolder NAME | --bases DIR] [--format text|json]
   lorewind2 --help | --version
 
 generate: each value is given as the text its box in the window would hold; a value not given comes from
@@ -48,6 +49,11 @@ regenerate: checks the bases named in MANIFEST, then writes its documents again,
 them, or those given by --index), into --out DIR or the manifest's folder; --verify compares the files
 that are there instead of writing.
 
+check: reads every base of the folder by the generator's rules and lists what makes a text lose something
+(errors) and what is probably unintended (warnings), each as FILE:LINE: error|warning: message, then the
+bases and how many different lines each template category can give. --format json gives the whole report.
+It exits with 1 when it found an error.
+
 Exit codes: 0 done, 1 failed, 2 bad options or missing bases (nothing written), 130 interrupted.
 )";
 
@@ -73,7 +79,7 @@ bool isCommand(int argc, char *argv[])
 {
     if (argc < 2)
         return false;
-    for (const char *word : { "generate", "regenerate", "--help", "-h", "--version", "help" })
+    for (const char *word : { "generate", "regenerate", "check", "--help", "-h", "--version", "help" })
         if (std::strcmp(argv[1], word) == 0)
             return true;
     return false;
@@ -92,6 +98,8 @@ int run(const QStringList &arguments)
         return generateCommand(rest);
     if (command == u"regenerate")
         return regenerateCommand(rest);
+    if (command == u"check")
+        return checkCommand(rest);
     printError(QStringLiteral("unknown command \"%1\"; see lorewind2 --help").arg(command));
     return BadUsage;
 }

@@ -9,6 +9,7 @@ namespace lw::cli {
 
 int generateCommand(const QStringList &arguments);
 int regenerateCommand(const QStringList &arguments);
+int checkCommand(const QStringList &arguments);
 
 // Set by Ctrl+C (SIGINT) or SIGTERM while a command runs.
 const std::atomic<bool> &interruptFlag();

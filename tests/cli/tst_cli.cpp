@@ -4,6 +4,7 @@
 #include "batch/generationsetup.h"
 #include "batch/manifest.h"
 #include "batch/seed.h"
+#include "checkfixture.h"
 #include "clifixture.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
@@ -12,6 +13,9 @@
 #include "text/random.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -295,6 +299,32 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith("lorewind2: ") && run.err.count('\n') == 1, run.err.constData());
         QVERIFY(!QFileInfo::exists(copy.folder() + u"never"_s));
+    }
+
+    void checkListsProblemsAsACompilerDoes()
+    {
+        PortableCopy copy;
+        const CliRun clean = copy.run({ u"check"_s });
+        QCOMPARE(clean.exitCode, 0);
+        QVERIFY2(clean.out.contains("7 bases, 0 errors, 0 warnings"), clean.out.constData());
+
+        QVERIFY(QDir().mkpath(copy.folder() + u"Data/broken"_s));
+        const QList<ExpectedProblem> expected = writeProblemFolder(copy.folder() + u"Data/broken/"_s);
+        const CliRun text = copy.run({ u"check"_s, u"--subfolder"_s, u"broken"_s });
+        QCOMPARE(text.exitCode, 1);
+        for (const ExpectedProblem &problem : expected) {
+            const QString where
+                = problem.line > 0 ? u"%1:%2: "_s.arg(problem.file).arg(problem.line) : problem.file + u": "_s;
+            QVERIFY2(QString::fromUtf8(text.out).contains(where + problem.severity + u": "_s), qPrintable(where));
+        }
+        const CliRun json
+            = copy.run({ u"check"_s, u"--bases"_s, copy.folder() + u"Data/broken"_s, u"--format"_s, u"json"_s });
+        QCOMPARE(json.exitCode, 1);
+        QCOMPARE(QJsonDocument::fromJson(json.out).object().value(u"problems").toArray().size(), expected.size());
+        ::unlink(testfiles::native(copy.folder() + u"Data/broken/"_s).append("\xC0\xE1\xE2.txt").constData());
+
+        QCOMPARE(copy.run({ u"check"_s, u"--subfolder"_s, u"nowhere"_s }).exitCode, 2);
+        QCOMPARE(copy.run({ u"check"_s, u"--format"_s, u"xml"_s }).exitCode, 2);
     }
 
     void aFullDiskLeavesWholeDocumentsAndATrueManifest()

@@ -1,0 +1,136 @@
+// The check of a base folder: every kind of problem at its line, the summaries of the bases, the variety,
+// and the report's text and JSON forms.
+
+#include "check/basecheck.h"
+#include "check/reportformat.h"
+#include "checkfixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList keys(const QList<ExpectedProblem> &problems)
+{
+    QStringList result;
+    for (const ExpectedProblem &p : problems)
+        result.append(u"%1:%2 %3 %4"_s.arg(p.file).arg(p.line).arg(p.severity, p.code));
+    result.sort();
+    return result;
+}
+
+QStringList keys(const QList<lw::check::Problem> &problems)
+{
+    QList<ExpectedProblem> converted;
+    for (const lw::check::Problem &p : problems)
+        converted.append({ p.file, p.line, lw::check::severityName(p.severity), p.code });
+    return keys(converted);
+}
+
+lw::check::Report check(const QString &folder, bool headingsFilled = true)
+{
+    lw::check::Options options;
+    options.folder = folder.endsWith(u'/') ? folder : folder + u'/';
+    options.headingsFilled = headingsFilled;
+    return lw::check::checkBases(options);
+}
+
+void writeUtf8(const QString &path, const QString &text)
+{
+    QVERIFY(testfiles::writeBytes(path, "\xEF\xBB\xBF" + text.toUtf8()));
+}
+
+} // namespace
+
+class TestCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyKindOfProblemAtItsLine()
+    {
+        if (geteuid() != 0)
+            QSKIP("a FIFO and a folder named .txt are made; run as root like the rest of the suite");
+        QTemporaryDir dir;
+        const QList<ExpectedProblem> expected = writeProblemFolder(dir.path() + u'/');
+        const lw::check::Report report = check(dir.path());
+        QCOMPARE(keys(report.problems).join(u'\n'), keys(expected).join(u'\n'));
+        QCOMPARE(report.errors(), 7);
+
+        // The messages say what the generator does.
+        const auto find = [&](const QString &code, int line) {
+            for (const lw::check::Problem &p : report.problems)
+                if (p.code == code && p.line == line)
+                    return p.message;
+            return QString();
+        };
+        QVERIFY(find(u"missing-category"_s, 3).contains(u"picks from category 2 instead"_s));
+        QVERIFY(find(u"cycle"_s, 1).contains(u"loop/1 → loop/1"_s));
+        QVERIFY(find(u"duplicate-line"_s, 10).contains(u"line 9"_s));
+
+        // As a compiler writes them, and as JSON with the same problems.
+        const QString text = lw::check::formatText(report);
+        QVERIFY2(text.contains(u"shablon.txt:2: error: the macro {missing/1} names the base \"missing\""_s),
+            qPrintable(text));
+        QVERIFY(text.contains(u"7 errors"_s));
+        const QJsonObject json = QJsonDocument::fromJson(lw::check::formatJson(report)).object();
+        QCOMPARE(json.value(u"problems").toArray().size(), report.problems.size());
+        QCOMPARE(json.value(u"errors").toInt(), 7);
+        ::unlink(testfiles::native(dir.path() + u'/').append("\xC0\xE1\xE2.txt").constData()); // QDir cannot name it
+    }
+
+    void theSampleBasesAreClean()
+    {
+        const lw::check::Report report = check(QStringLiteral(LW_SAMPLE_BASES));
+        QCOMPARE(keys(report.problems), QStringList());
+        QCOMPARE(report.bases.size(), 7);
+        QVERIFY(!report.variety.isEmpty());
+    }
+
+    void summariesOfTheBases()
+    {
+        QTemporaryDir dir;
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"shablon.txt"_s), "a.cat1\nb.cat2\nc.cat2\nfree\n"));
+        static const char utf16[] = "\xFF\xFEx\0.\0c\0a\0t\0001\0\r\0\n\0y\0\r\0";
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"mixed.txt"_s), QByteArray(utf16, sizeof utf16 - 1)));
+        const lw::check::Report report = check(dir.path());
+        QCOMPARE(report.bases.size(), 2);
+        for (const lw::check::BaseSummary &base : report.bases) {
+            if (base.name == u"shablon") {
+                QCOMPARE(base.encoding, u"windows-1251"_s);
+                QCOMPARE(base.lineBreaks, u"LF"_s);
+                QCOMPARE(base.lineCount, 4);
+                QCOMPARE(base.categories, (QMap<int, int> { { 1, 1 }, { 2, 2 } }));
+                QCOMPARE(base.untaggedLines, 1);
+            } else {
+                QCOMPARE(base.encoding, u"utf-16le"_s);
+                QCOMPARE(base.lineBreaks, u"mixed"_s);
+                QCOMPARE(base.lineCount, 2);
+            }
+        }
+    }
+
+    void varietyCountsTheWaysThroughNestedMacros()
+    {
+        QTemporaryDir dir;
+        writeUtf8(
+            dir.filePath(u"shablon.txt"_s), u"{a/1} {b/1}.cat1\r\nx.cat2\r\ny {a/2}.cat2\r\nz {loop/1}.cat3\r\n"_s);
+        writeUtf8(dir.filePath(u"a.txt"_s), u"1.cat1\r\n2.cat1\r\n3.cat1\r\n"_s); // a/2 falls back to 1: 3 lines
+        writeUtf8(dir.filePath(u"b.txt"_s), u"p.cat1\r\nq {a/1}.cat1\r\n"_s); // 1 + 3
+        writeUtf8(dir.filePath(u"loop.txt"_s), u"{loop/1}.cat1\r\n"_s);
+        const lw::check::Report report = check(dir.path());
+        QCOMPARE(report.variety.size(), 3);
+        QCOMPARE(report.variety[0].text(), u"12"_s); // 3 × (1 + 3)
+        QCOMPARE(report.variety[1].text(), u"4"_s); // 1 + 3
+        QCOMPARE(report.variety[2].text(), u"more than 10^18"_s); // endless
+        QCOMPARE(report.openings.text(), u"48"_s);
+    }
+};
+
+QTEST_MAIN(TestCheck)
+#include "tst_check.moc"

@@ -2,6 +2,7 @@
 
 #include "tform1.h"
 
+#include "app/batchdialog.h"
 #include "bases/basetab.h"
 #include "controls/dialogs.h"
 #include "controls/hints.h"
@@ -62,6 +63,8 @@ void TForm1::connectEvents()
     auto on = [](auto handler) { return [handler] { lw::runGuarded(handler); }; };
 
     connect(N2, &QAction::triggered, this, on([this] { N2Click(); }));
+    connect(SaveTextAction, &QAction::triggered, this, on([this] { SaveTextClick(); }));
+    connect(BatchAction, &QAction::triggered, this, on([this] { BatchClick(); }));
     connect(PageControl1, &QTabWidget::currentChanged, this, on([this] { PageControl1Change(); }));
     connect(Button1, &QPushButton::clicked, this, on([this] { Button1Click(); }));
     connect(Button6, &QPushButton::clicked, this, on([this] { Button6Click(); }));
@@ -130,10 +133,16 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     m_closeRefused = false;
     lw::runGuarded([this] { FormClose(); });
-    if (m_closeRefused)
+    if (m_closeRefused) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    // A batch still running is stopped, and its threads are done, before the window goes.
+    if (m_batchDialog) {
+        m_batchDialog->stopAndWait();
+        m_batchDialog->close();
+    }
+    event->accept();
 }
 
 void TForm1::Edit7Change()

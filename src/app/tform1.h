@@ -1,12 +1,17 @@
 #pragma once
 
+#include "batch/generationsetup.h"
+#include "batch/textencoding.h"
 #include "controls/form1controls.h"
 #include "generator/generatetext.h"
 #include "settings/settingsfile.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QModelIndex;
 class QPainter;
@@ -14,6 +19,7 @@ class QStyleOptionViewItem;
 
 namespace lw {
 class BaseTab;
+class BatchDialog;
 class ListItemDelegate;
 class TextGenerator;
 } // namespace lw
@@ -56,6 +62,30 @@ public:
     virtual void ListBox2Click();
     virtual void Button5Click();
 
+    // What the program adds beside the original window: "Файл → Сохранить текст…" and the "Сервис" menu.
+    QAction *SaveTextAction = nullptr;
+    QMenu *ServiceMenu = nullptr;
+    QAction *BatchAction = nullptr;
+    virtual void SaveTextClick();
+    virtual void BatchClick();
+
+    // Where "Сохранить текст…" writes Memo1 and in which encoding; nothing when the user cancels.
+    struct TextSaveTarget
+    {
+        QString path;
+        lw::TextEncoding encoding = lw::TextEncoding::Utf8;
+    };
+    using TextSaveChooser = std::function<std::optional<TextSaveTarget>()>;
+    // Replaces the save dialog (tests give the path and the encoding); an empty chooser restores the dialog.
+    void setTextSaveChooser(TextSaveChooser chooser) { m_textSaveChooser = std::move(chooser); }
+    // Writes text to path in encoding; false, after the error box, when it cannot (nothing is written then).
+    bool saveText(const QString &text, const TextSaveTarget &target);
+
+    // The generator tab's values and base folder, as a batch takes them.
+    lw::GenerationSetup generationSetup() const;
+    // The batch dialog, once "Пакетная генерация…" opened it.
+    lw::BatchDialog *batchDialog() const;
+
     // Settings file; the results are ignored by the callers.
     virtual bool LoadSettings(const QString &path);
     virtual bool SaveSettings(const QString &path);
@@ -82,6 +112,8 @@ private:
     void createControls();
     void createGeneratorTab();
     void createBaseTab();
+    void createServiceMenu();
+    std::optional<TextSaveTarget> askTextSaveTarget();
     void setTabOrders();
     void connectEvents();
     QString runGeneration(int length, const lw::GeneratorSettings &settings, bool *cancelled);
@@ -91,6 +123,9 @@ private:
     bool m_closeRefused = false;
     int m_progressDelayMs = 500;
     std::unique_ptr<lw::BaseTab> m_baseTab;
+    TextSaveChooser m_textSaveChooser;
+    QString m_lastTextSavePath;
+    QPointer<lw::BatchDialog> m_batchDialog;
 };
 
 // The one main window, from its creation to its destruction.

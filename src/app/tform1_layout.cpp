@@ -325,6 +325,7 @@ void TForm1::createControls()
     setMenuBar(MainMenu1);
     N1 = named(MainMenu1->addMenu(QStringLiteral("&Файл")), "N1");
     N2 = named(N1->addAction(QStringLiteral("&выход")), "N2");
+    createServiceMenu();
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     setCentralWidget(PageControl1);

@@ -198,7 +198,10 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Lorewind2 ver 2.00"));
         QCOMPARE(form.N1->objectName(), QStringLiteral("N1"));
         QCOMPARE(form.N1->title(), QStringLiteral("&Файл"));
-        QCOMPARE(form.N1->actions(), QList<QAction *> { form.N2 });
+        QCOMPARE(form.N1->actions(), (QList<QAction *> { form.SaveTextAction, form.N2 }));
+        QCOMPARE(
+            form.MainMenu1->actions(), (QList<QAction *> { form.N1->menuAction(), form.ServiceMenu->menuAction() }));
+        QCOMPARE(form.ServiceMenu->actions(), QList<QAction *> { form.BatchAction });
         QCOMPARE(form.N2->objectName(), QStringLiteral("N2"));
         QCOMPARE(form.N2->text(), QStringLiteral("&выход"));
         QCOMPARE(form.menuBar(), form.MainMenu1);

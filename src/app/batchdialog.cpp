@@ -1,0 +1,306 @@
+#include "batchdialog.h"
+
+#include "batch/seed.h"
+#include "settings/programfolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <limits>
+
+namespace lw {
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}
+
+// How often the dialog looks at a running batch: often enough for a smooth bar, rarely enough to cost nothing.
+constexpr int PollMs = 100;
+
+QString grouped(qint64 number)
+{
+    return QLocale(QLocale::Russian).toString(number);
+}
+
+} // namespace
+
+BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent)
+    : QDialog(parent)
+    , m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("BatchDialog"));
+    setWindowTitle(QStringLiteral("Пакетная генерация"));
+
+    m_count = named(new QSpinBox(this), "CountSpin");
+    m_count->setRange(1, std::numeric_limits<int>::max());
+    m_count->setValue(10);
+
+    // The program writes under its own folder; a relative folder is taken from there too.
+    m_folder = named(new QLineEdit(GetProgramFolder() + QStringLiteral("batch"), this), "FolderEdit");
+    m_folderButton = named(new QPushButton(QStringLiteral("…"), this), "FolderButton");
+    m_folderButton->setToolTip(QStringLiteral("Выбрать папку"));
+    m_folderButton->setMaximumWidth(m_folderButton->fontMetrics().horizontalAdvance(QStringLiteral("……")) + 24);
+    m_pattern = named(new QLineEdit(QString::fromUtf16(DefaultNamePattern), this), "PatternEdit");
+    m_pattern->setToolTip(QStringLiteral("{index} — номер текста, {seed} — его зерно"));
+    m_seed = named(new QLineEdit(this), "SeedEdit");
+    m_seed->setPlaceholderText(QStringLiteral("пусто — от часов"));
+    m_encoding = named(new QComboBox(this), "EncodingCombo");
+    for (TextEncoding encoding : { TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1251 })
+        m_encoding->addItem(encodingName(encoding), int(encoding));
+
+    m_progress = named(new QProgressBar(this), "BatchProgress");
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setFormat(QStringLiteral("%v из %m"));
+    m_progress->setTextVisible(false); // until a batch gives it a total
+    m_message = named(new QLabel(this), "SummaryLabel");
+    m_message->setWordWrap(true);
+    // The manifest's path and the seed are there to be copied.
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setMinimumHeight(m_message->fontMetrics().lineSpacing() * 6);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_start = named(new QPushButton(QStringLiteral("Запустить"), this), "StartButton");
+    m_start->setDefault(true);
+    m_cancel = named(new QPushButton(QStringLiteral("Отмена"), this), "CancelButton");
+    m_close = named(new QPushButton(QStringLiteral("Закрыть"), this), "CloseButton");
+
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_folder, 1);
+    folderRow->addWidget(m_folderButton);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Количество текстов:"), m_count);
+    form->addRow(QStringLiteral("Папка для текстов:"), folderRow);
+    form->addRow(QStringLiteral("Имена файлов:"), m_pattern);
+    form->addRow(QStringLiteral("Зерно:"), m_seed);
+    form->addRow(QStringLiteral("Кодировка:"), m_encoding);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_message, 1);
+    layout->addLayout(buttons);
+    setMinimumWidth(520);
+
+    connect(m_folderButton, &QPushButton::clicked, this, &BatchDialog::chooseFolder);
+    connect(m_start, &QPushButton::clicked, this, &BatchDialog::start);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        // The worker sees the flag between documents and during one; the poll then collects its end.
+        m_stop = true;
+        m_cancel->setEnabled(false);
+        m_message->setText(QStringLiteral("Остановка…"));
+    });
+    connect(m_close, &QPushButton::clicked, this, &BatchDialog::reject);
+    m_poll.setInterval(PollMs);
+    connect(&m_poll, &QTimer::timeout, this, &BatchDialog::poll);
+
+    setRunning(false);
+}
+
+BatchDialog::~BatchDialog()
+{
+    // Never leave a thread writing files past the dialog's life.
+    m_stop = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+std::optional<BatchOptions> BatchDialog::optionsFromFields(QString *problem) const
+{
+    BatchOptions options;
+    const QString folder = m_folder->text();
+    if (folder.trimmed().isEmpty()) {
+        *problem = QStringLiteral("Укажите папку для текстов.");
+        return std::nullopt;
+    }
+    options.outFolder = QDir(GetProgramFolder()).absoluteFilePath(folder);
+    const QString seedText = m_seed->text().trimmed();
+    if (seedText.isEmpty()) {
+        options.seed = seedFromClock();
+    } else {
+        bool ok = false;
+        const qulonglong seed = seedText.toULongLong(&ok);
+        if (!ok || seed > std::numeric_limits<uint32_t>::max()) {
+            *problem = QStringLiteral("Зерно — целое число от 0 до 4294967295 (или пусто: от часов).");
+            return std::nullopt;
+        }
+        options.seed = uint32_t(seed);
+    }
+    options.setup = m_setup();
+    options.count = m_count->value();
+    options.jobs = std::max(1, QThread::idealThreadCount());
+    options.namePattern = m_pattern->text();
+    options.encoding = TextEncoding(m_encoding->currentData().toInt());
+    if (const QString why = checkBatchOptions(options); !why.isEmpty()) {
+        *problem = QStringLiteral("Пакет не запущен: %1").arg(why);
+        return std::nullopt;
+    }
+    return options;
+}
+
+void BatchDialog::start()
+{
+    if (isRunning())
+        return;
+    QString problem;
+    std::optional<BatchOptions> options = optionsFromFields(&problem);
+    if (!options) {
+        showProblem(problem);
+        return;
+    }
+    m_stop = false;
+    m_finished = false;
+    m_status = BatchStatus {};
+    m_seedInUse = options->seed;
+    m_outcome.reset();
+    m_progress->setRange(0, int(options->count));
+    m_progress->setTextVisible(true);
+    m_progress->setValue(0);
+    m_message->setStyleSheet(QString());
+    m_message->setText(QStringLiteral("Генерация… Зерно: %1").arg(m_seedInUse));
+    setRunning(true);
+    m_clock.start();
+
+    // The GUI thread only polls: the worker's progress reports land in m_status, its end in m_result.
+    m_worker = std::thread([this, options = std::move(*options)] {
+        BatchOutcome result;
+        try {
+            result = runBatch(
+                options,
+                [this](const BatchStatus &status) {
+                    const std::lock_guard lock(m_mutex);
+                    m_status = status;
+                },
+                &m_stop);
+        } catch (const std::exception &e) {
+            // Memory running out on the way: the batch fails with a message instead of ending the program.
+            result.result = BatchOutcome::Result::Failed;
+            result.error = QString::fromLocal8Bit(e.what());
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_result = std::move(result);
+        }
+        m_finished = true;
+    });
+    m_poll.start();
+}
+
+void BatchDialog::chooseFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Папка для текстов"), QDir(GetProgramFolder()).absoluteFilePath(m_folder->text()));
+    if (!folder.isEmpty())
+        m_folder->setText(folder);
+}
+
+void BatchDialog::poll()
+{
+    BatchStatus status;
+    {
+        const std::lock_guard lock(m_mutex);
+        status = m_status;
+    }
+    if (status.total > 0)
+        m_progress->setValue(int(status.done));
+    if (m_finished)
+        finish();
+}
+
+void BatchDialog::stopAndWait()
+{
+    if (!isRunning())
+        return;
+    m_stop = true;
+    m_worker.join();
+    finish();
+}
+
+void BatchDialog::finish()
+{
+    m_poll.stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    const qint64 elapsedMs = m_clock.elapsed();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_outcome = std::move(m_result);
+        m_result = BatchOutcome {};
+    }
+    m_elapsedMs = elapsedMs;
+    m_progress->setValue(int(m_outcome->status.done));
+    setRunning(false);
+    const bool failed = m_outcome->result == BatchOutcome::Result::Failed;
+    m_message->setStyleSheet(failed ? QStringLiteral("color: #b00000;") : QString());
+    m_message->setText(summary(*m_outcome));
+    emit batchFinished();
+}
+
+void BatchDialog::reject()
+{
+    stopAndWait();
+    QDialog::reject();
+}
+
+void BatchDialog::setRunning(bool running)
+{
+    for (QWidget *input :
+        std::initializer_list<QWidget *> { m_count, m_folder, m_folderButton, m_pattern, m_seed, m_encoding, m_start })
+        input->setEnabled(!running);
+    m_cancel->setEnabled(running);
+}
+
+void BatchDialog::showProblem(const QString &text)
+{
+    m_message->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_message->setText(text);
+}
+
+QString BatchDialog::summary(const BatchOutcome &outcome) const
+{
+    const BatchStatus &status = outcome.status;
+    QStringList lines;
+    switch (outcome.result) {
+    case BatchOutcome::Result::Done:
+        lines << QStringLiteral("Готово.");
+        break;
+    case BatchOutcome::Result::Stopped:
+        lines << QStringLiteral("Остановлено.");
+        break;
+    case BatchOutcome::Result::Failed:
+        lines << QStringLiteral("Ошибка: %1").arg(outcome.error);
+        break;
+    }
+    lines << QStringLiteral("Документов записано: %1 из %2").arg(grouped(status.done), grouped(status.total));
+    lines << QStringLiteral("Размер: %1 байт, знаков: %2").arg(grouped(status.bytes), grouped(status.codeUnits));
+    if (status.atCeiling > 0)
+        lines << QStringLiteral("Остановлено предельной длиной текста: %1").arg(grouped(status.atCeiling));
+    lines << QStringLiteral("Время: %1 с").arg(QLocale(QLocale::Russian).toString(m_elapsedMs / 1000.0, 'f', 1));
+    lines << QStringLiteral("Зерно: %1").arg(m_seedInUse);
+    if (outcome.manifestWritten)
+        lines << QStringLiteral("Манифест: %1").arg(QDir::toNativeSeparators(outcome.manifestPath));
+    return lines.join(u'\n');
+}
+
+} // namespace lw

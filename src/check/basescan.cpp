@@ -2,11 +2,15 @@
 
 #include "generator/lineformat.h"
 #include "text/casemap.h"
-#include "text/linesplit.h"
 #include "text/textfile.h"
 
+#include <QHashFunctions>
 #include <QStringView>
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <dirent.h>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace lw::check {
@@ -26,34 +30,113 @@ QString encodingOf(const QByteArray &bytes)
     return QStringLiteral("windows-1251");
 }
 
-QString lineBreaksOf(QStringView text)
+// The category a tag text names: the decimal text of a 32-bit integer (digits, an optional "-", no leading
+// zero, no "-0"), as the generator's line format reads it; false for any other tag.
+template <typename Char> bool tagCategory(const Char *tag, qsizetype size, int *category)
 {
-    qsizetype crlf = 0, cr = 0, lf = 0;
-    const char16_t *data = text.utf16();
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        if (data[i] == u'\r') {
-            if (i + 1 < n && data[i + 1] == u'\n') {
-                ++crlf;
-                ++i;
-            } else {
-                ++cr;
-            }
-        } else if (data[i] == u'\n') {
-            ++lf;
-        }
+    const bool negative = size > 0 && tag[0] == Char('-');
+    const Char *digits = tag + (negative ? 1 : 0);
+    const qsizetype count = size - (negative ? 1 : 0);
+    if (count <= 0 || count > 10 || (digits[0] == Char('0') && size > 1))
+        return false;
+    qint64 value = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (digits[i] < Char('0') || digits[i] > Char('9'))
+            return false;
+        value = value * 10 + (digits[i] - Char('0'));
     }
-    const int kinds = (crlf > 0) + (cr > 0) + (lf > 0);
-    if (kinds == 0)
-        return QStringLiteral("none");
-    if (kinds > 1)
-        return QStringLiteral("mixed");
-    return crlf ? QStringLiteral("CR LF") : cr ? QStringLiteral("CR") : QStringLiteral("LF");
+    if (negative)
+        value = -value;
+    if (value < INT_MIN || value > INT_MAX)
+        return false;
+    *category = int(value);
+    return true;
 }
 
-class Scanner
+// The lines of a base already seen, to find a line met twice: a flat table of 8-byte slots (part of the
+// line's 64-bit hash and the line's number), small enough to stay in the processor's cache for a base of
+// tens of thousands of lines; equal hashes are confirmed on the text itself. One table serves every base a
+// thread reads, so memory is not taken and given back per base.
+template <typename Char> class SeenLines
 {
 public:
-    Scanner(ScannedBase &base)
+    void reset(const Char *text)
+    {
+        m_text = text;
+        m_lines.clear();
+        std::fill(m_slots.begin(), m_slots.end(), Slot {});
+        m_used = 0;
+    }
+
+    // The number of the line equal to this one met before, or 0 (and it is remembered). number counts
+    // from 1 and grows by one per call.
+    int check(const Char *line, qsizetype size, int number)
+    {
+        if (2 * (m_used + 1) > qsizetype(m_slots.size()))
+            grow();
+        const quint64 hash = hashOf(line, size);
+        const size_t mask = m_slots.size() - 1;
+        const quint32 tag = quint32(hash >> 32) | 1;
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (slot.tag == 0) {
+                m_lines.push_back({ quint32(line - m_text), quint32(size), number });
+                slot = { tag, quint32(m_lines.size()) };
+                ++m_used;
+                return 0;
+            }
+            if (slot.tag == tag) {
+                const Line &seen = m_lines[slot.index - 1];
+                if (seen.size == size && std::equal(line, line + size, m_text + seen.offset))
+                    return seen.number;
+            }
+        }
+    }
+
+private:
+    struct Line
+    {
+        quint32 offset;
+        quint32 size;
+        int number;
+    };
+    struct Slot
+    {
+        quint32 tag = 0; // 0: empty
+        quint32 index = 0; // 1-based place in m_lines
+    };
+    static quint64 hashOf(const Char *text, qsizetype size)
+    {
+        // Qt's hash of bytes: many bytes per step (AES instructions where the processor has them).
+        return quint64(qHashBits(text, size_t(size) * sizeof(Char), 0));
+    }
+    void grow()
+    {
+        m_slots.assign(std::max<size_t>(4096, m_slots.size() * 2), Slot {});
+        m_used = 0;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t index = 1; index <= m_lines.size(); ++index) {
+            const Line &line = m_lines[index - 1];
+            const quint64 hash = hashOf(m_text + line.offset, line.size);
+            size_t i = size_t(hash) & mask;
+            while (m_slots[i].tag != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = { quint32(hash >> 32) | 1, quint32(index) };
+            ++m_used;
+        }
+    }
+    const Char *m_text = nullptr;
+    std::vector<Line> m_lines; // each line remembered, by its place in the table
+    std::vector<Slot> m_slots;
+    qsizetype m_used = 0;
+};
+
+// Reads the lines of a base's text, held as Windows-1251 bytes (char) or as UTF-16 (char16_t): the marks the
+// format is made of (".cat", "{", "}", line breaks, digits) are the same code in both.
+template <typename Char> class Scanner
+{
+public:
+    explicit Scanner(ScannedBase &base)
         : m_base(base)
     {
     }
@@ -64,44 +147,111 @@ public:
             { severity, m_base.summary.file, m_base.summary.nativeFile, line, QLatin1StringView(code), message });
     }
 
-    void scanLine(QStringView line, int number)
+    static QString text(const Char *data, qsizetype size)
+    {
+        if constexpr (sizeof(Char) == 1)
+            return decodeWindows1251(data, size);
+        else
+            return QString(reinterpret_cast<const QChar *>(data), size);
+    }
+
+    // Every line of the text (up to its first NUL), split as a text list splits it: CR LF, a lone CR and a
+    // lone LF each end a line.
+    void scanText(const Char *data, qsizetype size)
+    {
+        m_seen.reset(data);
+        const std::basic_string_view<Char> text(data, size_t(size));
+        const size_t end = std::min(text.find(Char(0)), text.size());
+        const auto next = [&](Char c, size_t from) { return std::min(text.find(c, from), end); };
+        int number = 0;
+        qsizetype crlf = 0, cr = 0, lf = 0;
+        size_t start = 0;
+        size_t nextCr = next(Char('\r'), 0);
+        size_t nextLf = next(Char('\n'), 0);
+        while (start < end) {
+            const size_t stop = std::min(nextCr, nextLf);
+            if (stop >= end) {
+                scanLine(data + start, qsizetype(end - start), ++number);
+                break;
+            }
+            scanLine(data + start, qsizetype(stop - start), ++number);
+            if (stop == nextCr && stop + 1 < end && nextLf == stop + 1) {
+                ++crlf;
+                start = stop + 2;
+            } else {
+                ++(stop == nextCr ? cr : lf);
+                start = stop + 1;
+            }
+            if (nextCr < start)
+                nextCr = next(Char('\r'), start);
+            if (nextLf < start)
+                nextLf = next(Char('\n'), start);
+        }
+        const int kinds = (crlf > 0) + (cr > 0) + (lf > 0);
+        m_base.summary.lineBreaks = kinds == 0 ? QStringLiteral("none")
+            : kinds > 1                        ? QStringLiteral("mixed")
+            : crlf                             ? QStringLiteral("CR LF")
+            : cr                               ? QStringLiteral("CR")
+                                               : QStringLiteral("LF");
+        finish();
+    }
+
+private:
+    // The first ".cat" of the line, or -1 (the library's search, which looks at many bytes per step).
+    static qsizetype findMarker(const Char *line, qsizetype size)
+    {
+        static constexpr Char marker[] = { Char('.'), Char('c'), Char('a'), Char('t') };
+        const auto found = std::basic_string_view<Char>(line, size_t(size)).find(marker, 0, 4);
+        return found == std::basic_string_view<Char>::npos ? -1 : qsizetype(found);
+    }
+
+    static bool contains(const Char *line, qsizetype size, Char c)
+    {
+        return std::basic_string_view<Char>(line, size_t(size)).find(c) != std::basic_string_view<Char>::npos;
+    }
+
+    void scanLine(const Char *line, qsizetype size, int number)
     {
         ++m_base.summary.lineCount;
-        const bool marked = line.contains(CategoryMarker);
+        const qsizetype marker = findMarker(line, size);
         int category = 0;
         bool categorized = false;
-        if (marked) {
+        if (marker >= 0) {
             m_base.hasCatMarker = true;
-            categorized = lineCategory(line, &category);
+            categorized = tagCategory(line + marker + 4, size - marker - 4, &category);
             if (!categorized)
                 problem(Severity::Error, number, "bad-tag",
                     QStringLiteral("the tag \"%1\" is not a category number: the line belongs to no category and "
                                    "is never picked")
-                        .arg(QStringLiteral(".cat") + splitTaggedLine(line).tag.toString()));
+                        .arg(text(line + marker, size - marker)));
         } else {
             ++m_base.summary.untaggedLines;
-            if (!line.trimmed().isEmpty())
+            if (std::any_of(line, line + size, [](Char c) { return c != Char(' ') && c != Char('\t'); }))
                 m_untagged.append(number);
         }
         if (categorized) {
-            ++m_base.summary.categories[category];
-            CategoryLines &lines = m_base.categories[category];
+            CategoryLines &lines = categoryLines(category);
             if (lines.count++ == 0)
                 lines.firstLine = number;
-            const auto seen = m_seen.constFind(line);
-            if (seen == m_seen.constEnd())
-                m_seen.insert(line, number);
-            else
+            if (const int first = m_seen.check(line, size, number))
                 problem(Severity::Warning, number, "duplicate-line",
                     QStringLiteral("the same line as line %1 of category %2: it is picked twice as often")
-                        .arg(*seen)
+                        .arg(first)
                         .arg(category));
         }
-        scanMacros(line, number, categorized, category);
+        if (contains(line, size, Char('{')))
+            scanMacros(text(line, size), number, categorized, category);
+    }
+
+    CategoryLines &categoryLines(int category)
+    {
+        if (category >= 0 && category < SmallCategories)
+            return m_small[size_t(category)];
+        return m_base.categories[category];
     }
 
     // Macros as the generator finds them: a "{" and the first "}" after it.
-    void scanMacros(QStringView line, int number, bool categorized, int category)
+    void scanMacros(const QString &line, int number, bool categorized, int category)
     {
         MacroLine found { number, category, {} };
         for (qsizetype open = line.indexOf(u'{'); open >= 0; open = line.indexOf(u'{', open + 1)) {
@@ -113,9 +263,8 @@ public:
                         .arg(open + 1));
                 break;
             }
-            const QStringView body = line.sliced(open + 1, close - open - 1);
-            const MacroRef macro = parseMacroBody(body);
-            const QString written = line.sliced(open, close - open + 1).toString();
+            const MacroRef macro = parseMacroBody(QStringView(line).sliced(open + 1, close - open - 1));
+            const QString written = line.sliced(open, close - open + 1);
             if (macro.baseName.isEmpty()) {
                 problem(Severity::Warning, number, "no-base-name",
                     QStringLiteral("the macro %1 names no base (it has no \"/\" or nothing before it): it is "
@@ -127,15 +276,20 @@ public:
             open = close;
         }
         if (!found.macros.isEmpty()) {
-            m_base.categories[category].macroLines.append(int(m_base.macroLines.size()));
+            categoryLines(category).macroLines.append(int(m_base.macroLines.size()));
             m_base.macroLines.push_back(std::move(found));
         }
     }
 
     void finish()
     {
+        for (int category = 0; category < SmallCategories; ++category)
+            if (m_small[size_t(category)].count > 0)
+                m_base.categories.insert(category, std::move(m_small[size_t(category)]));
+        for (auto it = m_base.categories.cbegin(); it != m_base.categories.cend(); ++it)
+            m_base.summary.categories.insert(it.key(), it->count);
         // Lines without ".cat" are never picked, but only where other lines are: a base without any tag is
-        // reported where a macro names it.
+        // reported where a macro names it. Empty lines are left alone.
         if (!m_base.hasCatMarker)
             return;
         for (int number : std::as_const(m_untagged))
@@ -143,9 +297,10 @@ public:
                 QStringLiteral("the line has no \".cat\" tag: it belongs to no category and is never picked"));
     }
 
-private:
+    static constexpr int SmallCategories = 64;
     ScannedBase &m_base;
-    QHash<QStringView, int> m_seen; // whole line (its tag included) -> first line number
+    std::array<CategoryLines, SmallCategories> m_small;
+    static thread_local inline SeenLines<Char> m_seen;
     QList<int> m_untagged;
 };
 
@@ -174,7 +329,7 @@ ScannedBase scanBase(const QString &folder, const FolderEntry &entry, const Inte
     summary.file = entry.readableName;
     summary.nativeFile = entry.nativeName;
     summary.name = lowerCase(entry.readableName.chopped(4));
-    Scanner scanner(base);
+    Scanner<char16_t> scanner(base);
     if (QString::fromUtf8(entry.nativeName).toUtf8() != entry.nativeName)
         scanner.problem(Severity::Warning, 0, "name-encoding",
             QStringLiteral("the file name is not valid UTF-8: it is read as Windows-1251, as the base \"%1\"")
@@ -213,21 +368,24 @@ ScannedBase scanBase(const QString &folder, const FolderEntry &entry, const Inte
         return base;
     }
     summary.encoding = encodingOf(read.bytes);
-    const TextRead text = decodeRead(read, stop);
-    if (text.status != ReadStatus::Ok)
-        return base;
     summary.readable = true;
+    // Windows-1251 text is read as its bytes: every mark of the format is ASCII.
+    if (summary.encoding == u"windows-1251") {
+        Scanner<char>(base).scanText(read.bytes.constData(), read.bytes.size());
+        return base;
+    }
+    const TextRead text = decodeRead(read, stop);
+    if (text.status != ReadStatus::Ok) {
+        summary.readable = false;
+        return base;
+    }
     if (text.invalidUtf8) {
         scanner.problem(Severity::Error, 0, "invalid-utf8",
             QStringLiteral("not valid UTF-8 after its UTF-8 byte-order mark: the generator reads it as empty"));
         summary.lineBreaks = QStringLiteral("none");
         return base;
     }
-    const QStringView content = untilNul(text.text);
-    summary.lineBreaks = lineBreaksOf(content);
-    int number = 0;
-    forEachLine(content, [&](QStringView line) { scanner.scanLine(line, ++number); });
-    scanner.finish();
+    scanner.scanText(reinterpret_cast<const char16_t *>(text.text.constData()), text.text.size());
     return base;
 }
 

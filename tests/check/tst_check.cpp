@@ -115,6 +115,26 @@ private slots:
         }
     }
 
+    // Past the first few thousand lines the table of seen lines grows; a repeat still names its first line.
+    void aRepeatedLineNamesItsFirstOccurrence()
+    {
+        QTemporaryDir dir;
+        QByteArray lines = "{big/1}.cat1\r\n";
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"shablon.txt"_s), lines));
+        QByteArray big;
+        for (int i = 1; i <= 5000; ++i)
+            big += "line " + QByteArray::number(i) + ".cat1\r\n";
+        big += "line 1.cat1\r\nline 3000.cat1\r\nline 3000.cat2\r\n";
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"big.txt"_s), big));
+        QStringList found;
+        for (const lw::check::Problem &p : check(dir.path()).problems)
+            found.append(u"%1:%2 %3"_s.arg(p.file).arg(p.line).arg(p.message.section(u':', 0, 0)));
+        QCOMPARE(found,
+            (QStringList { u"big.txt:5001 the same line as line 1 of category 1"_s,
+                u"big.txt:5002 the same line as line 3000 of category 1"_s,
+                u"big.txt:5003 no macro picks from category 2 of this base"_s }));
+    }
+
     void varietyCountsTheWaysThroughNestedMacros()
     {
         QTemporaryDir dir;

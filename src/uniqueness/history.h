@@ -1,0 +1,84 @@
+#pragma once
+
+// The history of texts made before: an SQLite file (history.sqlite beside options.ini) holding each
+// recorded text's identity and its sampled shingle hashes (see isSampled), indexed by hash.
+//
+// Every record is one transaction in a write-ahead log, so a program killed while writing loses at most
+// that record and never the file. A file that cannot be opened, fails SQLite's quick check or has a newer
+// schema is refused with a message; the program then goes on without a history. An object belongs to the
+// thread that opened it.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lw::uniqueness {
+
+inline constexpr char16_t HistoryFileName[] = u"history.sqlite";
+inline constexpr int HistorySchemaVersion = 1;
+// Shingles held by more earlier texts than this are left out when looking for the closest texts: they
+// tell texts apart no more than a word does, and would make the search read every record.
+inline constexpr int ClosestTextsHashLimit = 1000;
+
+struct TextIdentity
+{
+    QDateTime created; // UTC
+    std::optional<quint32> seed;
+    QString source; // a file name, or "window"
+    qint64 length = 0; // code units
+};
+
+struct EarlierText
+{
+    qint64 id = 0;
+    TextIdentity identity;
+    double share = 0; // of this text's sampled shingles that it holds too
+};
+
+struct AgainstHistory
+{
+    qsizetype sampled = 0; // this text's sampled shingles (positions)
+    qsizetype novel = 0; // of them, those no earlier text has
+    QList<EarlierText> closest; // most shared first
+    std::optional<double> share() const
+    {
+        return sampled > 0 ? std::optional<double>(double(novel) / double(sampled)) : std::nullopt;
+    }
+};
+
+class History
+{
+public:
+    ~History();
+    History(const History &) = delete;
+    History &operator=(const History &) = delete;
+
+    // Opens (or creates) the file; nothing, with the reason in error, when it cannot be used.
+    static std::unique_ptr<History> open(const QString &path, QString *error);
+
+    // The id of the newest record; 0 when there is none.
+    qint64 lastId();
+    qint64 count();
+
+    // Records a text: its identity and the distinct sampled hashes of its shingles. The new id, or nothing.
+    std::optional<qint64> record(const TextIdentity &identity, const std::vector<quint64> &shingleHashes);
+    // The sampled shingles of a text (positions, repeats included) against the records with id <= upTo
+    // (all when not given). top: how many of the closest earlier texts to give.
+    AgainstHistory compare(const std::vector<quint64> &shingleHashes, std::optional<qint64> upTo = {}, int top = 5);
+    bool clear();
+    QString lastError() const { return m_error; }
+
+private:
+    History() = default;
+    QString m_connection;
+    QString m_error;
+};
+
+// The distinct sampled hashes among a text's shingle hashes, and all sampled ones with their repeats.
+std::vector<quint64> distinctSampled(const std::vector<quint64> &hashes);
+std::vector<quint64> sampledPositions(const std::vector<quint64> &hashes);
+
+} // namespace lw::uniqueness

@@ -1,0 +1,129 @@
+#include "shingles.h"
+
+#include "generator/wordletters.h"
+#include "text/casemap.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace lw::uniqueness {
+
+namespace {
+
+constexpr quint64 FnvOffset = 0xCBF29CE484222325ULL;
+constexpr quint64 FnvPrime = 0x100000001B3ULL;
+
+bool isWordChar(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || IsWordLetter(c);
+}
+
+quint64 fnvBytes(quint64 hash, const char *data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        hash = (hash ^ quint8(data[i])) * FnvPrime;
+    return hash;
+}
+
+} // namespace
+
+std::optional<Shingles> shingle(QStringView text, int width, const Interrupt &stop)
+{
+    Shingles result;
+    result.width = std::clamp(width, MinWidth, MaxWidth);
+    // Words, and each word's lower-cased UTF-8 bytes, kept end to end.
+    QByteArray utf8;
+    std::vector<qsizetype> utf8Ends;
+    QString word;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if ((i & 0xFFFFF) == 0 && stop && stop())
+            return std::nullopt;
+        const QChar c = text[i];
+        if (c == u'<' || c == u'{') {
+            const qsizetype close = text.indexOf(c == u'<' ? u'>' : u'}', i + 1);
+            if (close >= 0) {
+                i = close + 1;
+                continue;
+            }
+        }
+        if (!isWordChar(c)) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        word.clear();
+        while (i < n && isWordChar(text[i]))
+            word.append(lowerChar(text[i++]));
+        result.words.push_back({ start, i });
+        utf8 += word.toUtf8();
+        utf8Ends.push_back(utf8.size());
+    }
+
+    const int w = result.width;
+    if (qsizetype(result.words.size()) < w)
+        return result;
+    result.hashes.resize(result.words.size() - size_t(w) + 1);
+    for (size_t first = 0; first < result.hashes.size(); ++first) {
+        if ((first & 0xFFFF) == 0 && stop && stop())
+            return std::nullopt;
+        quint64 hash = FnvOffset;
+        for (size_t k = first; k < first + size_t(w); ++k) {
+            if (k > first)
+                hash = (hash ^ quint8(' ')) * FnvPrime;
+            const qsizetype from = k == 0 ? 0 : utf8Ends[k - 1];
+            hash = fnvBytes(hash, utf8.constData() + from, utf8Ends[k] - from);
+        }
+        result.hashes[first] = hash;
+    }
+    return result;
+}
+
+quint64 phraseHash(QStringView phrase)
+{
+    const QByteArray bytes = phrase.toUtf8();
+    return fnvBytes(FnvOffset, bytes.constData(), bytes.size());
+}
+
+WithinText measureWithin(QStringView text, const Shingles &shingles, int top)
+{
+    struct Seen
+    {
+        int count = 0;
+        size_t first = 0;
+    };
+    std::unordered_map<quint64, Seen> seen;
+    seen.reserve(shingles.hashes.size());
+    for (size_t i = 0; i < shingles.hashes.size(); ++i) {
+        Seen &entry = seen[shingles.hashes[i]];
+        if (entry.count++ == 0)
+            entry.first = i;
+    }
+    WithinText result;
+    result.shingles = qsizetype(shingles.hashes.size());
+    std::vector<Seen> repeated;
+    for (const auto &[hash, entry] : seen) {
+        if (entry.count == 1)
+            ++result.unique;
+        else
+            repeated.push_back(entry);
+    }
+    const auto order
+        = [](const Seen &a, const Seen &b) { return a.count != b.count ? a.count > b.count : a.first < b.first; };
+    const size_t shown = std::min(repeated.size(), size_t(std::max(top, 0)));
+    std::partial_sort(repeated.begin(), repeated.begin() + qsizetype(shown), repeated.end(), order);
+    for (size_t r = 0; r < shown; ++r) {
+        const Seen &entry = repeated[r];
+        const Word &from = shingles.words[entry.first];
+        const Word &to = shingles.words[entry.first + size_t(shingles.width) - 1];
+        QStringList words;
+        for (size_t k = entry.first; k < entry.first + size_t(shingles.width); ++k) {
+            const Word &word = shingles.words[k];
+            words.append(lowerCase(text.sliced(word.start, word.end - word.start).toString()));
+        }
+        result.repeated.append({ words.join(u' '), entry.count, from.start, to.end });
+    }
+    return result;
+}
+
+} // namespace lw::uniqueness

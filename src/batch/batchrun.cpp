@@ -5,6 +5,8 @@
 #include "generator/lineformat.h"
 #include "text/fileio.h"
 #include "text/filelookup.h"
+#include "uniqueness/history.h"
+#include "uniqueness/shingles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -86,6 +88,8 @@ public:
     BatchFiles m_files;
     std::atomic<bool> m_failed { false };
 
+    bool m_measure = false; // shingle each document for the history
+
     std::mutex m_mutex; // guards the members below
     std::condition_variable m_changed;
     qint64 m_next = 0;
@@ -94,6 +98,16 @@ public:
     QString m_error;
     BatchStatus m_status;
     QList<ManifestDocument> m_documents;
+    // Documents written and shingled, waiting for the calling thread to compare and record them.
+    struct Measured
+    {
+        qint64 index;
+        uint32_t seed;
+        QString file;
+        qint64 length;
+        std::vector<quint64> sampled; // sampled shingle hashes, by position
+    };
+    std::vector<Measured> m_measured;
 };
 
 void Run::fail(const QString &error)
@@ -134,8 +148,15 @@ void Run::work()
             fail(QStringLiteral("document %1: %2").arg(index).arg(written.error));
             break;
         }
+        std::vector<quint64> sampled;
+        if (m_measure) {
+            if (const auto shingles = uniqueness::shingle(document.text, uniqueness::DefaultWidth))
+                sampled = uniqueness::sampledPositions(shingles->hashes);
+        }
         std::lock_guard lock(m_mutex);
-        m_documents.append({ index, seed, name, document.text.size(), sha256Hex(encoded.bytes) });
+        m_documents.append({ index, seed, name, document.text.size(), sha256Hex(encoded.bytes), {}, {} });
+        if (m_measure)
+            m_measured.push_back({ index, seed, name, document.text.size(), std::move(sampled) });
         ++m_status.done;
         m_status.codeUnits += document.text.size();
         m_status.bytes += encoded.bytes.size();
@@ -174,6 +195,42 @@ qint64 manifestReserve(const BatchOptions &options, qint64 documents)
     return 4096 + bases + documents * (6 * options.namePattern.size() + 300);
 }
 
+// Each document's shares: against the history (already computed) and within the batch, where a shingle
+// counts as unique when no other document of the batch holds it.
+void addUniqueness(BatchOutcome &outcome, const QHash<qint64, std::vector<quint64>> &sampledOf,
+    const QHash<qint64, double> &againstHistory)
+{
+    QHash<quint64, int> holders; // sampled shingle -> documents holding it
+    for (const std::vector<quint64> &sampled : sampledOf) {
+        std::vector<quint64> distinct = sampled;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        for (quint64 hash : distinct)
+            ++holders[hash];
+    }
+    double historySum = 0, batchSum = 0;
+    int historyCount = 0, batchCount = 0;
+    for (ManifestDocument &document : outcome.manifest.documents) {
+        if (againstHistory.contains(document.index)) {
+            document.uniqueAgainstHistory = againstHistory.value(document.index);
+            historySum += *document.uniqueAgainstHistory;
+            ++historyCount;
+        }
+        const std::vector<quint64> sampled = sampledOf.value(document.index);
+        if (sampled.empty())
+            continue;
+        const auto alone
+            = std::count_if(sampled.begin(), sampled.end(), [&](quint64 hash) { return holders.value(hash) == 1; });
+        document.uniqueInBatch = double(alone) / double(sampled.size());
+        batchSum += *document.uniqueInBatch;
+        ++batchCount;
+    }
+    if (historyCount > 0)
+        outcome.meanUniqueAgainstHistory = historySum / historyCount;
+    if (batchCount > 0)
+        outcome.meanUniqueInBatch = batchSum / batchCount;
+}
+
 } // namespace
 
 BatchOutcome runBatch(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress,
@@ -197,6 +254,30 @@ BatchOutcome runBatch(const BatchOptions &options, const std::function<void(cons
     if (const WriteResult written = writeFileBytes(manifestPath, placeholder); !written)
         return failBeforeStart(QStringLiteral("the manifest: %1").arg(written.error));
 
+    // The history is used on this thread only: documents are compared with what it held before the batch
+    // began (so the shares do not depend on the order in which threads finish), and recorded one by one.
+    std::unique_ptr<uniqueness::History> history;
+    if (!options.historyPath.isEmpty())
+        history = uniqueness::History::open(options.historyPath, &outcome.historyError);
+    const qint64 historyBefore = history ? history->lastId() : 0;
+    run.m_measure = history != nullptr;
+    QHash<qint64, std::vector<quint64>> sampledOf; // document index -> its sampled shingles
+    QHash<qint64, double> againstHistory;
+    const auto compareAndRecord = [&](std::vector<Run::Measured> measured) {
+        for (Run::Measured &document : measured) {
+            const uniqueness::AgainstHistory against = history->compare(document.sampled, historyBefore, 0);
+            if (against.share())
+                againstHistory.insert(document.index, *against.share());
+            const uniqueness::TextIdentity identity { QDateTime::currentDateTimeUtc(), document.seed, document.file,
+                document.length };
+            if (history->record(identity, document.sampled))
+                ++outcome.status.recorded;
+            else if (outcome.historyError.isEmpty())
+                outcome.historyError = QStringLiteral("the history: %1").arg(history->lastError());
+            sampledOf.insert(document.index, std::move(document.sampled));
+        }
+    };
+
     const int threads = int(std::min<qint64>(options.jobs, std::max<qint64>(run.m_status.total, 1)));
     std::vector<std::thread> workers;
     run.m_running = threads;
@@ -204,21 +285,31 @@ BatchOutcome runBatch(const BatchOptions &options, const std::function<void(cons
         workers.emplace_back([&run] { run.work(); });
     {
         std::unique_lock lock(run.m_mutex);
-        while (run.m_running > 0) {
-            run.m_changed.wait_for(lock, std::chrono::milliseconds(100));
-            if (progress) {
-                const BatchStatus now = run.m_status;
-                lock.unlock();
+        for (bool running = true; running;) {
+            running = run.m_running > 0;
+            if (running)
+                run.m_changed.wait_for(lock, std::chrono::milliseconds(100));
+            std::vector<Run::Measured> measured = std::move(run.m_measured);
+            run.m_measured.clear();
+            BatchStatus now = run.m_status;
+            lock.unlock();
+            if (history)
+                compareAndRecord(std::move(measured));
+            now.recorded = outcome.status.recorded;
+            if (progress)
                 progress(now);
-                lock.lock();
-            }
+            lock.lock();
         }
     }
     for (std::thread &worker : workers)
         worker.join();
 
+    const qint64 recorded = outcome.status.recorded;
     outcome.status = run.m_status;
+    outcome.status.recorded = recorded;
     outcome.manifest.documents = run.m_documents;
+    if (history)
+        addUniqueness(outcome, sampledOf, againstHistory);
     std::sort(outcome.manifest.documents.begin(), outcome.manifest.documents.end(),
         [](const ManifestDocument &a, const ManifestDocument &b) { return a.index < b.index; });
     const QString baseFolder = options.setup.baseFolder();

@@ -31,6 +31,9 @@ struct BatchOptions
     QString outFolder;
     QString namePattern = QString::fromUtf16(DefaultNamePattern);
     TextEncoding encoding = TextEncoding::Utf8;
+    // The history file to compare each document with and record it in (see uniqueness/history.h); none
+    // when empty. A history that cannot be opened is reported in the outcome and the batch goes on.
+    QString historyPath;
 };
 
 // The documents of share shardIndex (1-based) of shardCount: a run of neighbouring indices
@@ -53,6 +56,7 @@ struct BatchStatus
     qint64 codeUnits = 0; // of the texts written
     qint64 bytes = 0; // of the files written
     qint64 atCeiling = 0; // documents the text ceiling ended
+    qint64 recorded = 0; // documents recorded in the history
 };
 
 struct BatchOutcome
@@ -68,6 +72,10 @@ struct BatchOutcome
     Manifest manifest; // what was written to manifestPath (documents by index)
     QString manifestPath;
     bool manifestWritten = false;
+    QString historyError; // why the history was not used or not every document was recorded
+    // Means over the documents of their shares (see ManifestDocument), when the history was used.
+    std::optional<double> meanUniqueAgainstHistory;
+    std::optional<double> meanUniqueInBatch;
 };
 
 // Runs a batch to its end, a failure or a stop. progress, when given, is called on the calling thread about

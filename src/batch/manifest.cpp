@@ -32,6 +32,14 @@ QJsonObject documentToJson(const ManifestDocument &document)
     object.insert(u"file", document.file);
     object.insert(u"length", document.length);
     object.insert(u"sha256", QString::fromLatin1(document.sha256));
+    if (document.uniqueAgainstHistory || document.uniqueInBatch) {
+        QJsonObject uniqueness;
+        if (document.uniqueAgainstHistory)
+            uniqueness.insert(u"history", *document.uniqueAgainstHistory);
+        if (document.uniqueInBatch)
+            uniqueness.insert(u"batch", *document.uniqueInBatch);
+        object.insert(u"uniqueness", uniqueness);
+    }
     return object;
 }
 
@@ -123,6 +131,11 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *erro
         entry.file = object.value(u"file").toString();
         entry.length = object.value(u"length").toInteger();
         entry.sha256 = object.value(u"sha256").toString().toLatin1();
+        const QJsonObject uniqueness = object.value(u"uniqueness").toObject();
+        if (uniqueness.contains(u"history"))
+            entry.uniqueAgainstHistory = uniqueness.value(u"history").toDouble();
+        if (uniqueness.contains(u"batch"))
+            entry.uniqueInBatch = uniqueness.value(u"batch").toDouble();
         manifest.documents.append(entry);
     }
     return manifest;

@@ -27,6 +27,10 @@ struct ManifestDocument
     QString file; // name in the output folder
     qint64 length = 0; // code units of the text
     QByteArray sha256; // hex, of the file's bytes
+    // When the batch recorded its documents in the history: the share of the document's sampled shingles
+    // that no text recorded before the batch has, and that no other document of the batch has.
+    std::optional<double> uniqueAgainstHistory;
+    std::optional<double> uniqueInBatch;
 };
 
 struct Manifest

@@ -22,6 +22,8 @@ const char Usage[] = R"(Usage:
   lorewind2 generate [options]      documents from the bases
   lorewind2 regenerate MANIFEST [--index K]... [--out DIR] [--verify] [--bases DIR] [--quiet]
   lorewind2 check [--subfolder NAME | --bases DIR] [--format text|json]
+  lorewind2 uniqueness FILE... [--shingle W] [--against-history] [--record] [--format text|json]
+  lorewind2 history clear [--yes]
   lorewind2 --help | --version
 
 generate: each value is given as the text its box in the window would hold; a value not given comes from
@@ -44,6 +46,7 @@ the program's options.ini when there is one, else from the window's initial valu
   --jobs J                 worker threads (default: all cores)
   --shard I/N              make only share I of N of the documents
   --quiet                  no progress line and no summary
+  --no-history             do not compare the documents with the history nor record them there
 
 regenerate: checks the bases named in MANIFEST, then writes its documents again, byte for byte (all of
 them, or those given by --index), into --out DIR or the manifest's folder; --verify compares the files
@@ -53,6 +56,12 @@ check: reads every base of the folder by the generator's rules and lists what ma
 (errors) and what is probably unintended (warnings), each as FILE:LINE: error|warning: message, then the
 bases and how many different lines each template category can give. --format json gives the whole report.
 It exits with 1 when it found an error.
+
+uniqueness: each text reduced to lower-cased words and shingles of W words (default 4, 3 to 10); the share
+of shingles that occur once in the text, and the phrases that repeat most; --against-history also the share
+that no earlier text of the history has and the closest earlier texts; --record adds the texts to the
+history (history.sqlite beside options.ini). generate records every document of a batch there unless
+--no-history is given.
 
 Exit codes: 0 done, 1 failed, 2 bad options or missing bases (nothing written), 130 interrupted.
 )";
@@ -79,7 +88,8 @@ bool isCommand(int argc, char *argv[])
 {
     if (argc < 2)
         return false;
-    for (const char *word : { "generate", "regenerate", "check", "--help", "-h", "--version", "help" })
+    for (const char *word :
+        { "generate", "regenerate", "check", "uniqueness", "history", "--help", "-h", "--version", "help" })
         if (std::strcmp(argv[1], word) == 0)
             return true;
     return false;
@@ -100,6 +110,10 @@ int run(const QStringList &arguments)
         return regenerateCommand(rest);
     if (command == u"check")
         return checkCommand(rest);
+    if (command == u"uniqueness")
+        return uniquenessCommand(rest);
+    if (command == u"history")
+        return historyCommand(rest);
     printError(QStringLiteral("unknown command \"%1\"; see lorewind2 --help").arg(command));
     return BadUsage;
 }

@@ -10,6 +10,8 @@ namespace lw::cli {
 int generateCommand(const QStringList &arguments);
 int regenerateCommand(const QStringList &arguments);
 int checkCommand(const QStringList &arguments);
+int uniquenessCommand(const QStringList &arguments);
+int historyCommand(const QStringList &arguments);
 
 // Set by Ctrl+C (SIGINT) or SIGTERM while a command runs.
 const std::atomic<bool> &interruptFlag();

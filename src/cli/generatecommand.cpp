@@ -8,6 +8,7 @@
 #include "cli/console.h"
 #include "cli/options.h"
 #include "settings/programfolder.h"
+#include "uniqueness/history.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -32,6 +33,7 @@ std::optional<Request> readRequest(const QStringList &arguments, QString &error)
     for (const char *name : { "seed", "count", "out", "name", "encoding", "jobs", "shard" })
         parser.addOption({ QLatin1StringView(name), QString(), QStringLiteral("value") });
     parser.addOption({ QStringLiteral("quiet"), QString() });
+    parser.addOption({ QStringLiteral("no-history"), QString() });
     if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -47,6 +49,8 @@ std::optional<Request> readRequest(const QStringList &arguments, QString &error)
     request.toFolder = parser.isSet(QStringLiteral("out"));
     batch.outFolder = parser.value(QStringLiteral("out"));
     batch.jobs = std::max(1, QThread::idealThreadCount());
+    if (!parser.isSet(QStringLiteral("no-history")))
+        batch.historyPath = GetProgramFolder() + QString::fromUtf16(uniqueness::HistoryFileName);
 
     const auto invalid = [&error](const char *option, const QString &value) {
         error = QStringLiteral("--%1: \"%2\" is not a valid value").arg(QLatin1StringView(option), value);
@@ -131,6 +135,8 @@ int writeBatch(const Request &request)
     const BatchStatus &status = outcome.status;
     if (outcome.result == BatchOutcome::Result::Failed)
         printError(outcome.error);
+    if (!outcome.historyError.isEmpty())
+        printError(outcome.historyError);
     if (!request.quiet || outcome.result != BatchOutcome::Result::Done) {
         printNote(QStringLiteral("%1 of %2 documents, %3 bytes, %4 s, seed %5; %6")
                       .arg(status.done)
@@ -139,6 +145,11 @@ int writeBatch(const Request &request)
                       .arg(clock.elapsed() / 1000.0, 0, 'f', 2)
                       .arg(request.batch.seed)
                       .arg(outcome.manifestWritten ? outcome.manifestPath : QStringLiteral("no manifest written")));
+        if (outcome.meanUniqueAgainstHistory || outcome.meanUniqueInBatch)
+            printNote(QStringLiteral("mean uniqueness: %1% against the history, %2% within the batch; %3 recorded")
+                          .arg(outcome.meanUniqueAgainstHistory.value_or(1) * 100, 0, 'f', 1)
+                          .arg(outcome.meanUniqueInBatch.value_or(1) * 100, 0, 'f', 1)
+                          .arg(status.recorded));
         if (status.atCeiling > 0)
             printNote(
                 QStringLiteral("%1 documents reached the longest text one generation makes").arg(status.atCeiling));

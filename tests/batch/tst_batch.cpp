@@ -94,7 +94,7 @@ private slots:
         manifest.settings = { { u"heading-open"_s, u"<h1>"_s }, { u"separator"_s, u"{br}\r\n"_s } };
         manifest.baseFolder = u"/tmp/базы/"_s;
         manifest.bases = { { "shablon.txt", 10, "ab", true }, { "\xE4\xE0\xED\xED\xFB\xE5.txt", 0, "cd", false } };
-        manifest.documents = { { 4, 99, u"04.txt"_s, 6001, "ef" } };
+        manifest.documents = { { 4, 99, u"04.txt"_s, 6001, "ef", 0.25, std::nullopt } };
 
         QString error;
         const std::optional<lw::Manifest> back = lw::Manifest::fromJson(manifest.toJson(), &error);
@@ -102,6 +102,8 @@ private slots:
         QCOMPARE(back->toJson(), manifest.toJson());
         QCOMPARE(back->bases.at(1).nativeName, manifest.bases.at(1).nativeName); // a Windows-1251 name, exactly
         QCOMPARE(back->documents.at(0).seed, 99u);
+        QCOMPARE(back->documents.at(0).uniqueAgainstHistory, std::optional<double>(0.25));
+        QCOMPARE(back->documents.at(0).uniqueInBatch, std::optional<double>());
 
         QVERIFY(!lw::Manifest::fromJson("{\"program\":\"other\"}", &error));
         QVERIFY(!lw::Manifest::fromJson("not json", &error));

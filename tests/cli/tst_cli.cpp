@@ -217,8 +217,11 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         // Without --seed the clock's seed is printed first, and recorded.
         const QList<QByteArray> lines = run.err.trimmed().split('\n');
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].startsWith("seed ") && lines[1].startsWith("3 of 3 documents"), run.err.constData());
+        // The documents went into the history, empty before: each is wholly new against it.
+        QVERIFY2(lines[2].startsWith("mean uniqueness: 100.0% against the history"), run.err.constData());
+        QVERIFY(lines[2].endsWith("3 recorded"));
         QVERIFY(!run.err.contains('\r'));
         const QByteArray seed = lines[0].mid(5);
         QCOMPARE(QByteArray::number(readManifest(copy.folder() + u"p/manifest.json"_s)->seed), seed);
@@ -325,6 +328,57 @@ private slots:
 
         QCOMPARE(copy.run({ u"check"_s, u"--subfolder"_s, u"nowhere"_s }).exitCode, 2);
         QCOMPARE(copy.run({ u"check"_s, u"--format"_s, u"xml"_s }).exitCode, 2);
+    }
+
+    void uniquenessAgainstTheHistory()
+    {
+        PortableCopy copy;
+        QVERIFY(
+            testfiles::writeBytes(copy.folder() + u"a.txt"_s, copy.run({ u"generate"_s, u"--seed"_s, u"1"_s }).out));
+        const auto againstHistory = [&](const QStringList &more) {
+            const CliRun run = copy.run(
+                QStringList { u"uniqueness"_s, u"a.txt"_s, u"--against-history"_s, u"--format"_s, u"json"_s } + more);
+            return QJsonDocument::fromJson(run.out)
+                .array()
+                .at(0)
+                .toObject()
+                .value(u"uniqueAgainstHistory")
+                .toDouble(-1);
+        };
+        QCOMPARE(againstHistory({ u"--record"_s }), 1.0); // the history was empty
+        QCOMPARE(againstHistory({}), 0.0); // the same text again
+
+        // A text of other bases shares next to nothing with it.
+        QVERIFY(QDir().mkpath(copy.folder() + u"Data/latin"_s));
+        QByteArray latin;
+        for (int i = 0; i < 400; ++i)
+            latin += "alpha" + QByteArray::number(i * 7919 % 1000) + " beta gamma" + QByteArray::number(i) + ".cat"
+                + QByteArray::number(1 + i % 3) + "\r\n";
+        QVERIFY(testfiles::writeBytes(copy.folder() + u"Data/latin/shablon.txt"_s, latin));
+        QVERIFY(testfiles::writeBytes(copy.folder() + u"b.txt"_s,
+            copy.run({ u"generate"_s, u"--seed"_s, u"2"_s, u"--subfolder"_s, u"latin"_s }).out));
+        const CliRun other
+            = copy.run({ u"uniqueness"_s, u"b.txt"_s, u"--against-history"_s, u"--format"_s, u"json"_s });
+        QVERIFY(QJsonDocument::fromJson(other.out).array().at(0).toObject().value(u"uniqueAgainstHistory").toDouble()
+            > 0.95);
+
+        QCOMPARE(copy.run({ u"uniqueness"_s, u"a.txt"_s, u"--shingle"_s, u"2"_s }).exitCode, 2);
+        QCOMPARE(copy.run({ u"uniqueness"_s, u"a.txt"_s, u"--shingle"_s, u"5"_s, u"--record"_s }).exitCode, 2);
+        QCOMPARE(copy.run({ u"history"_s, u"clear"_s }).exitCode, 2); // no terminal to confirm on
+        QCOMPARE(againstHistory({}), 0.0);
+        QCOMPARE(copy.run({ u"history"_s, u"clear"_s, u"--yes"_s }).exitCode, 0);
+        QCOMPARE(againstHistory({}), 1.0);
+    }
+
+    void aDamagedHistoryGetsAMessageAndGenerationGoesOn()
+    {
+        PortableCopy copy;
+        QVERIFY(testfiles::writeBytes(copy.folder() + u"history.sqlite"_s, QByteArray(8192, 'x')));
+        const CliRun run = copy.run({ u"generate"_s, u"--count"_s, u"2"_s, u"--out"_s, u"d"_s, u"--seed"_s, u"4"_s });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains("history.sqlite cannot be used"), run.err.constData());
+        QCOMPARE(checkAgainstManifest(copy.folder() + u"d"_s), QString());
+        QCOMPARE(testfiles::readBytes(copy.folder() + u"history.sqlite"_s), QByteArray(8192, 'x')); // left alone
     }
 
     void aFullDiskLeavesWholeDocumentsAndATrueManifest()

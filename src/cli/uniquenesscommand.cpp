@@ -1,0 +1,205 @@
+// lorewind2 uniqueness FILE…: how unique each text is within itself and against the history of earlier
+// texts; lorewind2 history clear: empties that history.
+
+#include "cli/commandline.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "settings/programfolder.h"
+#include "text/textfile.h"
+#include "uniqueness/history.h"
+#include "uniqueness/shingles.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <cstdio>
+#include <unistd.h>
+
+namespace lw::cli {
+
+namespace {
+
+using namespace lw::uniqueness;
+
+QString historyPath()
+{
+    return GetProgramFolder() + QString::fromUtf16(HistoryFileName);
+}
+
+// A text to measure: UTF-8 without a byte-order mark too when its bytes are valid UTF-8 (as the documents
+// of generate are by default); otherwise by the bases' rules (a mark, else Windows-1251).
+std::optional<QString> readMeasuredText(const QString &path)
+{
+    const ReadResult read = readFileBytes(nativePath(path));
+    if (!read.ok())
+        return std::nullopt;
+    const auto *b = reinterpret_cast<const unsigned char *>(read.bytes.constData());
+    const bool marked
+        = read.bytes.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || b[0] == 0xEF);
+    if (!marked) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(read.bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    const TextRead text = decodeRead(read);
+    return text.ok() ? std::optional<QString>(text.text) : std::nullopt;
+}
+
+QString percent(std::optional<double> share)
+{
+    return share ? QStringLiteral("%1%").arg(*share * 100, 0, 'f', 1)
+                 : QStringLiteral("— (fewer words than a shingle)");
+}
+
+QJsonValue shareValue(std::optional<double> share)
+{
+    return share ? QJsonValue(*share) : QJsonValue();
+}
+
+} // namespace
+
+int uniquenessCommand(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOption({ QStringLiteral("shingle"), QString(), QStringLiteral("W") });
+    parser.addOption({ QStringLiteral("against-history"), QString() });
+    parser.addOption({ QStringLiteral("record"), QString() });
+    parser.addOption({ QStringLiteral("format"), QString(), QStringLiteral("text|json") });
+    if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
+        printError(parser.errorText());
+        return BadUsage;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
+        printError(QStringLiteral("uniqueness takes one or more text files"));
+        return BadUsage;
+    }
+    int width = DefaultWidth;
+    if (parser.isSet(QStringLiteral("shingle"))) {
+        bool ok = false;
+        width = parser.value(QStringLiteral("shingle")).toInt(&ok);
+        if (!ok || width < MinWidth || width > MaxWidth) {
+            printError(QStringLiteral("--shingle: a number of words from %1 to %2").arg(MinWidth).arg(MaxWidth));
+            return BadUsage;
+        }
+    }
+    const QString format = parser.value(QStringLiteral("format"));
+    if (!format.isEmpty() && format != u"text" && format != u"json") {
+        printError(QStringLiteral("--format: \"%1\" is not text or json").arg(format));
+        return BadUsage;
+    }
+    const bool useHistory = parser.isSet(QStringLiteral("against-history")) || parser.isSet(QStringLiteral("record"));
+    if (useHistory && width != DefaultWidth) {
+        printError(QStringLiteral("the history holds shingles of %1 words only").arg(DefaultWidth));
+        return BadUsage;
+    }
+    std::unique_ptr<History> history;
+    if (useHistory) {
+        QString error;
+        history = History::open(historyPath(), &error);
+        if (!history)
+            printError(error + QStringLiteral("; going on without it"));
+    }
+
+    int failures = 0;
+    QJsonArray reports;
+    QString text;
+    for (const QString &file : files) {
+        const std::optional<QString> content = readMeasuredText(file);
+        if (!content) {
+            printError(QStringLiteral("%1: cannot be read").arg(file));
+            ++failures;
+            continue;
+        }
+        const Shingles shingles = *shingle(*content, width);
+        const WithinText within = measureWithin(*content, shingles, 10);
+        QJsonObject report { { QStringLiteral("file"), file }, { QStringLiteral("length"), content->size() },
+            { QStringLiteral("words"), qint64(shingles.words.size()) }, { QStringLiteral("shingles"), within.shingles },
+            { QStringLiteral("uniqueWithin"), shareValue(within.share()) } };
+        text += QStringLiteral("%1: %2 shingles of %3 words; unique within the text: %4\n")
+                    .arg(file)
+                    .arg(within.shingles)
+                    .arg(width)
+                    .arg(percent(within.share()));
+        QJsonArray repeated;
+        for (const RepeatedPhrase &phrase : within.repeated) {
+            repeated.append(
+                QJsonObject { { QStringLiteral("phrase"), phrase.phrase }, { QStringLiteral("count"), phrase.count },
+                    { QStringLiteral("start"), phrase.start }, { QStringLiteral("end"), phrase.end } });
+            text += QStringLiteral("  repeated %1×: %2\n").arg(phrase.count).arg(phrase.phrase);
+        }
+        report.insert(QStringLiteral("repeated"), repeated);
+        if (history && parser.isSet(QStringLiteral("against-history"))) {
+            const AgainstHistory against = history->compare(shingles.hashes);
+            report.insert(QStringLiteral("uniqueAgainstHistory"), shareValue(against.share()));
+            text += QStringLiteral("  unique against %1 earlier texts: %2\n")
+                        .arg(history->count())
+                        .arg(percent(against.share()));
+            QJsonArray closest;
+            for (const EarlierText &earlier : against.closest) {
+                closest.append(QJsonObject { { QStringLiteral("id"), earlier.id },
+                    { QStringLiteral("source"), earlier.identity.source },
+                    { QStringLiteral("created"), earlier.identity.created.toString(Qt::ISODate) },
+                    { QStringLiteral("share"), earlier.share } });
+                text += QStringLiteral("  shares %1% with %2 (%3)\n")
+                            .arg(earlier.share * 100, 0, 'f', 1)
+                            .arg(earlier.identity.source, earlier.identity.created.toString(Qt::ISODate));
+            }
+            report.insert(QStringLiteral("closest"), closest);
+        }
+        if (history && parser.isSet(QStringLiteral("record"))) {
+            const TextIdentity identity { QDateTime::currentDateTimeUtc(), std::nullopt, QFileInfo(file).fileName(),
+                content->size() };
+            if (!history->record(identity, shingles.hashes)) {
+                printError(QStringLiteral("%1: not recorded: %2").arg(file, history->lastError()));
+                ++failures;
+            }
+        }
+        reports.append(report);
+    }
+    const bool written
+        = format == u"json" ? writeOutput(QJsonDocument(reports).toJson(QJsonDocument::Indented)) : writeOutput(text);
+    return written && failures == 0 ? Success : Failure;
+}
+
+int historyCommand(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOption({ QStringLiteral("yes"), QString() });
+    if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)
+        || parser.positionalArguments() != QStringList { QStringLiteral("clear") }) {
+        printError(parser.errorText().isEmpty() ? QStringLiteral("usage: lorewind2 history clear [--yes]")
+                                                : parser.errorText());
+        return BadUsage;
+    }
+    QString error;
+    const std::unique_ptr<History> history = History::open(historyPath(), &error);
+    if (!history) {
+        printError(error);
+        return Failure;
+    }
+    const qint64 count = history->count();
+    if (!parser.isSet(QStringLiteral("yes"))) {
+        // A confirmation is asked on a terminal; elsewhere --yes must say it.
+        if (!::isatty(STDIN_FILENO)) {
+            printError(QStringLiteral("the history holds %1 texts; add --yes to delete them").arg(count));
+            return BadUsage;
+        }
+        std::fprintf(stderr, "Delete the %lld texts of the history? [y/N] ", static_cast<long long>(count));
+        char answer[16] = {};
+        if (!std::fgets(answer, sizeof answer, stdin) || (answer[0] != 'y' && answer[0] != 'Y'))
+            return Failure;
+    }
+    if (!history->clear()) {
+        printError(history->lastError());
+        return Failure;
+    }
+    printNote(QStringLiteral("the history is empty (%1 texts deleted)").arg(count));
+    return Success;
+}
+
+} // namespace lw::cli

@@ -83,7 +83,8 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
     check.finish();
     if (!run(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why)
         || !run(db, QStringLiteral("PRAGMA synchronous=NORMAL"), &why)
-        || !run(db, QStringLiteral("PRAGMA busy_timeout=5000"), &why))
+        || !run(db, QStringLiteral("PRAGMA busy_timeout=5000"), &why)
+        || !run(db, QStringLiteral("PRAGMA cache_size=-65536"), &why))
         return fail(why);
     if (!run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"), &why)
         || !run(db,
@@ -123,14 +124,13 @@ qint64 History::count()
     return query.exec(QStringLiteral("SELECT COUNT(*) FROM texts")) && query.next() ? query.value(0).toLongLong() : 0;
 }
 
-std::optional<qint64> History::record(const TextIdentity &identity, const std::vector<quint64> &shingleHashes)
+namespace {
+
+// Inserts one text and its distinct sampled hashes; the caller holds the transaction.
+std::optional<qint64> insertText(
+    QSqlDatabase &db, const TextIdentity &identity, const std::vector<quint64> &shingleHashes, QString &error)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection);
     const std::vector<quint64> hashes = distinctSampled(shingleHashes);
-    if (!db.transaction()) {
-        m_error = db.lastError().text();
-        return std::nullopt;
-    }
     QSqlQuery text(db);
     text.prepare(QStringLiteral("INSERT INTO texts (created, seed, source, length, shingles) VALUES (?, ?, ?, ?, ?)"));
     text.addBindValue(identity.created.toUTC().toString(Qt::ISODate));
@@ -138,21 +138,65 @@ std::optional<qint64> History::record(const TextIdentity &identity, const std::v
     text.addBindValue(identity.source);
     text.addBindValue(identity.length);
     text.addBindValue(qint64(hashes.size()));
-    bool ok = text.exec();
+    if (!text.exec()) {
+        error = text.lastError().text();
+        return std::nullopt;
+    }
     const qint64 id = text.lastInsertId().toLongLong();
     QSqlQuery shingle(db);
-    ok = ok && shingle.prepare(QStringLiteral("INSERT OR IGNORE INTO shingles (hash, text) VALUES (?, ?)"));
-    for (size_t i = 0; ok && i < hashes.size(); ++i) {
-        shingle.bindValue(0, stored(hashes[i]));
-        shingle.bindValue(1, id);
-        ok = shingle.exec();
+    if (!shingle.prepare(QStringLiteral("INSERT OR IGNORE INTO shingles (hash, text) VALUES (?, ?)"))) {
+        error = shingle.lastError().text();
+        return std::nullopt;
     }
-    if (!ok || !db.commit()) {
-        m_error = (ok ? db.lastError() : shingle.lastError().isValid() ? shingle.lastError() : text.lastError()).text();
+    for (quint64 hash : hashes) {
+        shingle.bindValue(0, stored(hash));
+        shingle.bindValue(1, id);
+        if (!shingle.exec()) {
+            error = shingle.lastError().text();
+            return std::nullopt;
+        }
+    }
+    return id;
+}
+
+} // namespace
+
+std::optional<qint64> History::record(const TextIdentity &identity, const std::vector<quint64> &shingleHashes)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    if (!db.transaction()) {
+        m_error = db.lastError().text();
+        return std::nullopt;
+    }
+    const std::optional<qint64> id = insertText(db, identity, shingleHashes, m_error);
+    if (!id || !db.commit()) {
+        if (id)
+            m_error = db.lastError().text();
         db.rollback();
         return std::nullopt;
     }
     return id;
+}
+
+qsizetype History::recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    if (!db.transaction()) {
+        m_error = db.lastError().text();
+        return 0;
+    }
+    for (const auto &[identity, hashes] : texts) {
+        if (!insertText(db, identity, hashes, m_error)) {
+            db.rollback();
+            return 0;
+        }
+    }
+    if (!db.commit()) {
+        m_error = db.lastError().text();
+        db.rollback();
+        return 0;
+    }
+    return texts.size();
 }
 
 AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::optional<qint64> upTo, int top)
@@ -207,6 +251,12 @@ AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::
         result.closest.append(earlier);
     }
     return result;
+}
+
+void History::checkpoint()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    run(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
 }
 
 bool History::clear()

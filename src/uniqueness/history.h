@@ -68,7 +68,12 @@ public:
     // The sampled shingles of a text (positions, repeats included) against the records with id <= upTo
     // (all when not given). top: how many of the closest earlier texts to give.
     AgainstHistory compare(const std::vector<quint64> &shingleHashes, std::optional<qint64> upTo = {}, int top = 5);
+    // Records many texts in one transaction (all or none): for filling a history quickly, as the
+    // benchmark does. The number recorded.
+    qsizetype recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts);
     bool clear();
+    // Moves the write-ahead log into the file itself (the file's size is then the history's size).
+    void checkpoint();
     QString lastError() const { return m_error; }
 
 private:

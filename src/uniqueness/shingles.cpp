@@ -4,7 +4,6 @@
 #include "text/casemap.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace lw::uniqueness {
 
@@ -31,10 +30,11 @@ std::optional<Shingles> shingle(QStringView text, int width, const Interrupt &st
 {
     Shingles result;
     result.width = std::clamp(width, MinWidth, MaxWidth);
-    // Words, and each word's lower-cased UTF-8 bytes, kept end to end.
+    // Words, and each word's lower-cased UTF-8 bytes, kept end to end. Word characters are all in the
+    // Basic Multilingual Plane, so each takes one, two or three bytes.
     QByteArray utf8;
+    utf8.reserve(text.size() + text.size() / 2);
     std::vector<qsizetype> utf8Ends;
-    QString word;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
         if ((i & 0xFFFFF) == 0 && stop && stop())
@@ -52,11 +52,20 @@ std::optional<Shingles> shingle(QStringView text, int width, const Interrupt &st
             continue;
         }
         const qsizetype start = i;
-        word.clear();
-        while (i < n && isWordChar(text[i]))
-            word.append(lowerChar(text[i++]));
+        for (; i < n && isWordChar(text[i]); ++i) {
+            const char16_t u = lowerChar(text[i]).unicode();
+            if (u < 0x80) {
+                utf8.append(char(u));
+            } else if (u < 0x800) {
+                utf8.append(char(0xC0 | (u >> 6)));
+                utf8.append(char(0x80 | (u & 0x3F)));
+            } else {
+                utf8.append(char(0xE0 | (u >> 12)));
+                utf8.append(char(0x80 | ((u >> 6) & 0x3F)));
+                utf8.append(char(0x80 | (u & 0x3F)));
+            }
+        }
         result.words.push_back({ start, i });
-        utf8 += word.toUtf8();
         utf8Ends.push_back(utf8.size());
     }
 
@@ -89,20 +98,32 @@ WithinText measureWithin(QStringView text, const Shingles &shingles, int top)
 {
     struct Seen
     {
-        int count = 0;
-        size_t first = 0;
+        quint32 count = 0;
+        quint32 first = 0; // texts have far fewer than 2^32 words
     };
-    std::unordered_map<quint64, Seen> seen;
-    seen.reserve(shingles.hashes.size());
+    // A flat table by hash (open addressing): far faster than a node map for millions of shingles.
+    size_t capacity = 1024;
+    while (capacity < shingles.hashes.size() + shingles.hashes.size() / 2)
+        capacity *= 2;
+    std::vector<quint64> keys(capacity);
+    std::vector<Seen> seen(capacity);
+    const size_t mask = capacity - 1;
     for (size_t i = 0; i < shingles.hashes.size(); ++i) {
-        Seen &entry = seen[shingles.hashes[i]];
-        if (entry.count++ == 0)
-            entry.first = i;
+        const quint64 hash = shingles.hashes[i];
+        size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+        while (seen[slot].count != 0 && keys[slot] != hash)
+            slot = (slot + 1) & mask;
+        if (seen[slot].count++ == 0) {
+            keys[slot] = hash;
+            seen[slot].first = quint32(i);
+        }
     }
     WithinText result;
     result.shingles = qsizetype(shingles.hashes.size());
     std::vector<Seen> repeated;
-    for (const auto &[hash, entry] : seen) {
+    for (const Seen &entry : seen) {
+        if (entry.count == 0)
+            continue;
         if (entry.count == 1)
             ++result.unique;
         else
@@ -121,7 +142,7 @@ WithinText measureWithin(QStringView text, const Shingles &shingles, int top)
             const Word &word = shingles.words[k];
             words.append(lowerCase(text.sliced(word.start, word.end - word.start).toString()));
         }
-        result.repeated.append({ words.join(u' '), entry.count, from.start, to.end });
+        result.repeated.append({ words.join(u' '), int(entry.count), from.start, to.end });
     }
     return result;
 }

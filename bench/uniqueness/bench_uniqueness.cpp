@@ -1,0 +1,106 @@
+// Uniqueness: the measure within a long text, and the history with many recorded texts.
+//
+//   bench_uniqueness [texts=100000] [history file=a new temporary one]
+//
+// 1. A text of 10,000,000 code units from the synthetic corpus, measured within itself.
+// 2. A history filled with `texts` texts of 6,000 code units from the corpus (each its own seed; recorded
+//    in groups of 1,000 for speed), then a new text of 6,000 code units compared with it: the time of the
+//    comparison (best of five), and the file's size per recorded text.
+// Wall-clock times.
+
+#include "common/corpus.h"
+#include "generator/generatetext.h"
+#include "text/random.h"
+#include "uniqueness/history.h"
+#include "uniqueness/shingles.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace lw;
+using namespace lw::uniqueness;
+
+namespace {
+
+GeneratorSettings settingsFor(const QString &folder)
+{
+    GeneratorSettings s;
+    s.headingOpen = QStringLiteral("<h1>");
+    s.headingClose = QStringLiteral("</h1>{br}");
+    s.paragraphOpen = QStringLiteral("<p>");
+    s.paragraphClose = QStringLiteral("</p>{br}");
+    s.articleSeparator = QStringLiteral("{br}\r\n");
+    s.baseFolder = folder;
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int texts = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir work;
+    const QString corpusFolder = work.filePath(QStringLiteral("corpus/"));
+    QDir().mkpath(corpusFolder);
+    bench::Corpus(corpusFolder).write();
+    const GeneratorSettings settings = settingsFor(corpusFolder);
+    TextGenerator generator;
+    generator.setKeepFiles(true);
+
+    Random::setSeed(1);
+    const QString longText = generator.GenerateText(10'000'000, settings);
+    QElapsedTimer clock;
+    clock.start();
+    const Shingles longShingles = *shingle(longText, DefaultWidth);
+    const WithinText within = measureWithin(longText, longShingles);
+    std::printf("within a text of %lld code units: %.2f s (%lld shingles, %.1f%% unique)\n",
+        static_cast<long long>(longText.size()), clock.nsecsElapsed() / 1e9, static_cast<long long>(within.shingles),
+        within.share().value_or(0) * 100);
+
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : work.filePath(QStringLiteral("history.sqlite"));
+    QString error;
+    std::unique_ptr<History> history = History::open(path, &error);
+    if (!history) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    clock.restart();
+    QList<std::pair<TextIdentity, std::vector<quint64>>> group;
+    for (qint64 recorded = history->count(); recorded < texts; ++recorded) {
+        Random::setSeed(quint32(1000 + recorded));
+        const QString text = generator.GenerateText(6000, settings);
+        group.append(
+            { { QDateTime::currentDateTimeUtc(), quint32(1000 + recorded), QStringLiteral("bench"), text.size() },
+                shingle(text, DefaultWidth)->hashes });
+        if (group.size() == 1000 || recorded + 1 == texts) {
+            if (history->recordAll(group) != group.size()) {
+                std::fprintf(stderr, "recording failed: %s\n", qPrintable(history->lastError()));
+                return 1;
+            }
+            group.clear();
+        }
+    }
+    const qint64 count = history->count();
+    std::printf("history of %lld texts filled in %.1f s\n", static_cast<long long>(count), clock.nsecsElapsed() / 1e9);
+
+    Random::setSeed(7);
+    const QString fresh = generator.GenerateText(6000, settings);
+    const Shingles freshShingles = *shingle(fresh, DefaultWidth);
+    double best = 1e9;
+    AgainstHistory against;
+    for (int round = 0; round < 5; ++round) {
+        clock.restart();
+        against = history->compare(freshShingles.hashes);
+        best = std::min(best, clock.nsecsElapsed() / 1e6);
+    }
+    history->checkpoint();
+    const qint64 size = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+    std::printf("compare a text of %lld code units (%lld sampled shingles) with %lld texts: %.1f ms "
+                "(%.1f%% unique, closest shares %.1f%%)\n",
+        static_cast<long long>(fresh.size()), static_cast<long long>(against.sampled), static_cast<long long>(count),
+        best, against.share().value_or(0) * 100, against.closest.value(0).share * 100);
+    std::printf("history file: %.1f MB, %.0f bytes per text\n", size / 1e6, double(size) / double(count));
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "basetab.h"
 
 #include "basefiles.h"
+#include "basehighlighter.h"
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
 #include "text/fileio.h"
@@ -69,6 +70,7 @@ BaseTab::BaseTab(const Form1Controls &controls, std::function<QString()> baseFol
     : QObject(parent)
     , m_controls(controls)
     , m_baseFolder(std::move(baseFolder))
+    , m_highlighter(new BaseHighlighter(controls.Memo2, this))
 {
     // A list box of the program has no empty selection once an entry is chosen: Ctrl+click on the
     // selected entry would otherwise leave the editor showing a base that nothing names any more.
@@ -94,6 +96,14 @@ QByteArray BaseTab::selectedBaseFile() const
 void BaseTab::fillBaseList(QListWidget *list, bool includeTemplate) const
 {
     const QList<BaseEntry> bases = ListBaseFiles(baseFolder(), QStringLiteral("txt"), includeTemplate);
+    if (list == m_controls.ListBox1) {
+        // The editor marks the macros that name none of these bases.
+        QSet<QString> names;
+        names.reserve(bases.size());
+        for (const BaseEntry &base : bases)
+            names.insert(base.name);
+        m_highlighter->setKnownBases(std::move(names));
+    }
     // Filling the list is no click of the user's.
     const QSignalBlocker blocker(list);
     list->clear();

@@ -19,6 +19,8 @@ class QStyleOptionViewItem;
 
 namespace lw {
 
+class BaseHighlighter;
+
 // Messages of the base tab, shown in message boxes (or, for a failed load, in the editor itself).
 namespace BaseTabText {
 QString fileExists(const QString &path);
@@ -104,12 +106,21 @@ public:
     // overwrite another program's change; the window then stays open.
     bool writeBackOnClose();
 
+    // Brings the base tab forward with the base of the native path file open (selected as a click selects
+    // it, the list read again first when it does not hold the base) and, for a line from 1, that line
+    // selected in the editor and in view; the editor takes the focus. False, with nothing more done, when the
+    // base is not listed, cannot be opened, or the user keeps a pending edit of another base.
+    bool showBaseAtLine(const QByteArray &file, int line);
+
     // ---- Macro panel
     void ShowMacroPanel();
     // The whole text of a base for the preview: its lines, each followed by CR LF; empty when unreadable.
     QString LoadBaseText(const QString &name) const;
     void ListBox2Click();
     void Button5Click();
+
+    // Colours the editor's tags and macros; knows the bases of the folder as the base list last listed them.
+    BaseHighlighter &editorHighlighter() const { return *m_highlighter; }
 
 private:
     QString baseFolder() const { return m_baseFolder(); }
@@ -130,6 +141,8 @@ private:
     enum class WriteResult { Written, Failed, Declined };
     WriteResult writeEditorTo(const QString &path, const QByteArray &file);
     QString tooLargeForEditor(const QString &text) const;
+    // The row of ListBox1 whose entry names the native path file; -1 when none does.
+    int rowOfFile(const QByteArray &file) const;
 
     // The file PendingSavePath names on disk (its entry's own file, whatever its name's encoding or case).
     QByteArray m_pendingFile;
@@ -139,6 +152,7 @@ private:
 
     const Form1Controls &m_controls;
     std::function<QString()> m_baseFolder;
+    BaseHighlighter *m_highlighter = nullptr; // a child of this object
 };
 
 } // namespace lw

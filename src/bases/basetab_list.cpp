@@ -4,6 +4,7 @@
 #include "basetab.h"
 
 #include "basefiles.h"
+#include "controls/contrast.h"
 #include "controls/dialogs.h"
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
@@ -175,7 +176,10 @@ void BaseTab::ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &op
     QColor foreground = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     QFont font = option.font;
     if (text == TemplateBaseName) {
-        foreground = TemplateColour;
+        // Green on the list's background, selected the highlight's own text colour (green on the highlight may
+        // not read); either made lighter or darker where the palette leaves it hard to read. Bold tells the
+        // template apart either way.
+        foreground = lw::readableOn(selected ? foreground : TemplateColour, background);
         font.setBold(true);
     }
 

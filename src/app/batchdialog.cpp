@@ -1,5 +1,6 @@
 #include "batchdialog.h"
 
+#include "app/texthistory.h"
 #include "batch/seed.h"
 #include "settings/programfolder.h"
 
@@ -38,6 +39,11 @@ QString grouped(qint64 number)
     return QLocale(QLocale::Russian).toString(number);
 }
 
+QString percent(double share)
+{
+    return QStringLiteral("%1 %").arg(QLocale(QLocale::Russian).toString(share * 100, 'f', 1));
+}
+
 } // namespace
 
 BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent)
@@ -74,7 +80,7 @@ BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent
     // The manifest's path and the seed are there to be copied.
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setMinimumHeight(m_message->fontMetrics().lineSpacing() * 6);
+    m_message->setMinimumHeight(m_message->fontMetrics().lineSpacing() * 9);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_start = named(new QPushButton(QStringLiteral("Запустить"), this), "StartButton");
@@ -152,6 +158,8 @@ std::optional<BatchOptions> BatchDialog::optionsFromFields(QString *problem) con
     options.jobs = std::max(1, QThread::idealThreadCount());
     options.namePattern = m_pattern->text();
     options.encoding = TextEncoding(m_encoding->currentData().toInt());
+    // The window's batches are compared with the history of texts and recorded in it.
+    options.historyPath = historyPath();
     if (const QString why = checkBatchOptions(options); !why.isEmpty()) {
         *problem = QStringLiteral("Пакет не запущен: %1").arg(why);
         return std::nullopt;
@@ -298,6 +306,13 @@ QString BatchDialog::summary(const BatchOutcome &outcome) const
         lines << QStringLiteral("Остановлено предельной длиной текста: %1").arg(grouped(status.atCeiling));
     lines << QStringLiteral("Время: %1 с").arg(QLocale(QLocale::Russian).toString(m_elapsedMs / 1000.0, 'f', 1));
     lines << QStringLiteral("Зерно: %1").arg(m_seedInUse);
+    if (outcome.meanUniqueAgainstHistory)
+        lines << QStringLiteral("Уникальность по истории, в среднем: %1; записано в историю: %2")
+                     .arg(percent(*outcome.meanUniqueAgainstHistory), grouped(status.recorded));
+    if (outcome.meanUniqueInBatch)
+        lines << QStringLiteral("Уникальность внутри пакета, в среднем: %1").arg(percent(*outcome.meanUniqueInBatch));
+    if (!outcome.historyError.isEmpty())
+        lines << QStringLiteral("История текстов: %1").arg(outcome.historyError);
     if (outcome.manifestWritten)
         lines << QStringLiteral("Манифест: %1").arg(QDir::toNativeSeparators(outcome.manifestPath));
     return lines.join(u'\n');

@@ -3,6 +3,7 @@
 #include "tform1.h"
 
 #include "app/batchdialog.h"
+#include "app/checkdialog.h"
 #include "bases/basetab.h"
 #include "controls/dialogs.h"
 #include "controls/hints.h"
@@ -65,6 +66,7 @@ void TForm1::connectEvents()
     connect(N2, &QAction::triggered, this, on([this] { N2Click(); }));
     connect(SaveTextAction, &QAction::triggered, this, on([this] { SaveTextClick(); }));
     connect(BatchAction, &QAction::triggered, this, on([this] { BatchClick(); }));
+    connect(CheckAction, &QAction::triggered, this, on([this] { CheckClick(); }));
     connect(PageControl1, &QTabWidget::currentChanged, this, on([this] { PageControl1Change(); }));
     connect(Button1, &QPushButton::clicked, this, on([this] { Button1Click(); }));
     connect(Button6, &QPushButton::clicked, this, on([this] { Button6Click(); }));
@@ -137,10 +139,14 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // A batch still running is stopped, and its threads are done, before the window goes.
+    // A batch or a check still running is stopped, and its threads are done, before the window goes.
     if (m_batchDialog) {
         m_batchDialog->stopAndWait();
         m_batchDialog->close();
+    }
+    if (m_checkDialog) {
+        m_checkDialog->stopAndWait();
+        m_checkDialog->close();
     }
     event->accept();
 }

@@ -20,6 +20,8 @@ class QStyleOptionViewItem;
 namespace lw {
 class BaseTab;
 class BatchDialog;
+class CheckDialog;
+class UniquenessDialog;
 class ListItemDelegate;
 class TextGenerator;
 } // namespace lw
@@ -66,8 +68,14 @@ public:
     QAction *SaveTextAction = nullptr;
     QMenu *ServiceMenu = nullptr;
     QAction *BatchAction = nullptr;
+    QAction *CheckAction = nullptr;
+    QAction *UniquenessAction = nullptr;
+    QAction *ClearHistoryAction = nullptr;
     virtual void SaveTextClick();
     virtual void BatchClick();
+    virtual void CheckClick();
+    virtual void UniquenessClick();
+    virtual void ClearHistoryClick();
 
     // Where "Сохранить текст…" writes Memo1 and in which encoding; nothing when the user cancels.
     struct TextSaveTarget
@@ -85,6 +93,12 @@ public:
     lw::GenerationSetup generationSetup() const;
     // The batch dialog, once "Пакетная генерация…" opened it.
     lw::BatchDialog *batchDialog() const;
+    // The report window of "Проверить базы…", once the menu opened it.
+    lw::CheckDialog *checkDialog() const;
+    // The report window of "Уникальность текста…", once the menu opened it.
+    lw::UniquenessDialog *uniquenessDialog() const;
+    // The base tab with the base of the native path file open at line (1-based; 0: just the base).
+    void showProblemLine(const QByteArray &file, int line);
 
     // Settings file; the results are ignored by the callers.
     virtual bool LoadSettings(const QString &path);
@@ -126,6 +140,10 @@ private:
     TextSaveChooser m_textSaveChooser;
     QString m_lastTextSavePath;
     QPointer<lw::BatchDialog> m_batchDialog;
+    QPointer<lw::CheckDialog> m_checkDialog;
+    QPointer<lw::UniquenessDialog> m_uniquenessDialog;
+    // A history that cannot take saved texts is reported once, not at every save.
+    bool m_historyErrorShown = false;
 };
 
 // The one main window, from its creation to its destruction.

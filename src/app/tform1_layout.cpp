@@ -2,6 +2,7 @@
 
 #include "tform1.h"
 
+#include "controls/contrast.h"
 #include "controls/hints.h"
 #include "controls/listitemdelegate.h"
 #include "controls/memobox.h"
@@ -388,9 +389,12 @@ void TForm1::createBaseTab()
     ListBox2->setItemDelegate(new lw::ListItemDelegate(ListRowHeight, ListBox2));
     Button2->setEnabled(false);
     Memo2->setEnabled(false);
-    // The closed editor may show why a base could not be loaded: its text stays readable.
+    // The closed editor may show why a base could not be loaded: its text keeps the colour of normal text,
+    // moved as far as needed to read on the closed editor's background, in a light palette or a dark one.
     QPalette memo2Palette = Memo2->palette();
-    memo2Palette.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
+    memo2Palette.setColor(QPalette::Disabled, QPalette::Text,
+        lw::readableOn(memo2Palette.color(QPalette::Active, QPalette::Text),
+            memo2Palette.color(QPalette::Disabled, QPalette::Base)));
     Memo2->setPalette(memo2Palette);
     // Button3's long caption must not make the window wider when the base tab opens: a narrow window cuts it.
     Button3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

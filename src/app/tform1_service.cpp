@@ -1,22 +1,32 @@
 // What the program adds beside the original window, without moving any of its controls: saving the output
-// box to a file in a chosen encoding ("Файл → Сохранить текст…") and batches of documents ("Сервис").
+// box to a file in a chosen encoding ("Файл → Сохранить текст…"), batches of documents, the check of the
+// bases with its report window, and the uniqueness of texts with their history ("Сервис").
 
 #include "tform1.h"
 
 #include "app/batchdialog.h"
+#include "app/checkdialog.h"
+#include "app/texthistory.h"
+#include "app/uniquenessdialog.h"
+#include "bases/basetab.h"
 #include "controls/dialogs.h"
 #include "controls/memobox.h"
 #include "settings/programfolder.h"
 #include "settings/settingsfile.h"
 #include "text/fileio.h"
+#include "uniqueness/history.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QTabWidget>
 
 namespace {
 
@@ -28,6 +38,18 @@ QStringList saveFilters()
 {
     return { QStringLiteral("Текст UTF-8 (*.txt)"), QStringLiteral("Текст UTF-8 с меткой BOM (*.txt)"),
         QStringLiteral("Текст Windows-1251 (*.txt)") };
+}
+
+// The last batch's documents with their shares against the history; nothing when no batch ran.
+std::optional<QList<double>> batchShares(const lw::BatchDialog *dialog)
+{
+    if (!dialog || !dialog->outcome())
+        return std::nullopt;
+    QList<double> shares;
+    for (const lw::ManifestDocument &document : dialog->outcome()->manifest.documents)
+        if (document.uniqueAgainstHistory)
+            shares.append(*document.uniqueAgainstHistory);
+    return shares;
 }
 
 } // namespace
@@ -42,13 +64,35 @@ void TForm1::createServiceMenu()
     ServiceMenu->setObjectName(QStringLiteral("ServiceMenu"));
     BatchAction = ServiceMenu->addAction(QStringLiteral("Пакетная генерация…"));
     BatchAction->setObjectName(QStringLiteral("BatchAction"));
+    CheckAction = ServiceMenu->addAction(QStringLiteral("Проверить базы…"));
+    CheckAction->setObjectName(QStringLiteral("CheckAction"));
+    UniquenessAction = ServiceMenu->addAction(QStringLiteral("Уникальность текста…"));
+    UniquenessAction->setObjectName(QStringLiteral("UniquenessAction"));
+    ClearHistoryAction = ServiceMenu->addAction(QStringLiteral("Очистить историю…"));
+    ClearHistoryAction->setObjectName(QStringLiteral("ClearHistoryAction"));
+    // Connected here rather than with the original's events: these menu items are the program's own.
+    connect(UniquenessAction, &QAction::triggered, this, [this] { lw::runGuarded([this] { UniquenessClick(); }); });
+    connect(ClearHistoryAction, &QAction::triggered, this, [this] { lw::runGuarded([this] { ClearHistoryClick(); }); });
 }
 
 void TForm1::SaveTextClick()
 {
     const std::optional<TextSaveTarget> target = m_textSaveChooser ? m_textSaveChooser() : askTextSaveTarget();
-    if (target)
-        saveText(Memo1->text(), *target);
+    if (!target)
+        return;
+    const QString text = Memo1->text();
+    if (!saveText(text, *target))
+        return;
+    // The saved text joins the history, so that later texts are compared with it. A history that cannot take
+    // it is reported once in the window's life; the save stands either way.
+    QString why;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        why = lw::recordInHistory(lw::historyPath(), text, QFileInfo(target->path).fileName());
+    }
+    if (!why.isEmpty() && !std::exchange(m_historyErrorShown, true))
+        lw::dialogs().error(QStringLiteral("Текст сохранён, но не записан в историю текстов: %1").arg(why));
 }
 
 std::optional<TForm1::TextSaveTarget> TForm1::askTextSaveTarget()
@@ -119,9 +163,104 @@ lw::BatchDialog *TForm1::batchDialog() const
 void TForm1::BatchClick()
 {
     // One dialog for the window's life: it keeps its fields, and a running batch, while hidden.
-    if (!m_batchDialog)
+    if (!m_batchDialog) {
         m_batchDialog = new lw::BatchDialog([this] { return generationSetup(); }, this);
+        // The uniqueness report shows the last batch's documents against the history.
+        connect(m_batchDialog, &lw::BatchDialog::batchFinished, this, [this] {
+            if (m_uniquenessDialog)
+                m_uniquenessDialog->setBatchShares(batchShares(m_batchDialog));
+        });
+    }
     m_batchDialog->show();
     m_batchDialog->raise();
     m_batchDialog->activateWindow();
+}
+
+lw::CheckDialog *TForm1::checkDialog() const
+{
+    return m_checkDialog;
+}
+
+void TForm1::CheckClick()
+{
+    // One report window for the window's life; every visit of the menu checks the folder of that moment.
+    if (!m_checkDialog) {
+        m_checkDialog = new lw::CheckDialog(
+            [this] {
+                lw::check::Options options;
+                options.folder = BaseFolder;
+                options.headingsFilled = !Edit3->text().isEmpty() && !Edit4->text().isEmpty();
+                return options;
+            },
+            [this](const QByteArray &file, int line) { lw::runGuarded([&] { showProblemLine(file, line); }); }, this);
+    }
+    m_checkDialog->show();
+    m_checkDialog->raise();
+    m_checkDialog->activateWindow();
+    m_checkDialog->startCheck();
+}
+
+void TForm1::showProblemLine(const QByteArray &file, int line)
+{
+    // The main window comes forward so that the editor can take the focus.
+    raise();
+    activateWindow();
+    baseTab().showBaseAtLine(file, line);
+}
+
+lw::UniquenessDialog *TForm1::uniquenessDialog() const
+{
+    return m_uniquenessDialog;
+}
+
+void TForm1::UniquenessClick()
+{
+    // One report window for the window's life; every visit of the menu measures the output box of that moment.
+    if (!m_uniquenessDialog) {
+        m_uniquenessDialog = new lw::UniquenessDialog([this] { return Memo1->text(); },
+            [this](qsizetype start, qsizetype end) {
+                lw::runGuarded([&] {
+                    // The phrase is shown where the user looks for it: the output box, in front, with the focus.
+                    if (PageControl1->currentWidget() != TabSheet1)
+                        PageControl1->setCurrentWidget(TabSheet1);
+                    raise();
+                    activateWindow();
+                    Memo1->setFocus();
+                    Memo1->selectText(start, end);
+                });
+            },
+            [] { return lw::historyPath(); }, this);
+    }
+    m_uniquenessDialog->setBatchShares(batchShares(m_batchDialog));
+    m_uniquenessDialog->show();
+    m_uniquenessDialog->raise();
+    m_uniquenessDialog->activateWindow();
+    m_uniquenessDialog->startMeasure();
+}
+
+void TForm1::ClearHistoryClick()
+{
+    const QString path = lw::historyPath();
+    // Opening the history would make the file: without one there is nothing to clear.
+    if (!QFileInfo::exists(path)) {
+        lw::dialogs().message(QStringLiteral("История текстов пуста."));
+        return;
+    }
+    QString error;
+    const std::unique_ptr<lw::uniqueness::History> history = lw::uniqueness::History::open(path, &error);
+    if (!history) {
+        lw::dialogs().error(QStringLiteral("История текстов недоступна: %1").arg(error));
+        return;
+    }
+    const qint64 count = history->count();
+    if (!lw::dialogs().confirm(QStringLiteral("В истории текстов: %1. Удалить их все? Новые тексты не с чем будет "
+                                              "сравнивать.")
+                                   .arg(QLocale(QLocale::Russian).toString(count))))
+        return;
+    if (!history->clear()) {
+        lw::dialogs().error(QStringLiteral("Не удалось очистить историю текстов: %1").arg(history->lastError()));
+        return;
+    }
+    if (m_uniquenessDialog && m_uniquenessDialog->isVisible())
+        m_uniquenessDialog->startMeasure();
 }

@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace lw {
 
 namespace {
@@ -210,6 +212,36 @@ QString MemoBox::joinedText(int from, int to, QStringView lineBreak) const
             result.append(lineBreak);
     }
     return fromDocument(std::move(result));
+}
+
+int MemoBox::documentPosition(qsizetype offset) const
+{
+    // A line break is two code units of the text (CR LF) and one position of the document, a soft break none
+    // of the text and one of the document; every other character, a stand-in too, is one of each.
+    qsizetype lineStart = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const qsizetype length = b.length() - 1;
+        const QTextBlock next = b.next();
+        if (offset <= lineStart + length || !next.isValid())
+            return b.position() + int(std::clamp<qsizetype>(offset - lineStart, 0, length));
+        lineStart += length + (next.userState() == SoftBreakState ? 0 : 2);
+    }
+    return 0;
+}
+
+void MemoBox::selectText(qsizetype start, qsizetype end)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(documentPosition(start));
+    cursor.setPosition(documentPosition(end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    centerCursor();
+}
+
+QString MemoBox::selectedText() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.hasSelection() ? joinedText(cursor.selectionStart(), cursor.selectionEnd(), u"\r\n") : QString();
 }
 
 QMimeData *MemoBox::createMimeDataFromSelection() const

@@ -55,6 +55,11 @@ public:
     // Adds line + CR LF when the text is empty or ends in a break, otherwise CR LF + line.
     void appendLine(const QString &line);
 
+    // Selects the code units start .. end of text() and scrolls to them.
+    void selectText(qsizetype start, qsizetype end);
+    // The selection as text() holds it: CR LF for a line break, nothing for a soft break, the real characters.
+    QString selectedText() const;
+
     static constexpr qsizetype SoftBlockLength = 4096;
     static constexpr int SoftBreakState = 1;
     // True while the document holds soft breaks (see above).
@@ -72,6 +77,8 @@ private:
     static QString withSoftBreaks(const QString &stored, std::vector<int> &continued);
     // The text of the document between two positions, soft breaks joined; hard breaks as lineBreak.
     QString joinedText(int from, int to, QStringView lineBreak) const;
+    // The document position of an offset in text().
+    int documentPosition(qsizetype offset) const;
     void rememberBlockStates();
     void contentsChanged(int position, int removed, int added);
     // The text as the document holds it (stand-ins for the three characters), and back.

@@ -317,7 +317,10 @@ private slots:
 
         QCOMPARE(asked, 1);
         QCOMPARE(fileBytes(path), bytes);
-        QCOMPARE(QDir(programFolder()).entryList(QDir::Files), QStringList { u"saved.txt"_s });
+        // A saved text joins the history of texts; a text not saved does not.
+        const QStringList left
+            = error.isEmpty() ? QStringList { u"history.sqlite"_s, u"saved.txt"_s } : QStringList { u"saved.txt"_s };
+        QCOMPARE(QDir(programFolder()).entryList(QDir::Files), left);
         if (error.isEmpty()) {
             QVERIFY(m_dialogs->shown.isEmpty());
         } else {

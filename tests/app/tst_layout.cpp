@@ -201,7 +201,8 @@ private slots:
         QCOMPARE(form.N1->actions(), (QList<QAction *> { form.SaveTextAction, form.N2 }));
         QCOMPARE(
             form.MainMenu1->actions(), (QList<QAction *> { form.N1->menuAction(), form.ServiceMenu->menuAction() }));
-        QCOMPARE(form.ServiceMenu->actions(), QList<QAction *> { form.BatchAction });
+        QCOMPARE(form.ServiceMenu->actions(),
+            (QList<QAction *> { form.BatchAction, form.CheckAction, form.UniquenessAction, form.ClearHistoryAction }));
         QCOMPARE(form.N2->objectName(), QStringLiteral("N2"));
         QCOMPARE(form.N2->text(), QStringLiteral("&выход"));
         QCOMPARE(form.menuBar(), form.MainMenu1);

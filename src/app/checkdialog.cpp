@@ -1,0 +1,457 @@
+#include "checkdialog.h"
+
+#include "text/fileio.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace lw {
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}
+
+// How often the window looks at a running check: a smooth bar at no cost.
+constexpr int PollMs = 100;
+
+const QColor ErrorColour(176, 0, 0);
+
+QString grouped(qint64 number)
+{
+    return QLocale(QLocale::Russian).toString(number);
+}
+
+QString varietyText(const check::Variety &variety)
+{
+    return variety.unbounded ? QStringLiteral("больше 10¹⁸") : grouped(qint64(variety.count));
+}
+
+QString lineBreaksText(const QString &lineBreaks)
+{
+    if (lineBreaks == u"mixed")
+        return QStringLiteral("разные");
+    if (lineBreaks == u"none")
+        return QStringLiteral("нет");
+    return lineBreaks;
+}
+
+QString categoriesText(const QMap<int, int> &categories)
+{
+    QStringList parts;
+    for (auto it = categories.cbegin(); it != categories.cend(); ++it)
+        parts.append(QStringLiteral("%1:%2").arg(it.key()).arg(it.value()));
+    return parts.join(u' ');
+}
+
+// A read-only cell showing text, sorted by sortKey (a number sorts as a number).
+QStandardItem *cell(const QString &text, const QVariant &sortKey, const QString &toolTip = QString())
+{
+    auto *item = new QStandardItem(text);
+    item->setEditable(false);
+    item->setData(sortKey, CheckDialog::SortRole);
+    if (!toolTip.isEmpty())
+        item->setToolTip(toolTip);
+    return item;
+}
+
+QTableView *tableView(QWidget *parent, const char *name, QAbstractItemModel *model)
+{
+    auto *view = named(new QTableView(parent), name);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideRight);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setHighlightSections(false);
+    return view;
+}
+
+QSortFilterProxyModel *sortedView(QStandardItemModel *source, QObject *parent)
+{
+    auto *proxy = new QSortFilterProxyModel(parent);
+    proxy->setSourceModel(source);
+    proxy->setSortRole(CheckDialog::SortRole);
+    proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+    proxy->setSortLocaleAware(true);
+    return proxy;
+}
+
+// Sortable by a click on a header; a third click gives back the report's own order (by file, then line).
+void makeSortable(QTableView *view)
+{
+    view->horizontalHeader()->setSortIndicatorClearable(true);
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->setSortingEnabled(true);
+}
+
+} // namespace
+
+CheckDialog::CheckDialog(std::function<check::Options()> options,
+    std::function<void(const QByteArray &file, int line)> openProblem, QWidget *parent)
+    : QDialog(parent)
+    , m_options(std::move(options))
+    , m_openProblem(std::move(openProblem))
+{
+    setObjectName(QStringLiteral("CheckDialog"));
+    setWindowTitle(QStringLiteral("Проверка баз"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+
+    m_folder = named(new QLabel(this), "CheckFolder");
+    m_folder->setTextFormat(Qt::PlainText);
+    m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_progress = named(new QProgressBar(this), "CheckProgress");
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setFormat(QStringLiteral("прочитано файлов: %v из %m"));
+    m_summary = named(new QLabel(this), "CheckSummary");
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setWordWrap(true);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_filter = named(new QComboBox(this), "SeverityFilter");
+    m_filter->addItems(
+        { QStringLiteral("все"), QStringLiteral("только ошибки"), QStringLiteral("только предупреждения") });
+
+    m_problemModel = new QStandardItemModel(0, 4, this);
+    m_problemModel->setHorizontalHeaderLabels(
+        { QStringLiteral("Важность"), QStringLiteral("Файл"), QStringLiteral("Строка"), QStringLiteral("Сообщение") });
+    m_problemProxy = sortedView(m_problemModel, this);
+    // The filter reads the severity column's sort key: 0 for an error, 1 for a warning.
+    m_problemProxy->setFilterKeyColumn(SeverityColumn);
+    m_problemProxy->setFilterRole(SortRole);
+    m_problemView = tableView(this, "ProblemsView", m_problemProxy);
+    m_problemView->setToolTip(QStringLiteral("Двойной щелчок открывает строку в редакторе баз"));
+    makeSortable(m_problemView);
+    m_details = named(new QLabel(this), "ProblemDetails");
+    m_details->setTextFormat(Qt::PlainText);
+    m_details->setWordWrap(true);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details->setMinimumHeight(m_details->fontMetrics().lineSpacing() * 2);
+    m_details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_baseModel = new QStandardItemModel(0, 6, this);
+    m_baseModel->setHorizontalHeaderLabels(
+        { QStringLiteral("Файл"), QStringLiteral("Кодировка"), QStringLiteral("Переводы строк"),
+            QStringLiteral("Строк"), QStringLiteral("Категории (номер:строк)"), QStringLiteral("Без тега") });
+    m_baseView = tableView(this, "BasesView", sortedView(m_baseModel, this));
+    makeSortable(m_baseView);
+
+    m_varietyModel = new QStandardItemModel(0, 2, this);
+    m_varietyModel->setHorizontalHeaderLabels({ QStringLiteral("Категория шаблона"), QStringLiteral("Разных строк") });
+    m_varietyView = tableView(this, "VarietyView", m_varietyModel);
+    m_varietyView->setToolTip(QStringLiteral("Сколько разных строк может дать каждая категория шаблона"));
+
+    m_recheck = named(new QPushButton(QStringLiteral("Перепроверить"), this), "RecheckButton");
+    m_stopButton = named(new QPushButton(QStringLiteral("Остановить"), this), "StopButton");
+    m_close = named(new QPushButton(QStringLiteral("Закрыть"), this), "CloseButton");
+
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("Замечания:"), this));
+    filterRow->addWidget(m_filter);
+    filterRow->addStretch(1);
+    auto *problems = new QWidget(this);
+    auto *problemsLayout = new QVBoxLayout(problems);
+    problemsLayout->setContentsMargins(0, 0, 0, 0);
+    problemsLayout->addLayout(filterRow);
+    problemsLayout->addWidget(m_problemView, 1);
+    problemsLayout->addWidget(m_details);
+
+    auto *lower = named(new QSplitter(Qt::Horizontal, this), "LowerSplitter");
+    lower->addWidget(m_baseView);
+    lower->addWidget(m_varietyView);
+    lower->setStretchFactor(0, 3);
+    lower->setStretchFactor(1, 1);
+    auto *splitter = named(new QSplitter(Qt::Vertical, this), "ReportSplitter");
+    splitter->addWidget(problems);
+    splitter->addWidget(lower);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setChildrenCollapsible(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_recheck);
+    buttons->addWidget(m_stopButton);
+    buttons->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_folder);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_summary);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+    resize(1000, 680);
+
+    connect(m_filter, &QComboBox::currentIndexChanged, this, &CheckDialog::setFilter);
+    connect(m_problemView, &QTableView::doubleClicked, this, &CheckDialog::openProblemAt);
+    connect(m_problemView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &CheckDialog::showProblemDetails);
+    connect(m_recheck, &QPushButton::clicked, this, &CheckDialog::startCheck);
+    connect(m_stopButton, &QPushButton::clicked, this, [this] {
+        m_stop = true;
+        m_stopButton->setEnabled(false);
+    });
+    connect(m_close, &QPushButton::clicked, this, &CheckDialog::reject);
+    m_poll.setInterval(PollMs);
+    connect(&m_poll, &QTimer::timeout, this, &CheckDialog::poll);
+
+    setRunning(false);
+}
+
+CheckDialog::~CheckDialog()
+{
+    // Never leave a thread reading the folder past the window's life.
+    m_stop = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CheckDialog::startCheck()
+{
+    if (isRunning())
+        return;
+    const check::Options options = m_options();
+    clearReport();
+    m_folder->setText(QStringLiteral("Папка баз: %1").arg(options.folder));
+    if (const QString why = check::cannotCheck(options.folder); !why.isEmpty()) {
+        m_summary->setStyleSheet(QStringLiteral("color: #b00000;"));
+        m_summary->setText(QStringLiteral("Базы не проверены: %1").arg(why));
+        emit checkFinished();
+        return;
+    }
+    m_stop = false;
+    m_finished = false;
+    m_done = 0;
+    m_total = 0;
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_summary->setText(QStringLiteral("Проверка…"));
+    setRunning(true);
+
+    // The GUI thread only polls: the check's progress lands in m_done and m_total, its report in m_result.
+    m_worker = std::thread([this, options] {
+        std::optional<check::Report> result;
+        QString failure;
+        try {
+            result = check::checkBases(
+                options,
+                [this](int done, int total) {
+                    m_total = total;
+                    m_done = done;
+                },
+                [this] { return m_stop.load(); });
+        } catch (const std::exception &e) {
+            // Memory running out on the way ends the check with a message instead of the program.
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_result = std::move(result);
+            m_failure = failure;
+        }
+        m_finished = true;
+    });
+    m_poll.start();
+}
+
+void CheckDialog::poll()
+{
+    if (const int total = m_total; total > 0) {
+        m_progress->setRange(0, total);
+        m_progress->setValue(m_done);
+    }
+    if (m_finished)
+        finish();
+}
+
+void CheckDialog::stopAndWait()
+{
+    if (!isRunning())
+        return;
+    m_stop = true;
+    m_worker.join();
+    finish();
+}
+
+void CheckDialog::finish()
+{
+    m_poll.stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    std::optional<check::Report> result;
+    QString failure;
+    {
+        const std::lock_guard lock(m_mutex);
+        result = std::move(m_result);
+        m_result.reset();
+        failure = m_failure;
+    }
+    setRunning(false);
+    if (result) {
+        m_progress->setRange(0, std::max(1, int(result->bases.size())));
+        m_progress->setValue(result->complete ? m_progress->maximum() : m_done.load());
+        showReport(*result);
+        m_report = std::move(result);
+    } else {
+        m_summary->setStyleSheet(QStringLiteral("color: #b00000;"));
+        m_summary->setText(QStringLiteral("Проверка не удалась: %1").arg(failure));
+    }
+    emit checkFinished();
+}
+
+void CheckDialog::reject()
+{
+    stopAndWait();
+    QDialog::reject();
+}
+
+void CheckDialog::setRunning(bool running)
+{
+    m_recheck->setEnabled(!running);
+    m_stopButton->setEnabled(running);
+}
+
+void CheckDialog::clearReport()
+{
+    m_report.reset();
+    m_problemModel->setRowCount(0);
+    m_baseModel->setRowCount(0);
+    m_varietyModel->setRowCount(0);
+    m_details->clear();
+    m_summary->setStyleSheet(QString());
+    m_summary->clear();
+}
+
+void CheckDialog::showReport(const check::Report &report)
+{
+    const int errors = report.errors();
+    QString summary = QStringLiteral("Баз: %1, ошибок: %2, предупреждений: %3. Разных начал статей (заголовок и "
+                                     "первая фраза): %4.")
+                          .arg(grouped(report.bases.size()), grouped(errors), grouped(report.warnings()),
+                              varietyText(report.openings));
+    if (!report.complete)
+        summary.prepend(QStringLiteral("Проверка остановлена, отчёт неполон. "));
+    m_summary->setStyleSheet(errors > 0 ? QStringLiteral("color: #b00000;") : QString());
+    m_summary->setText(summary);
+
+    // The proxies are detached while the rows go in: sorting once beats sorting after every row.
+    auto *baseProxy = static_cast<QSortFilterProxyModel *>(m_baseView->model());
+    m_problemProxy->setSourceModel(nullptr);
+    baseProxy->setSourceModel(nullptr);
+
+    for (qsizetype i = 0; i < report.problems.size(); ++i) {
+        const check::Problem &problem = report.problems[i];
+        const bool error = problem.severity == check::Severity::Error;
+        QList<QStandardItem *> row {
+            cell(error ? QStringLiteral("ошибка") : QStringLiteral("предупреждение"), error ? 0 : 1),
+            problem.file.isEmpty() ? cell(QStringLiteral("(вся папка)"), QString(), report.folder)
+                                   : cell(problem.file, problem.file, problem.file),
+            cell(problem.line > 0 ? QString::number(problem.line) : QString(), problem.line),
+            cell(problem.message, problem.message, problem.message),
+        };
+        row[SeverityColumn]->setData(int(i), ProblemRole);
+        row[SeverityColumn]->setData(problem.code, CodeRole);
+        if (error)
+            row[SeverityColumn]->setForeground(ErrorColour);
+        row[LineColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_problemModel->appendRow(row);
+    }
+    for (const check::BaseSummary &base : report.bases) {
+        const QString categories = categoriesText(base.categories);
+        QList<QStandardItem *> row {
+            cell(base.file, base.file, base.file),
+            cell(base.readable ? base.encoding : QStringLiteral("не читается"), base.encoding),
+            cell(base.readable ? lineBreaksText(base.lineBreaks) : QString(), base.lineBreaks),
+            cell(base.readable ? grouped(base.lineCount) : QString(), base.lineCount),
+            cell(categories, categories, categories),
+            cell(base.readable ? grouped(base.untaggedLines) : QString(), base.untaggedLines),
+        };
+        row[3]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row[5]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_baseModel->appendRow(row);
+    }
+    for (const check::Variety &variety : report.variety) {
+        QList<QStandardItem *> row { cell(QString::number(variety.category), variety.category),
+            cell(varietyText(variety), variety.unbounded ? ~0ULL : variety.count) };
+        row[1]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_varietyModel->appendRow(row);
+    }
+
+    m_problemProxy->setSourceModel(m_problemModel);
+    baseProxy->setSourceModel(m_baseModel);
+    // The message column takes the rest of the width; the others fit their contents.
+    for (int column : { SeverityColumn, FileColumn, LineColumn })
+        m_problemView->resizeColumnToContents(column);
+    m_baseView->resizeColumnsToContents();
+    // The variety table is as wide as its two columns, so that no count hides behind a scroll bar.
+    m_varietyView->resizeColumnsToContents();
+    m_varietyView->setMinimumWidth(m_varietyView->horizontalHeader()->length()
+        + m_varietyView->verticalScrollBar()->sizeHint().width() + 2 * m_varietyView->frameWidth());
+}
+
+void CheckDialog::setFilter(int filter)
+{
+    switch (filter) {
+    case ErrorsOnly:
+        m_problemProxy->setFilterRegularExpression(QStringLiteral("^0$"));
+        break;
+    case WarningsOnly:
+        m_problemProxy->setFilterRegularExpression(QStringLiteral("^1$"));
+        break;
+    default:
+        m_problemProxy->setFilterRegularExpression(QString());
+        break;
+    }
+}
+
+void CheckDialog::openProblemAt(const QModelIndex &index)
+{
+    if (!index.isValid() || !m_report)
+        return;
+    const QModelIndex source = m_problemProxy->mapToSource(index);
+    const int i = m_problemModel->item(source.row(), SeverityColumn)->data(ProblemRole).toInt();
+    const check::Problem &problem = m_report->problems.at(i);
+    // A problem of the folder as a whole (no template, say) has no base to open.
+    if (problem.nativeFile.isEmpty())
+        return;
+    m_openProblem(nativePath(m_report->folder) + problem.nativeFile, problem.line);
+}
+
+void CheckDialog::showProblemDetails(const QModelIndex &index)
+{
+    if (!index.isValid() || !m_report) {
+        m_details->clear();
+        return;
+    }
+    const QModelIndex source = m_problemProxy->mapToSource(index);
+    const int i = m_problemModel->item(source.row(), SeverityColumn)->data(ProblemRole).toInt();
+    const check::Problem &problem = m_report->problems.at(i);
+    QString where = problem.file.isEmpty() ? m_report->folder : problem.file;
+    if (problem.line > 0)
+        where += QStringLiteral(", строка %1").arg(problem.line);
+    m_details->setText(QStringLiteral("%1: %2").arg(where, problem.message));
+}
+
+} // namespace lw

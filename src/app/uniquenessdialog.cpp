@@ -1,0 +1,419 @@
+#include "uniquenessdialog.h"
+
+#include "app/histogramwidget.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace lw {
+
+namespace {
+
+using namespace lw::uniqueness;
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}
+
+// How often the window looks at a running measure.
+constexpr int PollMs = 100;
+
+// Where a phrase's first occurrence lies in the measured text (on the phrase cell).
+constexpr int StartRole = Qt::UserRole + 1;
+constexpr int EndRole = Qt::UserRole + 2;
+
+const QString ErrorStyle = QStringLiteral("color: #b00000;");
+
+QString grouped(qint64 number)
+{
+    return QLocale(QLocale::Russian).toString(number);
+}
+
+QString percent(double share)
+{
+    return QStringLiteral("%1 %").arg(QLocale(QLocale::Russian).toString(share * 100, 'f', 1));
+}
+
+QString shareText(std::optional<double> share)
+{
+    return share ? percent(*share) : QStringLiteral("—");
+}
+
+QStandardItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *item = new QStandardItem(text);
+    item->setEditable(false);
+    item->setToolTip(text);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+QTableView *tableView(QWidget *parent, const char *name, QAbstractItemModel *model)
+{
+    auto *view = named(new QTableView(parent), name);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setHighlightSections(false);
+    return view;
+}
+
+// A share in large figures under its title.
+QLabel *figure(QWidget *parent, const char *name, const QString &title, QBoxLayout *into)
+{
+    auto *box = new QFrame(parent);
+    box->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(box);
+    auto *caption = new QLabel(title, box);
+    auto *value = named(new QLabel(QStringLiteral("—"), box), name);
+    value->setTextFormat(Qt::PlainText);
+    value->setWordWrap(true);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(caption);
+    layout->addWidget(value, 1);
+    into->addWidget(box, 1);
+    return value;
+}
+
+void setFigure(QLabel *label, const QString &text, bool large)
+{
+    QFont font = label->parentWidget()->font();
+    if (large) {
+        font.setPointSizeF(font.pointSizeF() * 2.6);
+        font.setBold(true);
+    }
+    label->setFont(font);
+    label->setStyleSheet(large ? QString() : ErrorStyle);
+    label->setText(text);
+}
+
+// The measure, on the worker thread: the history is opened (and used) on this thread only.
+UniquenessReport measure(
+    const QString &text, const QString &historyPath, bool record, int topPhrases, const std::atomic<bool> &stop)
+{
+    UniquenessReport report;
+    report.length = text.size();
+    const std::optional<Shingles> shingles = shingle(text, DefaultWidth, [&stop] { return stop.load(); });
+    if (!shingles || stop) {
+        report.stopped = true;
+        return report;
+    }
+    report.words = qsizetype(shingles->words.size());
+    report.within = measureWithin(text, *shingles, topPhrases);
+    if (stop) {
+        report.stopped = true;
+        return report;
+    }
+    const std::unique_ptr<History> history = History::open(historyPath, &report.historyError);
+    if (!history)
+        return report;
+    if (record) {
+        const TextIdentity identity { QDateTime::currentDateTimeUtc(), std::nullopt, QStringLiteral("window"),
+            text.size() };
+        report.recorded = history->record(identity, shingles->hashes).has_value();
+        if (!report.recorded)
+            report.recordError = history->lastError();
+    }
+    report.against = history->compare(shingles->hashes);
+    report.historyTexts = history->count();
+    return report;
+}
+
+} // namespace
+
+UniquenessDialog::UniquenessDialog(std::function<QString()> text,
+    std::function<void(qsizetype start, qsizetype end)> showRange, std::function<QString()> historyPath,
+    QWidget *parent)
+    : QDialog(parent)
+    , m_text(std::move(text))
+    , m_showRange(std::move(showRange))
+    , m_historyPath(std::move(historyPath))
+{
+    setObjectName(QStringLiteral("UniquenessDialog"));
+    setWindowTitle(QStringLiteral("Уникальность текста"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+
+    auto *figures = new QHBoxLayout;
+    m_withinFigure = figure(this, "WithinFigure", QStringLiteral("Уникальность внутри текста"), figures);
+    m_againstFigure = figure(this, "AgainstFigure", QStringLiteral("Уникальность по истории"), figures);
+    m_withinFigure->setToolTip(QStringLiteral("Доля фраз из четырёх слов подряд, которые встречаются в тексте "
+                                              "один раз"));
+    m_againstFigure->setToolTip(QStringLiteral("Доля фраз из четырёх слов подряд, которых нет ни в одном "
+                                               "тексте истории"));
+
+    m_status = named(new QLabel(this), "UniquenessStatus");
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_busy = named(new QProgressBar(this), "UniquenessBusy");
+    m_busy->setRange(0, 0); // a measure gives no steps: the bar only shows that it runs
+    m_busy->setTextVisible(false);
+    m_busy->setMaximumHeight(m_status->fontMetrics().height());
+
+    m_phraseModel = new QStandardItemModel(0, 2, this);
+    m_phraseModel->setHorizontalHeaderLabels({ QStringLiteral("Повторяющаяся фраза"), QStringLiteral("Раз") });
+    m_phraseView = tableView(this, "PhrasesView", m_phraseModel);
+    m_phraseView->setToolTip(QStringLiteral("Щелчок выделяет первое место фразы в тексте"));
+    m_phraseView->horizontalHeader()->setSectionResizeMode(PhraseTextColumn, QHeaderView::Stretch);
+    m_phraseView->horizontalHeader()->setSectionResizeMode(PhraseCountColumn, QHeaderView::ResizeToContents);
+
+    m_earlierModel = new QStandardItemModel(0, 4, this);
+    m_earlierModel->setHorizontalHeaderLabels({ QStringLiteral("Ближайший текст"), QStringLiteral("Записан"),
+        QStringLiteral("Зерно"), QStringLiteral("Общих фраз") });
+    m_earlierView = tableView(this, "EarlierView", m_earlierModel);
+    m_earlierView->horizontalHeader()->setSectionResizeMode(SourceColumn, QHeaderView::Stretch);
+
+    m_histogram = named(new HistogramWidget(this), "BatchHistogram");
+    setBatchShares(std::nullopt);
+
+    auto *right = named(new QSplitter(Qt::Vertical, this), "RightSplitter");
+    right->addWidget(m_earlierView);
+    right->addWidget(m_histogram);
+    right->setStretchFactor(0, 1);
+    right->setStretchFactor(1, 2);
+    right->setChildrenCollapsible(false);
+    auto *splitter = named(new QSplitter(Qt::Horizontal, this), "ReportSplitter");
+    splitter->addWidget(m_phraseView);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+
+    m_record = named(new QPushButton(QStringLiteral("Записать в историю"), this), "RecordButton");
+    m_record->setToolTip(QStringLiteral("Запомнить текст окна, чтобы сравнивать с ним следующие тексты"));
+    m_refresh = named(new QPushButton(QStringLiteral("Обновить"), this), "RefreshButton");
+    m_close = named(new QPushButton(QStringLiteral("Закрыть"), this), "CloseButton");
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_record);
+    buttons->addStretch(1);
+    buttons->addWidget(m_refresh);
+    buttons->addWidget(m_close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(figures);
+    layout->addWidget(m_status);
+    layout->addWidget(m_busy);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+    resize(980, 700);
+
+    connect(m_phraseView, &QTableView::clicked, this, &UniquenessDialog::showPhrase);
+    connect(m_phraseView, &QTableView::activated, this, &UniquenessDialog::showPhrase);
+    connect(m_refresh, &QPushButton::clicked, this, &UniquenessDialog::startMeasure);
+    connect(m_record, &QPushButton::clicked, this, &UniquenessDialog::recordAndMeasure);
+    connect(m_close, &QPushButton::clicked, this, &UniquenessDialog::reject);
+    m_poll.setInterval(PollMs);
+    connect(&m_poll, &QTimer::timeout, this, &UniquenessDialog::poll);
+
+    setFigure(m_withinFigure, QStringLiteral("—"), true);
+    setFigure(m_againstFigure, QStringLiteral("—"), true);
+    setRunning(false);
+}
+
+UniquenessDialog::~UniquenessDialog()
+{
+    // Never leave a thread on the history past the window's life.
+    m_stop = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void UniquenessDialog::startMeasure()
+{
+    start(false);
+}
+
+void UniquenessDialog::recordAndMeasure()
+{
+    start(true);
+}
+
+void UniquenessDialog::start(bool record)
+{
+    if (isRunning()) {
+        // The running measure may be of an older text: this one follows when it ends.
+        m_pending = m_pending.value_or(false) || record;
+        return;
+    }
+    m_pending.reset();
+    m_stop = false;
+    m_finished = false;
+    m_measured = m_text();
+    m_phraseModel->setRowCount(0);
+    m_earlierModel->setRowCount(0);
+    setFigure(m_withinFigure, QStringLiteral("…"), true);
+    setFigure(m_againstFigure, QStringLiteral("…"), true);
+    m_status->setStyleSheet(QString());
+    m_status->setText(record ? QStringLiteral("Запись в историю и измерение…") : QStringLiteral("Измерение…"));
+    setRunning(true);
+
+    m_worker = std::thread([this, text = m_measured, path = m_historyPath(), record] {
+        UniquenessReport result;
+        try {
+            result = measure(text, path, record, TopPhrases, m_stop);
+        } catch (const std::exception &e) {
+            // Memory running out on the way ends the measure with a message instead of the program.
+            result = UniquenessReport {};
+            result.stopped = true;
+            result.historyError = QString::fromLocal8Bit(e.what());
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_result = std::move(result);
+        }
+        m_finished = true;
+    });
+    m_poll.start();
+}
+
+void UniquenessDialog::poll()
+{
+    if (m_finished)
+        finish();
+}
+
+void UniquenessDialog::stopAndWait()
+{
+    m_pending.reset();
+    if (!isRunning())
+        return;
+    m_stop = true;
+    m_worker.join();
+    finish();
+}
+
+void UniquenessDialog::finish()
+{
+    m_poll.stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    UniquenessReport result;
+    {
+        const std::lock_guard lock(m_mutex);
+        result = std::move(m_result);
+        m_result = UniquenessReport {};
+    }
+    if (result.stopped) {
+        setFigure(m_withinFigure, QStringLiteral("—"), true);
+        setFigure(m_againstFigure, QStringLiteral("—"), true);
+        m_status->setStyleSheet(result.historyError.isEmpty() ? QString() : ErrorStyle);
+        m_status->setText(result.historyError.isEmpty()
+                ? QStringLiteral("Измерение прервано: нажмите «Обновить».")
+                : QStringLiteral("Измерение не удалось: %1").arg(result.historyError));
+    } else {
+        showReport(result);
+        m_report = std::move(result);
+    }
+    setRunning(false);
+    emit measureFinished();
+    if (const std::optional<bool> pending = std::exchange(m_pending, std::nullopt))
+        start(*pending);
+}
+
+void UniquenessDialog::reject()
+{
+    // Closing never waits for the measure: it is told to stop, and the poll collects its end.
+    m_pending.reset();
+    if (isRunning())
+        m_stop = true;
+    QDialog::reject();
+}
+
+void UniquenessDialog::setRunning(bool running)
+{
+    m_busy->setVisible(running);
+    m_refresh->setEnabled(!running);
+    // Only a text that has phrases to remember, with a history to keep them in, can be recorded.
+    m_record->setEnabled(!running && m_report && m_report->historyError.isEmpty() && m_report->within.shingles > 0);
+}
+
+void UniquenessDialog::showReport(const UniquenessReport &report)
+{
+    setFigure(m_withinFigure, shareText(report.within.share()), true);
+    if (!report.historyError.isEmpty())
+        setFigure(m_againstFigure, QStringLiteral("история недоступна: %1").arg(report.historyError), false);
+    else
+        setFigure(m_againstFigure, shareText(report.against ? report.against->share() : std::nullopt), true);
+
+    QStringList status;
+    status << QStringLiteral("Знаков: %1, слов: %2, фраз из %3 слов: %4.")
+                  .arg(grouped(report.length), grouped(report.words))
+                  .arg(DefaultWidth)
+                  .arg(grouped(report.within.shingles));
+    if (report.within.shingles == 0)
+        status << QStringLiteral("В тексте меньше %1 слов: мерить нечего.").arg(DefaultWidth);
+    if (report.historyError.isEmpty())
+        status << QStringLiteral("Текстов в истории: %1.").arg(grouped(report.historyTexts));
+    if (report.recorded)
+        status << QStringLiteral("Текст записан в историю.");
+    if (!report.recordError.isEmpty())
+        status << QStringLiteral("Текст не записан в историю: %1").arg(report.recordError);
+    m_status->setStyleSheet(report.recordError.isEmpty() ? QString() : ErrorStyle);
+    m_status->setText(status.join(u' '));
+
+    for (const RepeatedPhrase &phrase : report.within.repeated) {
+        QList<QStandardItem *> row { cell(phrase.phrase),
+            cell(grouped(phrase.count), Qt::AlignRight | Qt::AlignVCenter) };
+        row[PhraseTextColumn]->setData(qint64(phrase.start), StartRole);
+        row[PhraseTextColumn]->setData(qint64(phrase.end), EndRole);
+        m_phraseModel->appendRow(row);
+    }
+    if (report.against) {
+        for (const EarlierText &earlier : report.against->closest) {
+            const TextIdentity &identity = earlier.identity;
+            m_earlierModel->appendRow({ cell(identity.source),
+                cell(identity.created.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))),
+                cell(identity.seed ? QString::number(*identity.seed) : QStringLiteral("—"),
+                    Qt::AlignRight | Qt::AlignVCenter),
+                cell(percent(earlier.share), Qt::AlignRight | Qt::AlignVCenter) });
+        }
+    }
+    // The time, the seed and the share are read whole; the source takes the rest of the width.
+    for (int column : { CreatedColumn, SeedColumn, SharedColumn })
+        m_earlierView->resizeColumnToContents(column);
+}
+
+void UniquenessDialog::showPhrase(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    // The places are those of the measured text: in another text they would select something else.
+    if (m_text() != m_measured) {
+        m_status->setStyleSheet(ErrorStyle);
+        m_status->setText(QStringLiteral("Текст в окне изменился после измерения: нажмите «Обновить»."));
+        return;
+    }
+    const QStandardItem *phrase = m_phraseModel->item(index.row(), PhraseTextColumn);
+    m_showRange(phrase->data(StartRole).toLongLong(), phrase->data(EndRole).toLongLong());
+}
+
+void UniquenessDialog::setBatchShares(const std::optional<QList<double>> &shares)
+{
+    m_histogram->setShares(shares.value_or(QList<double>()));
+    m_histogram->setAxisTitles(QStringLiteral("уникальность по истории, %"),
+        QStringLiteral("Последний пакет: текстов %1 (по истории до пакета)").arg(shares ? shares->size() : 0));
+    m_histogram->setEmptyText(!shares
+            ? QStringLiteral("В этом сеансе пакетов ещё не было: гистограмма появится после пакетной генерации.")
+            : QStringLiteral("Последний пакет не сравнивался с историей."));
+}
+
+} // namespace lw

@@ -175,17 +175,28 @@ void BaseTab::ListBox1DrawItem(QPainter *painter, const QStyleOptionViewItem &op
     QColor background = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
     QColor foreground = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     QFont font = option.font;
+    QColor frame;
     if (text == TemplateBaseName) {
-        // Green on the list's background, selected the highlight's own text colour (green on the highlight may
-        // not read); either made lighter or darker where the palette leaves it hard to read. Bold tells the
-        // template apart either way.
-        foreground = lw::readableOn(selected ? foreground : TemplateColour, background);
+        // Green and bold, also while selected. Green on a full highlight does not read, so the selected
+        // template gets a light tint of the highlight with a frame in the highlight's colour instead; the
+        // green is made lighter or darker only where the palette leaves it hard to read.
+        if (selected) {
+            frame = background;
+            const QColor base = option.palette.color(group, QPalette::Base);
+            background = QColor::fromRgbF(0.9f * base.redF() + 0.1f * frame.redF(),
+                0.9f * base.greenF() + 0.1f * frame.greenF(), 0.9f * base.blueF() + 0.1f * frame.blueF());
+        }
+        foreground = lw::readableOn(TemplateColour, background);
         font.setBold(true);
     }
 
     painter->save();
     painter->setClipRect(option.rect);
     painter->fillRect(option.rect, background);
+    if (frame.isValid()) {
+        painter->setPen(frame);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
     painter->setFont(font);
     painter->setPen(foreground);
     painter->drawText(

@@ -25,6 +25,8 @@ const char Usage[] = R"(Usage:
   lorewind2 uniqueness FILE... [--shingle W] [--against-history] [--record] [--format text|json]
   lorewind2 history clear [--yes]
   lorewind2 --help | --version
+Every form also takes --program-folder DIR (or the variable LOREWIND2_PROGRAM_FOLDER): the folder that holds
+Data/, options.ini and history.sqlite, instead of the one the program finds itself.
 
 generate: each value is given as the text its box in the window would hold; a value not given comes from
 the program's options.ini when there is one, else from the window's initial values.

@@ -3,9 +3,9 @@
 // What the tests of the whole window share: the window with every handler watched, and a fixture giving each
 // test its own program folder and a message box stub that must stay unused unless the test says otherwise.
 
-#include "settings/programfolder.h"
 #include "app/tform1.h"
 #include "dialogsstub.h"
+#include "settings/programfolder.h"
 
 #include <QDir>
 #include <QFile>

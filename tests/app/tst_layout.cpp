@@ -1,7 +1,6 @@
 // The window as built: its controls, their initial state, placement, hints, menu, tabs and keyboard order.
 
 #include "app/lwapplication.h"
-#include "settings/programfolder.h"
 #include "app/tform1.h"
 #include "appfixture.h"
 #include "bases/basetab.h"
@@ -10,6 +9,7 @@
 #include "controls/quietselect.h"
 #include "controls/spinedit.h"
 #include "generator/generatetext.h"
+#include "settings/programfolder.h"
 #include "text/random.h"
 
 #include <QAction>

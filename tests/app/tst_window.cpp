@@ -2,7 +2,6 @@
 // failures that escape a handler.
 
 #include "app/lwapplication.h"
-#include "settings/programfolder.h"
 #include "app/tform1.h"
 #include "appfixture.h"
 #include "bases/basetab.h"
@@ -11,6 +10,7 @@
 #include "controls/quietselect.h"
 #include "controls/spinedit.h"
 #include "generator/generatetext.h"
+#include "settings/programfolder.h"
 #include "text/random.h"
 
 #include <QAction>

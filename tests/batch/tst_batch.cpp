@@ -114,7 +114,8 @@ private slots:
     {
         QTemporaryDir program;
         QVERIFY(testfiles::writeBytes(program.filePath(u"options.ini"_s),
-            "\xEF\xBB\xBF<F1_SE5>-3</F1_SE5><F1_SE1>x</F1_SE1><F1_SE4>999999999</F1_SE4><F1_M4>a\nb</F1_M4><F1_E7>другая</F1_E7>"));
+            "\xEF\xBB\xBF<F1_SE5>-3</F1_SE5><F1_SE1>x</F1_SE1><F1_SE4>999999999</F1_SE4><F1_M4>a\nb</"
+            "F1_M4><F1_E7>другая</F1_E7>"));
         lw::GenerationSetup setup = lw::GenerationSetup::initial(program.path() + u'/');
         QVERIFY(setup.applySettingsFile(program.path() + u'/'));
         QCOMPARE(setup.text(u"SpinEdit5"_s), u"0"_s); // clamped to its spin edit's range

@@ -1,11 +1,11 @@
 // The thirteen settings through the real window: read when it is shown, written when it closes.
 
-#include "settings/programfolder.h"
 #include "app/tform1.h"
 #include "bytefiles.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
 #include "dialogsstub.h"
+#include "settings/programfolder.h"
 
 #include <QDir>
 #include <QFile>

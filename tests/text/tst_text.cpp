@@ -401,9 +401,10 @@ void TextTest::shouldFindFilesWithoutRegardToCase()
     const QString folder = dir.path() + u'/';
     QVERIFY(writeBytes(folder + u"Notes.TXT"_s, "n"));
     QVERIFY(writeBytes(folder + u"Дом.txt"_s, "d"));
-    QCOMPARE(resolveFilePath(folder, u"notes.txt"_s), folder + u"Notes.TXT"_s);
-    QCOMPARE(resolveFilePath(folder, u"дом.txt"_s), folder + u"Дом.txt"_s);
-    QCOMPARE(resolveFilePath(folder, u"none.txt"_s), folder + u"none.txt"_s);
+    FolderLookup lookup(folder);
+    QCOMPARE(lookup.find(u"notes.txt"_s), nativePath(folder + u"Notes.TXT"_s));
+    QCOMPARE(lookup.find(u"дом.txt"_s), nativePath(folder + u"Дом.txt"_s));
+    QVERIFY(lookup.find(u"none.txt"_s).isEmpty());
     QVERIFY(fileExistsNoCase(folder, u"NOTES.txt"_s));
     QVERIFY(!fileExistsNoCase(folder, u"none.txt"_s));
     QVERIFY(!fileExistsNoCase(folder + u"missing/"_s, u"x.txt"_s));

@@ -1,0 +1,316 @@
+// Where the program keeps Data/ and options.ini: beside a portable executable, in the user's data folder for
+// an installed one (whose first start copies the sample bases there), or where the option or the environment
+// says; and nothing is ever written beside an installed executable, also as root.
+
+#include "settings/programfolder.h"
+
+#include "bytefiles.h"
+#include "installfixture.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using lw::ProgramFolderMode;
+
+Q_DECLARE_METATYPE(lw::ProgramFolderMode)
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs an executable as a user with the given home would: no display, no folder named in the environment
+// unless the test names one.
+Run runProgram(const QString &executable, const QStringList &arguments, const QString &home,
+    const QString &namedFolder = QString())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+             "XDG_CACHE_HOME", lw::ProgramFolderVariable })
+        environment.remove(QLatin1StringView(name));
+    environment.insert(u"HOME"_s, home);
+    if (!namedFolder.isEmpty())
+        environment.insert(QLatin1StringView(lw::ProgramFolderVariable), namedFolder);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home);
+    process.start(executable, arguments);
+    process.waitForFinished(120'000);
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class ProgramFolderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void shouldChooseTheFolderByHowTheProgramIsInstalled_data();
+    void shouldChooseTheFolderByHowTheProgramIsInstalled();
+    void shouldCopyTheSampleBasesOnlyOnTheFirstStart();
+    void shouldTakeTheOptionOutOfTheArguments_data();
+    void shouldTakeTheOptionOutOfTheArguments();
+    void shouldRunAnInstalledCopyFromTheUsersDataFolder();
+    void shouldUseTheFolderNamedOnTheCommandLineOrInTheEnvironment_data();
+    void shouldUseTheFolderNamedOnTheCommandLineOrInTheEnvironment();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_xdg;
+};
+
+void ProgramFolderTest::init()
+{
+    m_xdg = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_xdg->path()));
+    qunsetenv(lw::ProgramFolderVariable);
+}
+
+void ProgramFolderTest::cleanup()
+{
+    lw::applyProgramFolder({});
+    qunsetenv(lw::ProgramFolderVariable);
+    qunsetenv("XDG_DATA_HOME");
+    m_xdg.reset();
+}
+
+void ProgramFolderTest::shouldChooseTheFolderByHowTheProgramIsInstalled_data()
+{
+    // Each row names the executable's folder inside a fake installation (or an absolute system folder),
+    // how to prepare it, and the expected mode; "data" stands for the user's data folder.
+    QTest::addColumn<QString>("executableFolder");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<ProgramFolderMode>("mode");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("samples");
+
+    QTest::newRow("a portable copy unpacked anywhere") << u"portable"_s << false << QString() << QString()
+                                                       << ProgramFolderMode::Portable << u"portable/"_s << QString();
+    QTest::newRow("a bin folder without share/lorewind2 beside it")
+        << u"other/bin"_s << false << QString() << QString() << ProgramFolderMode::Portable << u"other/bin/"_s
+        << QString();
+    QTest::newRow("prefix/bin beside prefix/share/lorewind2")
+        << u"prefix/bin"_s << false << QString() << QString() << ProgramFolderMode::Installed << u"data"_s
+        << u"prefix/share/lorewind2/Data"_s;
+    QTest::newRow("the same, read-only") << u"prefix/bin"_s << true << QString() << QString()
+                                         << ProgramFolderMode::Installed << u"data"_s
+                                         << u"prefix/share/lorewind2/Data"_s;
+    // Root passes every access check: the mode bits decide.
+    QTest::newRow("a read-only portable copy, also as root")
+        << u"portable"_s << true << QString() << QString() << ProgramFolderMode::Installed << u"data"_s
+        << u"portable/Data"_s;
+    QTest::newRow("a system folder that root could write")
+        << u"/usr/bin"_s << false << QString() << QString() << ProgramFolderMode::Installed << u"data"_s << QString();
+    QTest::newRow("the option") << u"prefix/bin"_s << false << u"named"_s << QString() << ProgramFolderMode::Explicit
+                                << u"named/"_s << QString();
+    QTest::newRow("the environment") << u"portable"_s << false << QString() << u"named"_s << ProgramFolderMode::Explicit
+                                     << u"named/"_s << QString();
+    QTest::newRow("the option before the environment") << u"portable"_s << false << u"named"_s << u"other"_s
+                                                       << ProgramFolderMode::Explicit << u"named/"_s << QString();
+}
+
+void ProgramFolderTest::shouldChooseTheFolderByHowTheProgramIsInstalled()
+{
+    QFETCH(QString, executableFolder);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, option);
+    QFETCH(QString, variable);
+    QFETCH(ProgramFolderMode, mode);
+    QFETCH(QString, folder);
+    QFETCH(QString, samples);
+
+    // GIVEN a fake installation, a portable copy with its Data/ and a bin folder without share/ beside it
+    FakeInstall install;
+    const QString root = install.root() + u'/';
+    QDir().mkpath(root + u"portable/Data/construct"_s);
+    QDir().mkpath(root + u"other/bin"_s);
+    const QString executable = executableFolder.startsWith(u'/') ? executableFolder : root + executableFolder;
+    if (readOnly)
+        QVERIFY(::chmod(QFile::encodeName(executable).constData(), 0555) == 0);
+    if (!variable.isEmpty())
+        qputenv(lw::ProgramFolderVariable, QFile::encodeName(root + variable));
+    const QStringList before = install.listing();
+
+    // WHEN the folder is chosen
+    const lw::ProgramFolderChoice choice
+        = lw::chooseProgramFolder(executable, option.isEmpty() ? QString() : root + option);
+
+    // THEN the mode, the folder and the samples are the expected ones, and nothing was written anywhere
+    QCOMPARE(choice.mode, mode);
+    QCOMPARE(choice.folder, folder == u"data" ? m_xdg->path() + u"/Lorewind2/"_s : root + folder);
+    QCOMPARE(choice.sampleData, samples.isEmpty() ? QString() : root + samples);
+    QCOMPARE(install.listing(), before);
+    QVERIFY(!QFileInfo::exists(m_xdg->path() + u"/Lorewind2"_s));
+}
+
+void ProgramFolderTest::shouldCopyTheSampleBasesOnlyOnTheFirstStart()
+{
+    // GIVEN an installation whose sample bases are read-only
+    FakeInstall install;
+    const QString shipped = install.samples() + u"/construct/nouns.txt"_s;
+    QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    install.makeReadOnly();
+    const QStringList before = install.listing();
+    const lw::ProgramFolderChoice choice = lw::chooseProgramFolder(install.bin(), QString());
+    const QString data = m_xdg->path() + u"/Lorewind2/"_s;
+
+    // WHEN it starts for the first time
+    lw::applyProgramFolder(choice);
+
+    // THEN the program folder is the data folder, holding a copy of every sample base that the user may edit
+    QCOMPARE(lw::GetProgramFolder(), data);
+    QCOMPARE(filesUnder(data + u"Data"_s), filesUnder(install.samples()));
+    QCOMPARE(testfiles::readBytes(data + u"Data/construct/nouns.txt"_s), testfiles::readBytes(shipped));
+    QVERIFY(QFileInfo(data + u"Data/construct/nouns.txt"_s).isWritable());
+
+    // WHEN the user edits one base and deletes another, and the program starts again
+    testfiles::writeBytes(data + u"Data/construct/nouns.txt"_s, "mine.cat1\r\n");
+    QVERIFY(QFile::remove(data + u"Data/construct/verbs.txt"_s));
+    lw::applyProgramFolder(lw::chooseProgramFolder(install.bin(), QString()));
+
+    // THEN both stay as the user left them, and the installation was never written
+    QCOMPARE(testfiles::readBytes(data + u"Data/construct/nouns.txt"_s), QByteArray("mine.cat1\r\n"));
+    QVERIFY(!QFileInfo::exists(data + u"Data/construct/verbs.txt"_s));
+    QCOMPARE(install.listing(), before);
+}
+
+void ProgramFolderTest::shouldTakeTheOptionOutOfTheArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("missing");
+
+    QTest::newRow("none") << QStringList { u"generate"_s, u"--seed"_s, u"1"_s }
+                          << QStringList { u"generate"_s, u"--seed"_s, u"1"_s } << QString() << false;
+    QTest::newRow("before the command") << QStringList { u"--program-folder"_s, u"/d"_s, u"generate"_s, u"--seed"_s,
+        u"1"_s } << QStringList { u"generate"_s, u"--seed"_s, u"1"_s }
+                                        << u"/d"_s << false;
+    QTest::newRow("after it, with =, the last one counts")
+        << QStringList { u"check"_s, u"--program-folder=/a"_s, u"--format"_s, u"json"_s, u"--program-folder"_s,
+               u"/b c"_s }
+        << QStringList { u"check"_s, u"--format"_s, u"json"_s } << u"/b c"_s << false;
+    QTest::newRow("the window") << QStringList { u"--program-folder"_s, u"/d"_s } << QStringList() << u"/d"_s << false;
+    QTest::newRow("an operand after --") << QStringList { u"uniqueness"_s, u"--"_s, u"--program-folder"_s }
+                                         << QStringList { u"uniqueness"_s, u"--"_s, u"--program-folder"_s } << QString()
+                                         << false;
+    QTest::newRow("no value") << QStringList { u"generate"_s, u"--program-folder"_s } << QStringList { u"generate"_s }
+                              << QString() << true;
+    QTest::newRow("an empty value") << QStringList { u"--program-folder="_s, u"generate"_s }
+                                    << QStringList { u"generate"_s } << QString() << true;
+}
+
+void ProgramFolderTest::shouldTakeTheOptionOutOfTheArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, remaining);
+    QFETCH(QString, value);
+    QFETCH(bool, missing);
+
+    std::vector<QByteArray> storage { "lorewind2" };
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &bytes : storage)
+        argv.push_back(bytes.data());
+    argv.push_back(nullptr);
+    int argc = int(argv.size()) - 1;
+
+    bool missingValue = false;
+    QCOMPARE(lw::takeProgramFolderOption(argc, argv.data(), &missingValue), value);
+    QCOMPARE(missingValue, missing);
+    QStringList left;
+    for (int i = 1; i < argc; ++i)
+        left << QString::fromUtf8(argv[i]);
+    QCOMPARE(left, remaining);
+    QCOMPARE(argv[argc], nullptr);
+}
+
+void ProgramFolderTest::shouldRunAnInstalledCopyFromTheUsersDataFolder()
+{
+    // GIVEN the built executable installed under a read-only prefix, and a user with a fresh home
+    FakeInstall install(QStringLiteral(LW_EXECUTABLE));
+    install.makeReadOnly();
+    const QStringList before = install.listing();
+    const QString executable = install.bin() + u"/lorewind2"_s;
+
+    // WHEN the user generates a text, twice
+    const Run first
+        = runProgram(executable, { u"generate"_s, u"--seed"_s, u"7"_s, u"--length"_s, u"1500"_s }, install.home());
+    const Run second
+        = runProgram(executable, { u"generate"_s, u"--seed"_s, u"7"_s, u"--length"_s, u"1500"_s }, install.home());
+
+    // THEN the text comes from the sample bases, now copied into the user's data folder
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY2(first.out.size() > 1000, first.err.constData());
+    QCOMPARE(second.out, first.out);
+    const Run direct = runProgram(executable,
+        { u"generate"_s, u"--bases"_s, install.samples() + u"/construct"_s, u"--seed"_s, u"7"_s, u"--length"_s,
+            u"1500"_s },
+        install.home());
+    QCOMPARE(direct.out, first.out);
+    QCOMPARE(filesUnder(install.dataFolder() + u"Data"_s), filesUnder(install.samples()));
+
+    // ... and nothing appeared or changed beside the executable, whoever ran it (root included)
+    QCOMPARE(install.listing(), before);
+}
+
+void ProgramFolderTest::shouldUseTheFolderNamedOnTheCommandLineOrInTheEnvironment_data()
+{
+    QTest::addColumn<bool>("byOption");
+    QTest::newRow("--program-folder") << true;
+    QTest::newRow("LOREWIND2_PROGRAM_FOLDER") << false;
+}
+
+void ProgramFolderTest::shouldUseTheFolderNamedOnTheCommandLineOrInTheEnvironment()
+{
+    QFETCH(bool, byOption);
+
+    // GIVEN an installed copy and another program folder whose template has one line
+    FakeInstall install(QStringLiteral(LW_EXECUTABLE));
+    install.makeReadOnly();
+    const QStringList before = install.listing();
+    const QString named = install.root() + u"/named"_s;
+    QDir().mkpath(named + u"/Data/construct"_s);
+    testfiles::writeBytes(named + u"/Data/construct/shablon.txt"_s, "Named.cat1\r\n");
+
+    // WHEN a text is generated with that folder named
+    QStringList arguments { u"generate"_s, u"--seed"_s, u"1"_s, u"--length"_s, u"20"_s };
+    if (byOption)
+        arguments = QStringList { u"--program-folder"_s, named } + arguments;
+    const Run run
+        = runProgram(install.bin() + u"/lorewind2"_s, arguments, install.home(), byOption ? QString() : named);
+
+    // THEN its bases were used, and neither the user's data folder nor the installation was touched
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("Named"), run.out.constData());
+    QVERIFY(!QFileInfo::exists(install.dataFolder()));
+    QCOMPARE(install.listing(), before);
+}
+
+QTEST_GUILESS_MAIN(ProgramFolderTest)
+#include "tst_programfolder.moc"

@@ -5,7 +5,9 @@
 //   bench_batch LOREWIND2 [--count N]                  the measurements (N: the large batch, default 20000)
 //   bench_batch --write-corpus DIR [--tracery FILE]    only writes the corpus (and its Tracery grammar)
 //
-// Times are wall-clock times of the whole process; memory is the child's peak resident set (wait4).
+// Times are wall-clock times of the whole process (best of three for 1,000 documents); memory is the child's peak
+// resident set (wait4). The batches run without the history (--no-history); one more run of 1,000 documents records
+// them in a fresh history, to show what comparing and recording cost.
 
 #include "common/corpus.h"
 
@@ -73,7 +75,7 @@ ProcessRun batch(const QString &program, const QString &corpus, const QString &o
     return runProcess({ program, QStringLiteral("generate"), QStringLiteral("--bases"), corpus,
         QStringLiteral("--length"), QStringLiteral("6000"), QStringLiteral("--seed"), QStringLiteral("1"),
         QStringLiteral("--count"), QString::number(count), QStringLiteral("--jobs"), QString::number(jobs),
-        QStringLiteral("--out"), out, QStringLiteral("--quiet") });
+        QStringLiteral("--out"), out, QStringLiteral("--quiet"), QStringLiteral("--no-history") });
 }
 
 } // namespace
@@ -104,8 +106,16 @@ int main(int argc, char **argv)
     if (!writeCorpus(corpus, QString()))
         return 1;
     std::printf("1,000 documents of 6,000 code units, synthetic corpus, whole-process wall time\n");
-    const ProcessRun one = batch(program, corpus, out, 1000, 1);
-    const ProcessRun two = batch(program, corpus, out, 1000, 2);
+    // Best of three, the two settings taking turns, so that a busy moment of the machine hits both alike.
+    ProcessRun one, two;
+    for (int round = 0; round < 3; ++round) {
+        const ProcessRun a = batch(program, corpus, out, 1000, 1);
+        const ProcessRun b = batch(program, corpus, out, 1000, 2);
+        if (round == 0 || a.seconds < one.seconds)
+            one = a;
+        if (round == 0 || b.seconds < two.seconds)
+            two = b;
+    }
     if (one.status != 0 || two.status != 0) {
         std::fprintf(stderr, "a batch failed\n");
         return 1;
@@ -115,6 +125,15 @@ int main(int argc, char **argv)
     std::printf("  --jobs 2: %7.2f s  %7.0f documents/s  peak %6.1f MB\n", two.seconds, 1000 / two.seconds,
         two.peakBytes / 1e6);
     std::printf("  speed-up of two jobs: %.2f\n", one.seconds / two.seconds);
+    const QString programFolder = work.filePath(QStringLiteral("program"));
+    QDir().mkpath(programFolder);
+    QDir(out).removeRecursively();
+    const ProcessRun recorded = runProcess({ program, QStringLiteral("generate"), QStringLiteral("--program-folder"),
+        programFolder, QStringLiteral("--bases"), corpus, QStringLiteral("--length"), QStringLiteral("6000"),
+        QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("1000"),
+        QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") });
+    std::printf("  --jobs 2, recorded in a fresh history: %7.2f s  %7.0f documents/s  peak %6.1f MB\n",
+        recorded.seconds, 1000 / recorded.seconds, recorded.peakBytes / 1e6);
     const ProcessRun many = batch(program, corpus, out, large, 2);
     if (many.status != 0) {
         std::fprintf(stderr, "the large batch failed\n");

@@ -206,9 +206,10 @@ AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::
     const std::vector<quint64> positions = sampledPositions(shingleHashes);
     result.sampled = qsizetype(positions.size());
     const qint64 limit = upTo.value_or(std::numeric_limits<qint64>::max());
+    // Without closest texts to find, one holder tells enough.
     QSqlQuery holders(db);
     holders.prepare(QStringLiteral("SELECT text FROM shingles WHERE hash = ? AND text <= ? LIMIT %1")
-                        .arg(ClosestTextsHashLimit + 1));
+                        .arg(top > 0 ? ClosestTextsHashLimit + 1 : 1));
     QHash<quint64, bool> known; // hash -> some earlier text holds it
     QHash<qint64, int> shared; // earlier text -> distinct sampled hashes shared
     for (quint64 hash : positions) {
@@ -221,7 +222,7 @@ AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::
                 while (holders.next())
                     texts.append(holders.value(0).toLongLong());
             it = known.insert(hash, !texts.isEmpty());
-            if (texts.size() <= ClosestTextsHashLimit)
+            if (top > 0 && texts.size() <= ClosestTextsHashLimit)
                 for (qint64 text : std::as_const(texts))
                     ++shared[text];
         }

@@ -33,6 +33,28 @@ TextRead BatchFiles::read(const QByteArray &path, const Interrupt &stop)
     return m_files.insert(path, entry).value().text;
 }
 
+SharedIndex BatchFiles::index(const QByteArray &path, const Interrupt &stop)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_indexes.find(path);
+        if (found != m_indexes.end())
+            return { found->second.get(), false };
+    }
+    // Built outside the lock; two threads may build the same index at once, and the first one kept serves all.
+    const TextRead text = read(path, stop);
+    if (text.status == ReadStatus::Interrupted)
+        return { nullptr, true };
+    std::unique_ptr<CategoryIndex> lines;
+    if (text.ok()) {
+        lines = std::make_unique<CategoryIndex>();
+        lines->rebuildFromText(text.text);
+    }
+    std::lock_guard lock(m_mutex);
+    const auto [kept, inserted] = m_indexes.try_emplace(path, std::move(lines));
+    return { kept->second.get(), false };
+}
+
 QList<FileRecord> BatchFiles::records() const
 {
     std::lock_guard lock(m_mutex);

@@ -4,12 +4,15 @@
 // once, so every document of the batch is made from the same bytes, and those bytes' size and SHA-256 are
 // what the manifest records.
 
+#include "generator/generatetext.h"
 #include "text/textfile.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace lw {
 
@@ -26,6 +29,8 @@ class BatchFiles
 public:
     // Reads a file as the generator's reader does (see readText); thread-safe.
     TextRead read(const QByteArray &path, const Interrupt &stop);
+    // The lines of a file indexed by category, built once for all threads; the index lives as long as this.
+    SharedIndex index(const QByteArray &path, const Interrupt &stop);
     // Every file read so far, by path.
     QList<FileRecord> records() const;
 
@@ -37,6 +42,7 @@ private:
     };
     mutable std::mutex m_mutex;
     QHash<QByteArray, Entry> m_files;
+    std::unordered_map<QByteArray, std::unique_ptr<CategoryIndex>> m_indexes; // nullptr: cannot be read
 };
 
 // The hex SHA-256 of bytes.

@@ -11,6 +11,8 @@ DocumentMaker::DocumentMaker(const GenerationSetup &setup, BatchFiles *files)
     if (files) {
         m_generator.setTextReader(
             [files](const QByteArray &path, const Interrupt &interrupt) { return files->read(path, interrupt); });
+        m_generator.setIndexProvider(
+            [files](const QByteArray &path, const Interrupt &interrupt) { return files->index(path, interrupt); });
         m_generator.setKeepFiles(true);
     }
 }

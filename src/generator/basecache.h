@@ -32,6 +32,11 @@ public:
     const CategoryIndex *find(QStringView lowerName) const;
     // Keeps the lines of a loaded base; one whose lines carry no tag at all is kept as addEmpty keeps it.
     const CategoryIndex &add(const QString &lowerName, CategoryIndex &&lines);
+    // Keeps lines indexed elsewhere (not owned), which have a tagged line.
+    const CategoryIndex &addShared(const QString &lowerName, const CategoryIndex *lines)
+    {
+        return store(lowerName, lines);
+    }
     // A base with no lines: a missing or unreadable file.
     const CategoryIndex &addEmpty(const QString &lowerName);
     void clear();

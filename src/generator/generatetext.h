@@ -39,6 +39,16 @@ using GenerationProgress = std::function<bool(qsizetype written, qsizetype targe
 // Reads a base or the template by its native path; readText unless a test puts another reader in its place.
 using TextReader = std::function<TextRead(const QByteArray &path, const Interrupt &stop)>;
 
+// What a provider of shared base indexes gives for a base's native path: the index (not owned; it must
+// outlive the generator's cache), nothing for a file that cannot be read, or interrupted.
+struct SharedIndex
+{
+    const CategoryIndex *lines = nullptr;
+    bool interrupted = false;
+};
+// Indexes bases once for several generators (a batch's threads) instead of once per generator.
+using IndexProvider = std::function<SharedIndex(const QByteArray &path, const Interrupt &stop)>;
+
 // The longest text one generation builds, in code units. A step that would take the text beyond it is not
 // written and the generation ends there, as when a pick yields nothing. 20 million code units (about
 // 10,000 pages) take the output box about 2.5 s and 250 MB to show; more would make the window crawl.
@@ -116,6 +126,9 @@ public:
     qsizetype textCeiling() const { return m_ceiling; }
     // Replaces the file reader (tests: counting reads, failing them); an empty reader restores readText.
     void setTextReader(TextReader reader) { m_reader = std::move(reader); }
+    // Takes the bases' lines (not the template's) from a provider of shared indexes instead of reading and
+    // indexing them itself; the same lines, so the same picks.
+    void setIndexProvider(IndexProvider provider) { m_indexProvider = std::move(provider); }
 
     // The state a generation leaves behind, under the names the rest of the program knows it by: the
     // template as last loaded, the bases its macros loaded, and the category of the next template line.
@@ -184,6 +197,7 @@ private:
     bool m_filesKept = false; // the last generation loaded its files whole, and keeps them
     qsizetype m_ceiling = DefaultTextCeiling;
     TextReader m_reader;
+    IndexProvider m_indexProvider;
     // One lookup serves a generation (the folder is scanned at most once); reset with the base cache.
     std::optional<FolderLookup> m_lookup;
 

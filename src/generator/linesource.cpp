@@ -61,35 +61,6 @@ TextGenerator::PickedLine TextGenerator::PickCategoryLine(const CategoryIndex &l
     }
 }
 
-const CategoryIndex &TextGenerator::baseLines(QStringView name)
-{
-    m_nameBuffer.resize(name.size());
-    QChar *lower = m_nameBuffer.data();
-    for (qsizetype i = 0; i < name.size(); ++i)
-        lower[i] = lowerChar(name[i]);
-
-    if (const CategoryIndex *lines = BaseCache.find(m_nameBuffer))
-        return *lines;
-    addWork(NameLookupWork + name.size());
-    // A missing or unreadable file leaves the entry without lines; it is kept all the same.
-    const QByteArray path = findFile(m_nameBuffer + u".txt"_s);
-    std::optional<QString> content;
-    if (!path.isEmpty())
-        content = readFile(path);
-    if (!content)
-        return BaseCache.addEmpty(m_nameBuffer);
-    CategoryIndex lines;
-    lines.rebuildFromText(*content, [this](qsizetype units) { addWork(units); });
-    return BaseCache.add(m_nameBuffer, std::move(lines));
-}
-
-FolderLookup &TextGenerator::lookup()
-{
-    if (!m_lookup)
-        m_lookup.emplace(m_baseFolder);
-    return *m_lookup;
-}
-
 template <typename Work> auto TextGenerator::interruptible(Work work)
 {
     // Long file system work asks the progress callback now and then. Nothing is thrown through the file
@@ -114,6 +85,44 @@ template <typename Work> auto TextGenerator::interruptible(Work work)
     if (stop)
         throw Cancelled {};
     return result;
+}
+
+const CategoryIndex &TextGenerator::baseLines(QStringView name)
+{
+    m_nameBuffer.resize(name.size());
+    QChar *lower = m_nameBuffer.data();
+    for (qsizetype i = 0; i < name.size(); ++i)
+        lower[i] = lowerChar(name[i]);
+
+    if (const CategoryIndex *lines = BaseCache.find(m_nameBuffer))
+        return *lines;
+    addWork(NameLookupWork + name.size());
+    // A missing or unreadable file leaves the entry without lines; it is kept all the same.
+    const QByteArray path = findFile(m_nameBuffer + u".txt"_s);
+    if (m_indexProvider && !path.isEmpty()) {
+        const SharedIndex shared
+            = interruptible([this, &path](const Interrupt &stop) { return m_indexProvider(path, stop); });
+        if (shared.interrupted)
+            throw Cancelled {};
+        if (!shared.lines || !shared.lines->hasTaggedLine())
+            return BaseCache.addEmpty(m_nameBuffer);
+        return BaseCache.addShared(m_nameBuffer, shared.lines);
+    }
+    std::optional<QString> content;
+    if (!path.isEmpty())
+        content = readFile(path);
+    if (!content)
+        return BaseCache.addEmpty(m_nameBuffer);
+    CategoryIndex lines;
+    lines.rebuildFromText(*content, [this](qsizetype units) { addWork(units); });
+    return BaseCache.add(m_nameBuffer, std::move(lines));
+}
+
+FolderLookup &TextGenerator::lookup()
+{
+    if (!m_lookup)
+        m_lookup.emplace(m_baseFolder);
+    return *m_lookup;
 }
 
 QByteArray TextGenerator::findFile(const QString &fileName)

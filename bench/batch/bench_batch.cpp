@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -106,25 +107,38 @@ int main(int argc, char **argv)
     if (!writeCorpus(corpus, QString()))
         return 1;
     std::printf("1,000 documents of 6,000 code units, synthetic corpus, whole-process wall time\n");
-    // Best of three, the two settings taking turns, so that a busy moment of the machine hits both alike.
-    ProcessRun one, two;
-    for (int round = 0; round < 3; ++round) {
-        const ProcessRun a = batch(program, corpus, out, 1000, 1);
-        const ProcessRun b = batch(program, corpus, out, 1000, 2);
-        if (round == 0 || a.seconds < one.seconds)
-            one = a;
-        if (round == 0 || b.seconds < two.seconds)
-            two = b;
-    }
-    if (one.status != 0 || two.status != 0) {
-        std::fprintf(stderr, "a batch failed\n");
+    // Best of three, the two settings taking turns, so that a busy moment of the machine hits both alike. Once
+    // onto the disk of the temporary folder, and once into memory (/dev/shm, when there is one), where the
+    // final sync of the documents costs nothing and only the making of them is timed.
+    const auto compare = [&](const QString &folder, const char *where) {
+        ProcessRun one, two;
+        for (int round = 0; round < 3; ++round) {
+            const ProcessRun a = batch(program, corpus, folder, 1000, 1);
+            const ProcessRun b = batch(program, corpus, folder, 1000, 2);
+            if (round == 0 || a.seconds < one.seconds)
+                one = a;
+            if (round == 0 || b.seconds < two.seconds)
+                two = b;
+        }
+        QDir(folder).removeRecursively();
+        if (one.status != 0 || two.status != 0) {
+            std::fprintf(stderr, "a batch failed\n");
+            return false;
+        }
+        std::printf("  %s, --jobs 1: %7.2f s  %7.0f documents/s  peak %6.1f MB\n", where, one.seconds,
+            1000 / one.seconds, one.peakBytes / 1e6);
+        std::printf("  %s, --jobs 2: %7.2f s  %7.0f documents/s  peak %6.1f MB\n", where, two.seconds,
+            1000 / two.seconds, two.peakBytes / 1e6);
+        std::printf("  %s, speed-up of two jobs: %.2f\n", where, one.seconds / two.seconds);
+        return true;
+    };
+    if (!compare(out, "disk"))
         return 1;
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        QTemporaryDir memory(QStringLiteral("/dev/shm/bench_batch-XXXXXX"));
+        if (!compare(memory.filePath(QStringLiteral("out")), "memory"))
+            return 1;
     }
-    std::printf("  --jobs 1: %7.2f s  %7.0f documents/s  peak %6.1f MB\n", one.seconds, 1000 / one.seconds,
-        one.peakBytes / 1e6);
-    std::printf("  --jobs 2: %7.2f s  %7.0f documents/s  peak %6.1f MB\n", two.seconds, 1000 / two.seconds,
-        two.peakBytes / 1e6);
-    std::printf("  speed-up of two jobs: %.2f\n", one.seconds / two.seconds);
     const QString programFolder = work.filePath(QStringLiteral("program"));
     QDir().mkpath(programFolder);
     QDir(out).removeRecursively();

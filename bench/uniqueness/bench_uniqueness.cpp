@@ -10,6 +10,7 @@
 
 #include "common/corpus.h"
 #include "generator/generatetext.h"
+#include "referencegenerator.h"
 #include "text/random.h"
 #include "uniqueness/history.h"
 #include "uniqueness/shingles.h"
@@ -22,22 +23,6 @@
 using namespace lw;
 using namespace lw::uniqueness;
 
-namespace {
-
-GeneratorSettings settingsFor(const QString &folder)
-{
-    GeneratorSettings s;
-    s.headingOpen = QStringLiteral("<h1>");
-    s.headingClose = QStringLiteral("</h1>{br}");
-    s.paragraphOpen = QStringLiteral("<p>");
-    s.paragraphClose = QStringLiteral("</p>{br}");
-    s.articleSeparator = QStringLiteral("{br}\r\n");
-    s.baseFolder = folder;
-    return s;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     const int texts = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -45,7 +30,7 @@ int main(int argc, char **argv)
     const QString corpusFolder = work.filePath(QStringLiteral("corpus/"));
     QDir().mkpath(corpusFolder);
     bench::Corpus(corpusFolder).write();
-    const GeneratorSettings settings = settingsFor(corpusFolder);
+    const GeneratorSettings settings = lwref::defaultSettings(corpusFolder);
     TextGenerator generator;
     generator.setKeepFiles(true);
 

@@ -1,5 +1,6 @@
 #include "batchdialog.h"
 
+#include "app/dialogparts.h"
 #include "app/texthistory.h"
 #include "batch/seed.h"
 #include "settings/programfolder.h"
@@ -24,12 +25,6 @@
 namespace lw {
 
 namespace {
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
-}
 
 // How often the dialog looks at a running batch: often enough for a smooth bar, rarely enough to cost nothing.
 constexpr int PollMs = 100;

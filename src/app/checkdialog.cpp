@@ -1,5 +1,6 @@
 #include "checkdialog.h"
 
+#include "app/dialogparts.h"
 #include "text/fileio.h"
 
 #include <QComboBox>
@@ -22,12 +23,6 @@
 namespace lw {
 
 namespace {
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
-}
 
 // How often the window looks at a running check: a smooth bar at no cost.
 constexpr int PollMs = 100;
@@ -72,19 +67,11 @@ QStandardItem *cell(const QString &text, const QVariant &sortKey, const QString 
     return item;
 }
 
+// A read-only table whose last column takes the room left.
 QTableView *tableView(QWidget *parent, const char *name, QAbstractItemModel *model)
 {
-    auto *view = named(new QTableView(parent), name);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
-    view->setTextElideMode(Qt::ElideRight);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    QTableView *view = readOnlyTable(parent, name, model);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->horizontalHeader()->setHighlightSections(false);
     return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tform1.h"
 
+#include "app/dialogparts.h"
 #include "controls/contrast.h"
 #include "controls/hints.h"
 #include "controls/listitemdelegate.h"
@@ -29,17 +30,13 @@
 #include <limits>
 #include <variant>
 
+using lw::named;
+
 namespace {
 
 constexpr int ButtonHeight = 25;
 constexpr int EditHeight = 21;
 constexpr int ListRowHeight = 13;
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
-}
 
 QFont windowFont()
 {

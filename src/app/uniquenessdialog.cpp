@@ -1,5 +1,6 @@
 #include "uniquenessdialog.h"
 
+#include "app/dialogparts.h"
 #include "app/histogramwidget.h"
 
 #include <QDateTime>
@@ -22,12 +23,6 @@ namespace lw {
 namespace {
 
 using namespace lw::uniqueness;
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
-}
 
 // How often the window looks at a running measure.
 constexpr int PollMs = 100;
@@ -60,20 +55,6 @@ QStandardItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft
     item->setToolTip(text);
     item->setTextAlignment(alignment);
     return item;
-}
-
-QTableView *tableView(QWidget *parent, const char *name, QAbstractItemModel *model)
-{
-    auto *view = named(new QTableView(parent), name);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->horizontalHeader()->setHighlightSections(false);
-    return view;
 }
 
 // A share in large figures under its title.
@@ -171,7 +152,7 @@ UniquenessDialog::UniquenessDialog(std::function<QString()> text,
 
     m_phraseModel = new QStandardItemModel(0, 2, this);
     m_phraseModel->setHorizontalHeaderLabels({ QStringLiteral("Повторяющаяся фраза"), QStringLiteral("Раз") });
-    m_phraseView = tableView(this, "PhrasesView", m_phraseModel);
+    m_phraseView = readOnlyTable(this, "PhrasesView", m_phraseModel);
     m_phraseView->setToolTip(QStringLiteral("Щелчок выделяет первое место фразы в тексте"));
     m_phraseView->horizontalHeader()->setSectionResizeMode(PhraseTextColumn, QHeaderView::Stretch);
     m_phraseView->horizontalHeader()->setSectionResizeMode(PhraseCountColumn, QHeaderView::ResizeToContents);
@@ -179,7 +160,7 @@ UniquenessDialog::UniquenessDialog(std::function<QString()> text,
     m_earlierModel = new QStandardItemModel(0, 4, this);
     m_earlierModel->setHorizontalHeaderLabels({ QStringLiteral("Ближайший текст"), QStringLiteral("Записан"),
         QStringLiteral("Зерно"), QStringLiteral("Общих фраз") });
-    m_earlierView = tableView(this, "EarlierView", m_earlierModel);
+    m_earlierView = readOnlyTable(this, "EarlierView", m_earlierModel);
     m_earlierView->horizontalHeader()->setSectionResizeMode(SourceColumn, QHeaderView::Stretch);
 
     m_histogram = named(new HistogramWidget(this), "BatchHistogram");

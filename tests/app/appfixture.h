@@ -117,6 +117,16 @@ protected:
 
     QString programFolder() const { return m_programFolder->path() + u'/'; }
 
+    // The window shown on its generator tab.
+    static std::unique_ptr<TForm1> startWindow()
+    {
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qFatal("window not exposed");
+        return form;
+    }
+
     // Program folder with the sample bases in Data/construct.
     bool addSampleBases() const
     {

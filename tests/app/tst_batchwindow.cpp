@@ -5,6 +5,7 @@
 #include "app/tform1.h"
 #include "appfixture.h"
 #include "batch/manifest.h"
+#include "bytefiles.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
 #include "text/random.h"
@@ -34,18 +35,6 @@ namespace {
 
 // How a running batch is brought to an end before it is done.
 enum class EndWay { CancelButton, DialogClosed, WindowClosed };
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 template <typename W> W *child(QWidget *parent, const char *name)
 {
@@ -130,8 +119,9 @@ private slots:
         fresh.Button1->click();
         const QString expected = fresh.Memo1->text();
         QVERIFY(expected.startsWith(u"<h2>"_s));
-        QCOMPARE(QString::fromUtf8(fileBytes(out.filePath(u"text-0.txt"_s))), expected);
-        QVERIFY(fileBytes(out.filePath(u"text-1.txt"_s)) != fileBytes(out.filePath(u"text-0.txt"_s)));
+        QCOMPARE(QString::fromUtf8(testfiles::readBytes(out.filePath(u"text-0.txt"_s))), expected);
+        QVERIFY(
+            testfiles::readBytes(out.filePath(u"text-1.txt"_s)) != testfiles::readBytes(out.filePath(u"text-0.txt"_s)));
     }
 
     void fieldsThatMakeNoBatchAreNamedAndNothingRuns_data()
@@ -228,14 +218,15 @@ private slots:
         QVERIFY(outcome.status.done < 100000);
         QString error;
         const std::optional<lw::Manifest> manifest
-            = lw::Manifest::fromJson(fileBytes(out.filePath(u"manifest.json"_s)), &error);
+            = lw::Manifest::fromJson(testfiles::readBytes(out.filePath(u"manifest.json"_s)), &error);
         QVERIFY2(manifest, qPrintable(error));
         QCOMPARE(manifest->documents.size(), outcome.status.done);
         QSet<QString> listed;
         for (const lw::ManifestDocument &document : manifest->documents) {
             listed.insert(document.file);
             QCOMPARE(
-                QCryptographicHash::hash(fileBytes(out.filePath(document.file)), QCryptographicHash::Sha256).toHex(),
+                QCryptographicHash::hash(testfiles::readBytes(out.filePath(document.file)), QCryptographicHash::Sha256)
+                    .toHex(),
                 document.sha256);
         }
         QStringList present = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
@@ -271,7 +262,7 @@ private slots:
         form.SaveTextAction->trigger();
 
         QVERIFY(!answer.isActive());
-        QCOMPARE(fileBytes(programFolder() + u"text.txt"_s), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"));
+        QCOMPARE(testfiles::readBytes(programFolder() + u"text.txt"_s), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"));
     }
 
     void saveTextWritesTheOutputInTheChosenEncodingOrNothing_data()
@@ -301,7 +292,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         const QString path = programFolder() + u"saved.txt"_s;
-        QVERIFY(writeBytes(path, "old text"));
+        QVERIFY(testfiles::writeBytes(path, "old text"));
         if (readOnly)
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         TForm1 form;
@@ -316,7 +307,7 @@ private slots:
         form.SaveTextAction->trigger();
 
         QCOMPARE(asked, 1);
-        QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(testfiles::readBytes(path), bytes);
         // A saved text joins the history of texts; a text not saved does not.
         const QStringList left
             = error.isEmpty() ? QStringList { u"history.sqlite"_s, u"saved.txt"_s } : QStringList { u"saved.txt"_s };

@@ -110,16 +110,6 @@ class TestCheckWindow : public QObject, private AppFixture
 
     QString baseFolder() const { return programFolder() + u"Data/construct/"_s; }
 
-    // The window shown on its generator tab.
-    std::unique_ptr<TForm1> startWindow()
-    {
-        auto form = std::make_unique<TForm1>();
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qFatal("window not exposed");
-        return form;
-    }
-
     // Opens the report window from the menu and waits for its check to end.
     static lw::CheckDialog *checkFromMenu(TForm1 &form)
     {

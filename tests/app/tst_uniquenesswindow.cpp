@@ -7,6 +7,7 @@
 #include "app/tform1.h"
 #include "app/uniquenessdialog.h"
 #include "appfixture.h"
+#include "bytefiles.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
 #include "uniqueness/history.h"
@@ -39,18 +40,6 @@ template <typename W> W *child(QWidget *parent, const char *name)
     return found;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QString cellText(QWidget *dialog, const char *view, int row, int column)
 {
     const QAbstractItemModel *model = child<QTableView>(dialog, view)->model();
@@ -76,15 +65,6 @@ const QString WithinShare = u"76,9 %"_s;
 class TestUniquenessWindow : public QObject, private AppFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> startWindow()
-    {
-        auto form = std::make_unique<TForm1>();
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qFatal("window not exposed");
-        return form;
-    }
 
     // Opens the report from the menu and waits for its measure to end.
     static lw::UniquenessDialog *measureFromMenu(TForm1 &form)
@@ -218,7 +198,7 @@ private slots:
     {
         // GIVEN a history file that is not a database
         const QByteArray damaged(8192, 'x');
-        QVERIFY(writeBytes(lw::historyPath(), damaged));
+        QVERIFY(testfiles::writeBytes(lw::historyPath(), damaged));
         QTemporaryDir out;
         auto form = startWindow();
 
@@ -252,7 +232,7 @@ private slots:
         m_dialogs->shown.clear();
 
         // AND the file is as it was
-        QCOMPARE(fileBytes(lw::historyPath()), damaged);
+        QCOMPARE(testfiles::readBytes(lw::historyPath()), damaged);
     }
 
     void clearHistoryAsksFirst_data()

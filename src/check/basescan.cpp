@@ -19,14 +19,16 @@ namespace {
 
 QString encodingOf(const QByteArray &bytes)
 {
-    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+    switch (fileEncodingOf(bytes)) {
+    case FileEncoding::Utf16LE:
         return QStringLiteral("utf-16le");
-    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+    case FileEncoding::Utf16BE:
         return QStringLiteral("utf-16be");
-    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+    case FileEncoding::Utf8:
         return QStringLiteral("utf-8");
+    case FileEncoding::Windows1251:
+        break;
+    }
     return QStringLiteral("windows-1251");
 }
 
@@ -370,7 +372,7 @@ ScannedBase scanBase(const QString &folder, const FolderEntry &entry, const Inte
     summary.encoding = encodingOf(read.bytes);
     summary.readable = true;
     // Windows-1251 text is read as its bytes: every mark of the format is ASCII.
-    if (summary.encoding == u"windows-1251") {
+    if (fileEncodingOf(read.bytes) == FileEncoding::Windows1251) {
         Scanner<char>(base).scanText(read.bytes.constData(), read.bytes.size());
         return base;
     }

@@ -36,10 +36,7 @@ std::optional<QString> readMeasuredText(const QString &path)
     const ReadResult read = readFileBytes(nativePath(path));
     if (!read.ok())
         return std::nullopt;
-    const auto *b = reinterpret_cast<const unsigned char *>(read.bytes.constData());
-    const bool marked
-        = read.bytes.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || b[0] == 0xEF);
-    if (!marked) {
+    if (fileEncodingOf(read.bytes) == FileEncoding::Windows1251) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString text = utf8.decode(read.bytes);
         if (!utf8.hasError())

@@ -116,18 +116,32 @@ QString decodeWindows1251(const char *data, qsizetype size)
     return result;
 }
 
+FileEncoding fileEncodingOf(const QByteArray &bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+        return FileEncoding::Utf16LE;
+    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+        return FileEncoding::Utf16BE;
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        return FileEncoding::Utf8;
+    return FileEncoding::Windows1251;
+}
+
 std::optional<QString> decodeText(const QByteArray &bytes, const Interrupt &stop)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
-    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-        const bool bigEndian = b[0] == 0xFE;
+    const FileEncoding encoding = fileEncodingOf(bytes);
+    if (encoding == FileEncoding::Utf16LE || encoding == FileEncoding::Utf16BE) {
+        const bool bigEndian = encoding == FileEncoding::Utf16BE;
         return decodeFixedWidth(
             b + 2, (n - 2) / 2, 2, stop, [bigEndian](const unsigned char *in, qsizetype units, char16_t *out) {
                 decodeUtf16Into(in, units, bigEndian, out);
             });
     }
-    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+    if (encoding == FileEncoding::Utf8)
         return decodeUtf8Strict(bytes.constData() + 3, n - 3, stop);
     return decodeFixedWidth(b, n, 1, stop, decodeWindows1251Into);
 }
@@ -184,8 +198,8 @@ TextRead decodeRead(const ReadResult &read, const Interrupt &stop)
         // The text takes twice the bytes of a single-byte file: no room for it is a file that cannot be read.
         return { ReadStatus::Failed, {}, false };
     }
-    const auto *b = reinterpret_cast<const unsigned char *>(read.bytes.constData());
-    result.invalidUtf8 = result.text.isEmpty() && read.bytes.size() > 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+    result.invalidUtf8
+        = result.text.isEmpty() && read.bytes.size() > 3 && fileEncodingOf(read.bytes) == FileEncoding::Utf8;
     return result;
 }
 

@@ -8,6 +8,15 @@
 
 namespace lw {
 
+// The encoding a file's bytes are read in, by their byte-order mark.
+enum class FileEncoding {
+    Windows1251, // no mark
+    Utf8, // EF BB BF
+    Utf16LE, // FF FE
+    Utf16BE, // FE FF
+};
+FileEncoding fileEncodingOf(const QByteArray &bytes);
+
 // Decodes a whole file's bytes: FF FE is UTF-16 LE, FE FF UTF-16 BE, EF BB BF UTF-8 (strict: one invalid
 // or truncated sequence gives the empty text), anything else Windows-1251 where every byte is a character.
 // The byte-order mark is not part of the text.

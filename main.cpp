@@ -11,11 +11,12 @@
 namespace {
 
 // Decides where Data/ and options.ini live for this run: beside a portable executable, in the user's data
-// folder for an installed one, or where the option or the environment says.
-void setUpProgramFolder(const QString &named)
+// folder for an installed one, or where the option or the environment says. Returns why that folder cannot
+// be used (the program cannot start then), or an empty string.
+QString setUpProgramFolder(const QString &named)
 {
     QCoreApplication::setApplicationName(lw::applicationTitle());
-    lw::applyProgramFolder(lw::chooseProgramFolder(QCoreApplication::applicationDirPath(), named));
+    return lw::applyProgramFolder(lw::chooseProgramFolder(QCoreApplication::applicationDirPath(), named));
 }
 
 } // namespace
@@ -30,10 +31,14 @@ int main(int argc, char *argv[])
         return lw::cli::BadUsage;
     }
 
-    // A command word runs the command line, which needs no display.
-    if (lw::cli::isCommand(argc, argv)) {
+    // The window takes no arguments but Qt's own: any other word (a command, --help, a typo) goes to the command
+    // line, which needs no display and answers a word it does not know with a message.
+    if (lw::cli::isCommandLine(argc, argv)) {
         QCoreApplication app(argc, argv);
-        setUpProgramFolder(named);
+        if (const QString why = setUpProgramFolder(named); !why.isEmpty()) {
+            lw::cli::printError(why);
+            return lw::cli::BadUsage;
+        }
         return lw::cli::run(QCoreApplication::arguments());
     }
 
@@ -41,7 +46,10 @@ int main(int argc, char *argv[])
     lw::Random::seedFromClock();
 
     lw::LwApplication app(argc, argv);
-    setUpProgramFolder(named);
+    if (const QString why = setUpProgramFolder(named); !why.isEmpty()) {
+        lw::dialogs().error(why);
+        return lw::cli::BadUsage;
+    }
 
     TForm1 window;
     window.showMaximized();

@@ -1,6 +1,8 @@
 // Times the generations that do much work and write little: bases that name themselves, huge macro names,
-// many bases that do not exist, a huge base. For each: wall time, text size, and how long the generator
-// went without calling its progress callback (what bounds the window's response to a cancel).
+// many bases that do not exist, a huge base. For each: wall and processor time, text size, the work counted
+// towards the work ceiling, and how long the generator went without calling its progress callback (what
+// bounds the window's response to a cancel). Bases that multiply themselves with every value at its largest
+// run until the work ceiling ends them: their time is how long the command line, which has no cancel, waits.
 //
 //   bench_hangs [files in the folder of the missing-bases case, default 100000] [huge base in MB, default 0]
 //
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -29,20 +32,31 @@ namespace {
 struct Figures
 {
     qint64 totalMs = 0;
+    qint64 cpuMs = 0; // of this thread: a busy shared machine stretches the wall time, not this
     qint64 firstCallMs = -1;
     qint64 longestGapMs = 0;
     qsizetype units = 0;
     bool cancelled = false;
     bool ceiling = false;
+    bool workCeiling = false;
+    qint64 work = 0;
 };
 
-// Runs one generation; cancels it once it has run for cancelAfterMs (0: never).
-Figures run(int length, const lw::GeneratorSettings &settings, qint64 cancelAfterMs = 0)
+qint64 threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// Runs one generation to its end, whatever ends it.
+Figures run(int length, const lw::GeneratorSettings &settings)
 {
     Figures f;
     QElapsedTimer clock;
     qint64 last = 0;
     lw::TextGenerator gen;
+    const qint64 cpuStart = threadCpuMs();
     clock.start();
     const QString text = gen.GenerateText(length, settings, [&](qsizetype, qsizetype) {
         const qint64 now = clock.elapsed();
@@ -50,21 +64,26 @@ Figures run(int length, const lw::GeneratorSettings &settings, qint64 cancelAfte
             f.firstCallMs = now;
         f.longestGapMs = std::max(f.longestGapMs, now - last);
         last = now;
-        return cancelAfterMs == 0 || now < cancelAfterMs;
+        return true;
     });
     f.totalMs = clock.elapsed();
+    f.cpuMs = threadCpuMs() - cpuStart;
     f.longestGapMs = std::max(f.longestGapMs, f.totalMs - last);
     f.units = text.size();
     f.cancelled = gen.wasCancelled();
     f.ceiling = gen.stoppedAtCeiling();
+    f.workCeiling = gen.stoppedAtWorkCeiling();
+    f.work = gen.workDone();
     return f;
 }
 
 void print(const char *name, const Figures &f)
 {
-    std::printf("%-58s %8lld ms  %9lld units  first call %5lld ms  longest gap %4lld ms%s%s\n", name,
-        qlonglong(f.totalMs), qlonglong(f.units), qlonglong(f.firstCallMs), qlonglong(f.longestGapMs),
-        f.cancelled ? "  (cancelled)" : "", f.ceiling ? "  (ceiling)" : "");
+    std::printf("%-58s %8lld ms (cpu %8lld ms)  %9lld units  work %11lld  first call %5lld ms  longest gap %4lld "
+                "ms%s%s%s\n",
+        name, qlonglong(f.totalMs), qlonglong(f.cpuMs), qlonglong(f.units), qlonglong(f.work), qlonglong(f.firstCallMs),
+        qlonglong(f.longestGapMs), f.cancelled ? "  (cancelled)" : "", f.ceiling ? "  (text ceiling)" : "",
+        f.workCeiling ? "  (work ceiling)" : "");
     std::fflush(stdout);
 }
 
@@ -109,8 +128,10 @@ int main(int argc, char **argv)
         write(folder + u"shablon.txt"_s, xyz);
         lw::GeneratorSettings s = lwref::defaultSettings(folder);
         print("self-naming base, length 10000", run(defaultLength, s));
+        // No cancel: the paragraph and the article never fill, so only the work ceiling ends these.
         s.sentencesLow = s.sentencesHigh = s.articleLow = s.articleHigh = 777777777;
-        print("self-naming base, all five at 777777777, cancel at 3 s", run(777777777, s, 3000));
+        print("self-naming base, all five at 777777777", run(777777777, s));
+        print("self-naming base, length 2000, other four at 777777777", run(2000, s));
     }
     {
         const QString folder = freshFolder(dir, u"longname"_s);

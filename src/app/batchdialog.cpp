@@ -1,8 +1,11 @@
 #include "batchdialog.h"
 
+#include "app/batchmessages.h"
 #include "app/dialogparts.h"
 #include "app/texthistory.h"
 #include "batch/seed.h"
+#include "controls/contrast.h"
+#include "controls/dialogs.h"
 #include "settings/programfolder.h"
 
 #include <QComboBox>
@@ -15,12 +18,16 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
 
 namespace lw {
 
@@ -37,6 +44,26 @@ QString grouped(qint64 number)
 QString percent(double share)
 {
     return QStringLiteral("%1 %").arg(QLocale(QLocale::Russian).toString(share * 100, 'f', 1));
+}
+
+// A time left, rounded up to whole seconds and told in at most two units.
+QString durationText(double milliseconds)
+{
+    const qint64 seconds = qint64(std::ceil(milliseconds / 1000));
+    if (seconds < 60)
+        return QStringLiteral("%1 с").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 мин %2 с").arg(seconds / 60).arg(seconds % 60);
+    return QStringLiteral("%1 ч %2 мин").arg(grouped(seconds / 3600)).arg(seconds / 60 % 60);
+}
+
+// What the bar counts in each phase: documents written of the run, then documents the history has dealt
+// with (recorded or not) of those written.
+std::pair<qint64, qint64> phaseProgress(const BatchStatus &status)
+{
+    if (status.phase == BatchPhase::Recording)
+        return { status.recorded + status.notRecorded, status.done };
+    return { status.done, status.total };
 }
 
 } // namespace
@@ -75,8 +102,10 @@ BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent
     // The manifest's path and the seed are there to be copied.
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setMinimumHeight(m_message->fontMetrics().lineSpacing() * 9);
+    m_messageMinimumHeight = m_message->fontMetrics().lineSpacing() * 9;
+    m_message->setMinimumHeight(m_messageMinimumHeight);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_message->installEventFilter(this);
 
     m_start = named(new QPushButton(QStringLiteral("Запустить"), this), "StartButton");
     m_start->setDefault(true);
@@ -106,12 +135,7 @@ BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent
 
     connect(m_folderButton, &QPushButton::clicked, this, &BatchDialog::chooseFolder);
     connect(m_start, &QPushButton::clicked, this, &BatchDialog::start);
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        // The worker sees the flag between documents and during one; the poll then collects its end.
-        m_stop = true;
-        m_cancel->setEnabled(false);
-        m_message->setText(QStringLiteral("Остановка…"));
-    });
+    connect(m_cancel, &QPushButton::clicked, this, &BatchDialog::requestStop);
     connect(m_close, &QPushButton::clicked, this, &BatchDialog::reject);
     m_poll.setInterval(PollMs);
     connect(&m_poll, &QTimer::timeout, this, &BatchDialog::poll);
@@ -172,16 +196,27 @@ void BatchDialog::start()
         showProblem(problem);
         return;
     }
+    // Files of the user's or of another batch under the names this batch writes are replaced only when the
+    // user says so; the engine refuses them otherwise.
+    if (const QString replaced = replacedFileName(*options); !replaced.isEmpty()) {
+        if (!dialogs().confirm(QStringLiteral("В папке \"%1\" уже есть файл \"%2\". Заменить файлы пакета?")
+                                   .arg(QDir::toNativeSeparators(options->outFolder), replaced))) {
+            showMessage(QStringLiteral("Пакет не запущен: файлы в папке оставлены как были."), false);
+            return;
+        }
+        options->overwrite = true;
+    }
     m_stop = false;
     m_finished = false;
     m_status = BatchStatus {};
     m_seedInUse = options->seed;
     m_outcome.reset();
+    m_phase.reset();
+    m_progress->setFormat(QStringLiteral("%v из %m"));
     m_progress->setRange(0, int(options->count));
     m_progress->setTextVisible(true);
     m_progress->setValue(0);
-    m_message->setStyleSheet(QString());
-    m_message->setText(QStringLiteral("Генерация… Зерно: %1").arg(m_seedInUse));
+    showMessage(QStringLiteral("Генерация… Зерно: %1").arg(m_seedInUse), false);
     setRunning(true);
     m_clock.start();
 
@@ -198,8 +233,15 @@ void BatchDialog::start()
                 &m_stop);
         } catch (const std::exception &e) {
             // Memory running out on the way: the batch fails with a message instead of ending the program.
+            // Whether it had begun writing is known from its last report.
+            result = BatchOutcome {};
             result.result = BatchOutcome::Result::Failed;
             result.error = QString::fromLocal8Bit(e.what());
+            if (dynamic_cast<const std::bad_alloc *>(&e))
+                result.failure.kind = BatchFailure::Kind::Memory;
+            const std::lock_guard lock(m_mutex);
+            result.status = m_status;
+            result.started = m_status.total > 0;
         }
         {
             const std::lock_guard lock(m_mutex);
@@ -220,15 +262,98 @@ void BatchDialog::chooseFolder()
 
 void BatchDialog::poll()
 {
+    if (m_finished) {
+        finish();
+        return;
+    }
     BatchStatus status;
     {
         const std::lock_guard lock(m_mutex);
         status = m_status;
     }
     if (status.total > 0)
-        m_progress->setValue(int(status.done));
-    if (m_finished)
-        finish();
+        showStatus(status);
+}
+
+void BatchDialog::showStatus(const BatchStatus &status)
+{
+    const auto [value, maximum] = phaseProgress(status);
+    if (m_phase != status.phase) {
+        m_phase = status.phase;
+        m_phaseStartValue = value;
+        m_phaseClock.start();
+    }
+    // A phase with nothing to count (no document to record) is named without figures: an empty range would
+    // make the bar a busy indicator, and "0 из 0" says nothing.
+    const bool counted = maximum > 0;
+    switch (status.phase) {
+    case BatchPhase::Writing:
+        m_progress->setFormat(QStringLiteral("%v из %m"));
+        break;
+    case BatchPhase::Recording:
+        m_progress->setFormat(
+            counted ? QStringLiteral("Запись в историю: %v из %m") : QStringLiteral("Запись в историю…"));
+        break;
+    case BatchPhase::Finishing:
+        m_progress->setFormat(QStringLiteral("Запись манифеста…"));
+        break;
+    }
+    m_progress->setRange(0, int(std::max<qint64>(maximum, 1)));
+    m_progress->setValue(int(std::clamp<qint64>(value, 0, std::max<qint64>(maximum, 1))));
+
+    QString text;
+    if (m_stop) {
+        // The engine stops within a second in every phase; the user sees what it is finishing meanwhile.
+        switch (status.phase) {
+        case BatchPhase::Writing:
+            text = QStringLiteral("Остановка… Начатые тексты прерываются.");
+            break;
+        case BatchPhase::Recording:
+            text = QStringLiteral("Остановка… Запись в историю прерывается.");
+            break;
+        case BatchPhase::Finishing:
+            text = QStringLiteral("Остановка… Записывается манифест.");
+            break;
+        }
+    } else {
+        switch (status.phase) {
+        case BatchPhase::Writing:
+            text = QStringLiteral("Генерация… Зерно: %1").arg(m_seedInUse);
+            break;
+        case BatchPhase::Recording:
+            text = QStringLiteral("Запись в историю текстов… Зерно: %1").arg(m_seedInUse);
+            break;
+        case BatchPhase::Finishing:
+            text = QStringLiteral("Запись манифеста… Зерно: %1").arg(m_seedInUse);
+            break;
+        }
+        // The time left at the pace of this phase so far, once that pace means something.
+        const qint64 gone = value - m_phaseStartValue;
+        const qint64 phaseMs = m_phaseClock.elapsed();
+        if (status.phase != BatchPhase::Finishing && gone > 0 && phaseMs >= 2000 && value < maximum)
+            text += QStringLiteral("\nОсталось около %1")
+                        .arg(durationText(double(phaseMs) * double(maximum - value) / double(gone)));
+    }
+    showMessage(text, false);
+}
+
+void BatchDialog::requestStop()
+{
+    if (!isRunning() || m_stop)
+        return;
+    // The worker sees the flag between documents, during one and between the history's records; the poll
+    // then collects its end.
+    m_stop = true;
+    m_cancel->setEnabled(false);
+    BatchStatus status;
+    {
+        const std::lock_guard lock(m_mutex);
+        status = m_status;
+    }
+    if (status.total > 0)
+        showStatus(status);
+    else
+        showMessage(QStringLiteral("Остановка…"), false);
 }
 
 void BatchDialog::stopAndWait()
@@ -252,18 +377,46 @@ void BatchDialog::finish()
         m_result = BatchOutcome {};
     }
     m_elapsedMs = elapsedMs;
-    m_progress->setValue(int(m_outcome->status.done));
+    m_phase.reset();
+    const BatchOutcome &outcome = *m_outcome;
+    const BatchStatus &status = outcome.status;
+    if (outcome.started || outcome.result != BatchOutcome::Result::Failed) {
+        m_progress->setFormat(QStringLiteral("%v из %m"));
+        m_progress->setRange(0, int(std::max<qint64>(status.total, 1)));
+        m_progress->setValue(int(status.done));
+        m_progress->setTextVisible(true);
+    } else {
+        // A batch that never began wrote nothing: no count to show, only why.
+        m_progress->setRange(0, 1);
+        m_progress->setValue(0);
+        m_progress->setTextVisible(false);
+    }
     setRunning(false);
-    const bool failed = m_outcome->result == BatchOutcome::Result::Failed;
-    m_message->setStyleSheet(failed ? QStringLiteral("color: #b00000;") : QString());
-    m_message->setText(summary(*m_outcome));
+    showMessage(summary(outcome), outcome.result == BatchOutcome::Result::Failed);
     emit batchFinished();
 }
 
 void BatchDialog::reject()
 {
-    stopAndWait();
+    // Closing never waits for the batch's threads on this thread: the batch is told to stop and the poll,
+    // which runs on while the dialog is hidden, collects its end. One already over is collected at once.
+    if (isRunning()) {
+        if (m_finished)
+            finish();
+        else
+            requestStop();
+    }
     QDialog::reject();
+}
+
+bool BatchDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_message
+        && (event->type() == QEvent::Show
+            || (event->type() == QEvent::Resize
+                && static_cast<QResizeEvent *>(event)->oldSize().width() != m_message->width())))
+        fitMessage();
+    return QDialog::eventFilter(watched, event);
 }
 
 void BatchDialog::setRunning(bool running)
@@ -276,14 +429,37 @@ void BatchDialog::setRunning(bool running)
 
 void BatchDialog::showProblem(const QString &text)
 {
-    m_message->setStyleSheet(QStringLiteral("color: #b00000;"));
+    showMessage(text, true);
+}
+
+void BatchDialog::showMessage(const QString &text, bool problem)
+{
+    // Problems in a dark red that stays readable on the palette in use, light or dark.
+    m_message->setStyleSheet(problem
+            ? QStringLiteral("color: %1;").arg(readableOn(QColor(0xb0, 0, 0), palette().color(QPalette::Window)).name())
+            : QString());
     m_message->setText(text);
+    fitMessage();
+}
+
+void BatchDialog::fitMessage()
+{
+    // A label that wraps its lines gets no more height from a window's layout than its minimum, so the
+    // summary's last lines (the manifest's path) were cut off. Its minimum follows its text at its present
+    // width instead, and the dialog grows to it. Hidden, the label's width is not yet the laid-out one: its
+    // show brings it here again.
+    if (!m_message->isVisible())
+        return;
+    m_message->setMinimumHeight(std::max(m_messageMinimumHeight, m_message->heightForWidth(m_message->width())));
 }
 
 QString BatchDialog::summary(const BatchOutcome &outcome) const
 {
     const BatchStatus &status = outcome.status;
     QStringList lines;
+    QString failure = batchFailureText(outcome.failure);
+    if (failure.isEmpty() && !outcome.error.isEmpty())
+        failure = QStringLiteral("Ошибка: %1").arg(outcome.error);
     switch (outcome.result) {
     case BatchOutcome::Result::Done:
         lines << QStringLiteral("Готово.");
@@ -292,7 +468,10 @@ QString BatchDialog::summary(const BatchOutcome &outcome) const
         lines << QStringLiteral("Остановлено.");
         break;
     case BatchOutcome::Result::Failed:
-        lines << QStringLiteral("Ошибка: %1").arg(outcome.error);
+        // A batch that never began has no figures to give: only why.
+        if (!outcome.started)
+            return QStringLiteral("Пакет не запущен.\n%1").arg(failure);
+        lines << QStringLiteral("Пакет прерван ошибкой.") << failure;
         break;
     }
     lines << QStringLiteral("Документов записано: %1 из %2").arg(grouped(status.done), grouped(status.total));
@@ -306,8 +485,8 @@ QString BatchDialog::summary(const BatchOutcome &outcome) const
                      .arg(percent(*outcome.meanUniqueAgainstHistory), grouped(status.recorded));
     if (outcome.meanUniqueInBatch)
         lines << QStringLiteral("Уникальность внутри пакета, в среднем: %1").arg(percent(*outcome.meanUniqueInBatch));
-    if (!outcome.historyError.isEmpty())
-        lines << QStringLiteral("История текстов: %1").arg(outcome.historyError);
+    if (const QString history = batchHistoryText(outcome); !history.isEmpty())
+        lines << history;
     if (outcome.manifestWritten)
         lines << QStringLiteral("Манифест: %1").arg(QDir::toNativeSeparators(outcome.manifestPath));
     return lines.join(u'\n');

@@ -33,8 +33,11 @@ public:
     explicit BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent = nullptr);
     ~BatchDialog() override;
 
+    // True from the start of a batch until the dialog has collected its end (also while it is stopping).
     bool isRunning() const { return m_worker.joinable(); }
     // Asks a running batch to stop and waits until its threads are done; the summary then shows how it ended.
+    // The wait is short (the engine stops within a second), but it holds the calling thread: for the main
+    // window's close, which must not leave a batch writing past it.
     void stopAndWait();
     // How the last batch ended; nothing before the first one ends.
     const std::optional<BatchOutcome> &outcome() const { return m_outcome; }
@@ -47,15 +50,24 @@ signals:
     void batchFinished();
 
 public slots:
-    void reject() override; // also the window's close button and Esc: a running batch is stopped first
+    // Also the window's close button and Esc: a running batch is told to stop and the dialog hides at once; the
+    // poll collects the batch's end, and the summary is there when the dialog is opened again.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void start();
     void chooseFolder();
     void poll();
     void finish();
+    void requestStop();
+    void showStatus(const BatchStatus &status);
     void setRunning(bool running);
     void showProblem(const QString &text);
+    void showMessage(const QString &text, bool problem);
+    void fitMessage();
     QString summary(const BatchOutcome &outcome) const;
 
     std::function<GenerationSetup()> m_setup;
@@ -83,6 +95,11 @@ private:
     uint32_t m_seedInUse = 0;
     QElapsedTimer m_clock;
     QTimer m_poll;
+    // The phase on show, and where its progress stood when it began: the time left is reckoned per phase.
+    std::optional<BatchPhase> m_phase;
+    qint64 m_phaseStartValue = 0;
+    QElapsedTimer m_phaseClock;
+    int m_messageMinimumHeight = 0;
 
     std::optional<BatchOutcome> m_outcome;
     qint64 m_elapsedMs = 0;

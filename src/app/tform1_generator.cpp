@@ -96,6 +96,11 @@ void TForm1::Button1Click()
     if (m_generator->stoppedAtCeiling())
         lw::dialogs().message(QStringLiteral("Текст достиг предельной длины %1 знаков: генерация остановлена.")
                                   .arg(m_generator->textCeiling()));
+    // A text cut short by the work ceiling is short too, often only a few words: say why.
+    if (m_generator->stoppedAtWorkCeiling())
+        lw::dialogs().message(QStringLiteral("Раскрытие макросов достигло предельного объёма работы %1 единиц: "
+                                             "генерация остановлена. Вероятно, базы ссылаются сами на себя.")
+                                  .arg(m_generator->workCeiling()));
 }
 
 void TForm1::Button6Click()

@@ -74,26 +74,6 @@ QList<BaseEntry> ListBaseFiles(const QString &folder, const QString &extension, 
     return entries;
 }
 
-QString displayBaseName(const QString &name)
-{
-    const auto isControl = [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; };
-    if (std::none_of(name.cbegin(), name.cend(), isControl))
-        return name; // shared, not copied
-    // Caret notation, as terminals show such characters: it reads in every font (the Unicode control
-    // pictures are missing from the usual ones).
-    QString shown;
-    shown.reserve(name.size() + 8);
-    for (QChar ch : name) {
-        if (isControl(ch)) {
-            shown += u'^';
-            shown += QChar(ch.unicode() ^ 0x40);
-        } else {
-            shown += ch;
-        }
-    }
-    return shown;
-}
-
 QString basePath(const QString &folder, const QString &name)
 {
     return folder + name + QStringLiteral(".txt");

@@ -36,10 +36,6 @@ namespace lw {
 // whose names differ only in case stay two entries of one name.
 QList<BaseEntry> ListBaseFiles(const QString &folder, const QString &extension, bool includeTemplate);
 
-// A base name as a list shows it: control characters (a line break, say) made visible
-// (in caret notation: CR is "^M", LF "^J", DEL "^?"), so every entry stays one readable line.
-QString displayBaseName(const QString &name);
-
 // folder + name + ".txt" as shown to the user and used for messages.
 QString basePath(const QString &folder, const QString &name);
 // Whether the folder holds a base of that name, matched as the generator matches it: the exact file name,

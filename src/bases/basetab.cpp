@@ -4,6 +4,7 @@
 #include "basehighlighter.h"
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
+#include "text/caretnotation.h"
 #include "text/fileio.h"
 #include "text/filelookup.h"
 
@@ -112,7 +113,7 @@ void BaseTab::fillBaseList(QListWidget *list, bool includeTemplate) const
     QStringList shown;
     shown.reserve(bases.size());
     for (const BaseEntry &base : bases)
-        shown.append(displayBaseName(base.name));
+        shown.append(caretNotation(base.name));
     list->addItems(shown);
     // The view draws none of this data: it need not hear of each change.
     const QSignalBlocker quietModel(list->model());

@@ -10,12 +10,19 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lw {
 
@@ -46,8 +53,15 @@ QString checkBatchOptions(const BatchOptions &options)
     if (!options.outFolder.isEmpty()) {
         const QString sample = documentFileName(options.namePattern, options.count, 0, 0);
         if (sample.isEmpty() || sample.contains(u'/') || sample == u"." || sample == u".."
-            || (sample.startsWith(QStringLiteral("manifest")) && sample.endsWith(QStringLiteral(".json"))))
+            || (sample.startsWith(QStringLiteral("manifest"))
+                && (sample.endsWith(QStringLiteral(".json")) || sample.endsWith(QStringLiteral(".journal")))))
             return QStringLiteral("the name pattern \"%1\" does not make a plain file name").arg(options.namePattern);
+        // The longest name the batch makes: the last index and the widest seed.
+        const QString longest = documentFileName(options.namePattern, options.count, options.count - 1, UINT32_MAX);
+        if (nativePath(longest).size() > MaxFileNameBytes)
+            return QStringLiteral("the name pattern \"%1\" makes file names longer than %2 bytes")
+                .arg(options.namePattern)
+                .arg(MaxFileNameBytes);
         if (options.count > 1 && !options.namePattern.contains(QStringLiteral("{index}")))
             return QStringLiteral("the name pattern \"%1\" needs {index} to name %2 documents apart")
                 .arg(options.namePattern)
@@ -67,6 +81,94 @@ QString checkBatchOptions(const BatchOptions &options)
 
 namespace {
 
+// The names of a folder, as the file system gives them; names that are not UTF-8 cannot be a batch's.
+QStringList folderNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// True when the manifest in the folder is one this batch wrote (or an earlier run of the same batch).
+bool manifestOfThisBatch(const QString &path, const BatchOptions &options)
+{
+    const ReadResult read = readFileBytes(nativePath(path));
+    if (!read.ok())
+        return false;
+    const std::optional<Manifest> manifest = Manifest::fromJson(read.bytes, nullptr);
+    return manifest && manifest->seed == options.seed && manifest->count == options.count
+        && manifest->shardIndex == options.shardIndex && manifest->shardCount == options.shardCount
+        && manifest->namePattern == options.namePattern;
+}
+
+// Whether name is the file name of a document of the run: the pattern read backwards (each {index} the
+// same run of digits of the batch's width, each {seed} a number), then the name made again to compare.
+class DocumentNameMatcher
+{
+public:
+    explicit DocumentNameMatcher(const BatchOptions &options)
+        : m_options(options)
+    {
+        std::tie(m_first, m_last) = shardRange(options.count, options.shardIndex, options.shardCount);
+        const int width = int(QString::number(std::max<qint64>(options.count - 1, 0)).size());
+        static const QRegularExpression field(QStringLiteral("\\{index\\}|\\{seed\\}"));
+        QString expression = QStringLiteral("\\A");
+        qsizetype at = 0;
+        bool indexSeen = false;
+        for (const QRegularExpressionMatch &match : field.globalMatch(options.namePattern)) {
+            expression += QRegularExpression::escape(options.namePattern.mid(at, match.capturedStart() - at));
+            if (match.captured() == u"{index}") {
+                expression += indexSeen ? QStringLiteral("\\d{%1}").arg(width)
+                                        : QStringLiteral("(?<index>\\d{%1})").arg(width);
+                indexSeen = true;
+            } else {
+                expression += QStringLiteral("\\d{1,10}");
+            }
+            at = match.capturedEnd();
+        }
+        expression += QRegularExpression::escape(options.namePattern.mid(at)) + QStringLiteral("\\z");
+        m_expression.setPattern(expression);
+    }
+
+    bool matches(const QString &name) const
+    {
+        const QRegularExpressionMatch match = m_expression.match(name);
+        if (!match.hasMatch())
+            return false;
+        // Without {index} the one document's name is the pattern itself.
+        const qint64 index = match.hasCaptured(u"index") ? match.captured(u"index").toLongLong() : m_first;
+        return index >= m_first && index < m_last
+            && documentFileName(m_options.namePattern, m_options.count, index, seedFor(m_options.seed, quint64(index)))
+            == name;
+    }
+
+private:
+    const BatchOptions &m_options;
+    qint64 m_first = 0;
+    qint64 m_last = 0;
+    QRegularExpression m_expression;
+};
+
+} // namespace
+
+QString replacedFileName(const BatchOptions &options)
+{
+    const QStringList names = folderNames(options.outFolder);
+    if (names.isEmpty())
+        return {};
+    const QString manifestName = manifestFileName(options.shardIndex, options.shardCount);
+    if (names.contains(manifestName))
+        return manifestOfThisBatch(QDir(options.outFolder).filePath(manifestName), options) ? QString() : manifestName;
+    const QString journalName = journalFileName(options.shardIndex, options.shardCount);
+    if (names.contains(journalName))
+        return journalName;
+    const DocumentNameMatcher matcher(options);
+    for (const QString &name : names)
+        if (matcher.matches(name))
+            return name;
+    return {};
+}
+
+namespace {
+
 // The shared state of one run's threads.
 class Run
 {
@@ -74,17 +176,20 @@ public:
     Run(const BatchOptions &options, const std::atomic<bool> *stop)
         : m_options(options)
         , m_stop(stop)
+        , m_folder(nativePath(options.outFolder))
     {
         std::tie(m_next, m_last) = shardRange(options.count, options.shardIndex, options.shardCount);
         m_status.total = m_last - m_next;
     }
 
     void work();
-    void fail(const QString &error);
-    bool stopping() const { return m_failed.load() || (m_stop && m_stop->load()); }
+    void fail(const BatchFailure &failure, const QString &error);
+    bool stopAsked() const { return m_stop && m_stop->load(); }
+    bool stopping() const { return m_failed.load() || stopAsked(); }
 
     const BatchOptions &m_options;
     const std::atomic<bool> *m_stop;
+    const QByteArray m_folder; // native
     BatchFiles m_files;
     std::atomic<bool> m_failed { false };
 
@@ -96,8 +201,10 @@ public:
     qint64 m_last = 0;
     int m_running = 0;
     QString m_error;
+    BatchFailure m_failure;
     BatchStatus m_status;
     QList<ManifestDocument> m_documents;
+    AppendLog m_journal; // each finished document's entry, for a batch that cannot write its final manifest
     // Documents written and shingled, waiting for the calling thread to compare and record them.
     struct Measured
     {
@@ -110,17 +217,18 @@ public:
     std::vector<Measured> m_measured;
 };
 
-void Run::fail(const QString &error)
+void Run::fail(const BatchFailure &failure, const QString &error)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_failed.exchange(true))
+    if (!m_failed.exchange(true)) {
         m_error = error;
+        m_failure = failure;
+    }
     m_changed.notify_all();
 }
 
 void Run::work()
 {
-    const QString folder = m_options.outFolder.endsWith(u'/') ? m_options.outFolder : m_options.outFolder + u'/';
     const std::function<bool()> stop = [this] { return stopping(); };
     DocumentMaker maker(m_options.setup, &m_files);
     for (;;) {
@@ -138,14 +246,18 @@ void Run::work()
         const QString name = documentFileName(m_options.namePattern, m_options.count, index, seed);
         const EncodedText encoded = encodeText(document.text, m_options.encoding);
         if (!encoded.ok()) {
-            fail(QStringLiteral("document %1 (%2): the character %3 has no Windows-1251 form")
-                     .arg(index)
-                     .arg(name, describeCharacter(document.text, encoded.unencodable)));
+            const QString character = describeCharacter(document.text, encoded.unencodable);
+            fail({ BatchFailure::Kind::Unencodable, index, name, 0, character },
+                QStringLiteral("document %1 (%2): the character %3 has no Windows-1251 form")
+                    .arg(index)
+                    .arg(name, character));
             break;
         }
-        if (const WriteResult written = writeFileBytes(nativePath(folder + name), encoded.bytes, WriteSync::Later);
+        if (const WriteResult written = writeFileInFolder(m_folder, nativePath(name), encoded.bytes, WriteSync::Later);
             !written) {
-            fail(QStringLiteral("document %1: %2").arg(index).arg(written.error));
+            const auto kind = written.code == EEXIST ? BatchFailure::Kind::NotAFile : BatchFailure::Kind::Document;
+            fail({ kind, index, name, written.code, written.error },
+                QStringLiteral("document %1 (%2): %3").arg(index).arg(name, written.error));
             break;
         }
         std::vector<quint64> sampled;
@@ -153,14 +265,20 @@ void Run::work()
             if (const auto shingles = uniqueness::shingle(document.text, uniqueness::DefaultWidth))
                 sampled = uniqueness::sampledPositions(shingles->hashes);
         }
+        const ManifestDocument entry { index, seed, name, document.text.size(), sha256Hex(encoded.bytes), {}, {} };
+        const QByteArray line = journalLine(entry);
         std::lock_guard lock(m_mutex);
-        m_documents.append({ index, seed, name, document.text.size(), sha256Hex(encoded.bytes), {}, {} });
+        m_documents.append(entry);
+        // A journal that cannot take a line is given up: the final manifest still lists the document.
+        if (m_journal.isOpen() && !m_journal.append(line))
+            m_journal.close();
         if (m_measure)
             m_measured.push_back({ index, seed, name, document.text.size(), std::move(sampled) });
         ++m_status.done;
         m_status.codeUnits += document.text.size();
         m_status.bytes += encoded.bytes.size();
         m_status.atCeiling += document.atCeiling ? 1 : 0;
+        m_status.atWorkCeiling += document.atWorkCeiling ? 1 : 0;
         m_changed.notify_all();
     }
     std::lock_guard lock(m_mutex);
@@ -168,11 +286,117 @@ void Run::work()
     m_changed.notify_all();
 }
 
+// Compares each document with the history as it was before the batch and records it there, on the calling
+// thread (a history belongs to the thread that opened it). Records go in groups of one transaction each,
+// a group closed after RecordingGroupMs, so that a stop and the progress are looked at between groups. The
+// first group the history refuses (locked by another program, full disk) ends its use for this batch.
+class Recorder
+{
+public:
+    Recorder(BatchOutcome &outcome, const QString &path)
+        : m_outcome(outcome)
+    {
+        if (path.isEmpty())
+            return;
+        m_history = uniqueness::History::open(path, &outcome.historyError);
+        outcome.historyUnavailable = m_history == nullptr;
+        if (m_history)
+            m_before = m_history->lastId();
+    }
+    bool measuring() const { return m_history != nullptr || m_gaveUp; }
+
+    // Takes documents written; returns when they are all recorded (or counted as not recorded), or when
+    // a group took its time: the rest wait for the next call. stop: the rest are not recorded.
+    void take(std::vector<Run::Measured> &waiting, bool stop)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QList<std::pair<uniqueness::TextIdentity, std::vector<quint64>>> group;
+        qsizetype taken = 0;
+        for (; taken < qsizetype(waiting.size()); ++taken) {
+            Run::Measured &document = waiting[size_t(taken)];
+            if (!m_history || stop) {
+                ++m_outcome.status.notRecorded;
+            } else {
+                const uniqueness::AgainstHistory against = m_history->compare(document.sampled, m_before, 0);
+                if (against.share())
+                    m_againstHistory.insert(document.index, *against.share());
+                group.append({ { QDateTime::currentDateTimeUtc(), document.seed, document.file, document.length },
+                    document.sampled });
+            }
+            m_sampledOf.insert(document.index, std::move(document.sampled));
+            if (!group.isEmpty() && clock.elapsed() >= RecordingGroupMs) {
+                ++taken;
+                break;
+            }
+        }
+        waiting.erase(waiting.begin(), waiting.begin() + taken);
+        if (group.isEmpty())
+            return;
+        if (m_history->recordAll(group) == group.size()) {
+            m_outcome.status.recorded += group.size();
+            return;
+        }
+        m_outcome.status.notRecorded += group.size();
+        m_outcome.historyError = QStringLiteral("the history: %1").arg(m_history->lastError());
+        m_outcome.historyGaveUp = true;
+        m_gaveUp = true;
+        m_history.reset();
+    }
+
+    // The shares of each document (see ManifestDocument) and their means.
+    void addUniqueness() const;
+
+private:
+    BatchOutcome &m_outcome;
+    std::unique_ptr<uniqueness::History> m_history;
+    bool m_gaveUp = false;
+    qint64 m_before = 0;
+    QHash<qint64, std::vector<quint64>> m_sampledOf; // document index -> its sampled shingles
+    QHash<qint64, double> m_againstHistory;
+};
+
+// Each document's shares: against the history (already computed) and within the batch, where a shingle
+// counts as unique when no other document of the batch holds it.
+void Recorder::addUniqueness() const
+{
+    QHash<quint64, int> holders; // sampled shingle -> documents holding it
+    for (const std::vector<quint64> &sampled : m_sampledOf) {
+        std::vector<quint64> distinct = sampled;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        for (quint64 hash : distinct)
+            ++holders[hash];
+    }
+    double historySum = 0, batchSum = 0;
+    int historyCount = 0, batchCount = 0;
+    for (ManifestDocument &document : m_outcome.manifest.documents) {
+        if (m_againstHistory.contains(document.index)) {
+            document.uniqueAgainstHistory = m_againstHistory.value(document.index);
+            historySum += *document.uniqueAgainstHistory;
+            ++historyCount;
+        }
+        const std::vector<quint64> sampled = m_sampledOf.value(document.index);
+        if (sampled.empty())
+            continue;
+        const auto alone
+            = std::count_if(sampled.begin(), sampled.end(), [&](quint64 hash) { return holders.value(hash) == 1; });
+        document.uniqueInBatch = double(alone) / double(sampled.size());
+        batchSum += *document.uniqueInBatch;
+        ++batchCount;
+    }
+    if (historyCount > 0)
+        m_outcome.meanUniqueAgainstHistory = historySum / historyCount;
+    if (batchCount > 0)
+        m_outcome.meanUniqueInBatch = batchSum / batchCount;
+}
+
 Manifest manifestHeader(const BatchOptions &options)
 {
     Manifest manifest;
     manifest.version = QStringLiteral(LW_VERSION);
     manifest.created = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    manifest.state = QString::fromUtf16(ManifestRunning);
     manifest.seed = options.seed;
     manifest.count = options.count;
     manifest.shardIndex = options.shardIndex;
@@ -184,98 +408,84 @@ Manifest manifestHeader(const BatchOptions &options)
     return manifest;
 }
 
-// Room for the manifest's entries: generous bounds on a document's and a base's entry.
+} // namespace
+
+qint64 manifestEntryBound(const BatchOptions &options)
+{
+    // Every character of a name may take six bytes in JSON (\uXXXX); the rest of an entry, its indentation,
+    // keys, numbers of at most 19 digits, the hash and two fractions of at most 25 characters, fits in 512.
+    const QString longest = documentFileName(options.namePattern, options.count, options.count - 1, UINT32_MAX);
+    return 512 + 6 * qint64(longest.size());
+}
+
 qint64 manifestReserve(const BatchOptions &options, qint64 documents)
 {
+    // The bases the documents read, bounded by every file of the base folder: a name's readable form and its
+    // bytes in hex take at most eight bytes a byte, the rest of the entry less than 300.
     qint64 bases = 0;
-    QDir folder(options.setup.baseFolder());
-    const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString &name : names)
-        bases += 3 * name.toUtf8().size() + 200;
-    return 4096 + bases + documents * (6 * options.namePattern.size() + 300);
+    for (const QString &name : folderNames(options.setup.baseFolder()))
+        bases += 8 * nativePath(name).size() + 300;
+    return 4096 + bases + documents * manifestEntryBound(options);
 }
-
-// Each document's shares: against the history (already computed) and within the batch, where a shingle
-// counts as unique when no other document of the batch holds it.
-void addUniqueness(BatchOutcome &outcome, const QHash<qint64, std::vector<quint64>> &sampledOf,
-    const QHash<qint64, double> &againstHistory)
-{
-    QHash<quint64, int> holders; // sampled shingle -> documents holding it
-    for (const std::vector<quint64> &sampled : sampledOf) {
-        std::vector<quint64> distinct = sampled;
-        std::sort(distinct.begin(), distinct.end());
-        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        for (quint64 hash : distinct)
-            ++holders[hash];
-    }
-    double historySum = 0, batchSum = 0;
-    int historyCount = 0, batchCount = 0;
-    for (ManifestDocument &document : outcome.manifest.documents) {
-        if (againstHistory.contains(document.index)) {
-            document.uniqueAgainstHistory = againstHistory.value(document.index);
-            historySum += *document.uniqueAgainstHistory;
-            ++historyCount;
-        }
-        const std::vector<quint64> sampled = sampledOf.value(document.index);
-        if (sampled.empty())
-            continue;
-        const auto alone
-            = std::count_if(sampled.begin(), sampled.end(), [&](quint64 hash) { return holders.value(hash) == 1; });
-        document.uniqueInBatch = double(alone) / double(sampled.size());
-        batchSum += *document.uniqueInBatch;
-        ++batchCount;
-    }
-    if (historyCount > 0)
-        outcome.meanUniqueAgainstHistory = historySum / historyCount;
-    if (batchCount > 0)
-        outcome.meanUniqueInBatch = batchSum / batchCount;
-}
-
-} // namespace
 
 BatchOutcome runBatch(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress,
     const std::atomic<bool> *stop)
 {
     BatchOutcome outcome;
     Run run(options, stop);
+    outcome.status.total = run.m_status.total;
     outcome.manifest = manifestHeader(options);
-    outcome.manifestPath = QDir(options.outFolder).filePath(manifestFileName(options.shardIndex, options.shardCount));
-    const QByteArray manifestPath = nativePath(outcome.manifestPath);
-    const auto failBeforeStart = [&](const QString &error) {
+    const QString manifestName = manifestFileName(options.shardIndex, options.shardCount);
+    const QByteArray journalName = nativePath(journalFileName(options.shardIndex, options.shardCount));
+    outcome.manifestPath = QDir(options.outFolder).filePath(manifestName);
+    const auto failBeforeStart = [&](const BatchFailure &failure, const QString &error) {
+        outcome.failure = failure;
         outcome.error = error;
         return outcome;
     };
-    if (!QDir().mkpath(options.outFolder))
-        return failBeforeStart(QStringLiteral("the output folder \"%1\" cannot be made").arg(options.outFolder));
+    if (!QDir().mkpath(options.outFolder) || !QFileInfo(options.outFolder).isDir())
+        return failBeforeStart({ BatchFailure::Kind::OutputFolder, -1, options.outFolder, 0, {} },
+            QStringLiteral("the output folder \"%1\" cannot be made").arg(options.outFolder));
+    if (!options.overwrite) {
+        if (const QString name = replacedFileName(options); !name.isEmpty())
+            return failBeforeStart({ BatchFailure::Kind::ExistingFile, -1, name, 0, {} },
+                QStringLiteral("the output folder already holds \"%1\", which this batch would replace; give "
+                               "--overwrite to replace it, or choose another folder")
+                    .arg(name));
+    }
 
-    // The manifest is there before any document, padded with the room its entries will take.
+    // The manifest is there before any document, padded with the room its entries will take, so that the
+    // final one can be written over it when the disk is full.
     QByteArray placeholder = outcome.manifest.toJson();
-    placeholder.append(QByteArray(manifestReserve(options, run.m_status.total), ' '));
-    if (const WriteResult written = writeFileBytes(manifestPath, placeholder); !written)
-        return failBeforeStart(QStringLiteral("the manifest: %1").arg(written.error));
+    try {
+        placeholder.append(QByteArray(manifestReserve(options, run.m_status.total), ' '));
+    } catch (const std::bad_alloc &) {
+        return failBeforeStart({ BatchFailure::Kind::Memory, -1, {}, ENOMEM, {} },
+            QStringLiteral("not enough memory for the manifest of %1 documents").arg(run.m_status.total));
+    }
+    if (const WriteResult written = writeFileInFolder(run.m_folder, nativePath(manifestName), placeholder); !written)
+        return failBeforeStart({ BatchFailure::Kind::Manifest, -1, outcome.manifestPath, written.code, written.error },
+            QStringLiteral("the manifest: %1").arg(written.error));
+    placeholder = QByteArray();
+    // Without a journal (its name taken by something else) the final manifest alone lists the documents.
+    const bool journaling = run.m_journal.open(run.m_folder, journalName, nullptr);
+    outcome.started = true;
 
-    // The history is used on this thread only: documents are compared with what it held before the batch
-    // began (so the shares do not depend on the order in which threads finish), and recorded one by one.
-    std::unique_ptr<uniqueness::History> history;
-    if (!options.historyPath.isEmpty())
-        history = uniqueness::History::open(options.historyPath, &outcome.historyError);
-    const qint64 historyBefore = history ? history->lastId() : 0;
-    run.m_measure = history != nullptr;
-    QHash<qint64, std::vector<quint64>> sampledOf; // document index -> its sampled shingles
-    QHash<qint64, double> againstHistory;
-    const auto compareAndRecord = [&](std::vector<Run::Measured> measured) {
-        for (Run::Measured &document : measured) {
-            const uniqueness::AgainstHistory against = history->compare(document.sampled, historyBefore, 0);
-            if (against.share())
-                againstHistory.insert(document.index, *against.share());
-            const uniqueness::TextIdentity identity { QDateTime::currentDateTimeUtc(), document.seed, document.file,
-                document.length };
-            if (history->record(identity, document.sampled))
-                ++outcome.status.recorded;
-            else if (outcome.historyError.isEmpty())
-                outcome.historyError = QStringLiteral("the history: %1").arg(history->lastError());
-            sampledOf.insert(document.index, std::move(document.sampled));
+    Recorder recorder(outcome, options.historyPath);
+    run.m_measure = recorder.measuring();
+    std::vector<Run::Measured> waiting; // written, not yet recorded
+    const auto report = [&](BatchPhase phase) {
+        if (!progress)
+            return;
+        BatchStatus now;
+        {
+            std::lock_guard lock(run.m_mutex);
+            now = run.m_status;
         }
+        now.phase = phase;
+        now.recorded = outcome.status.recorded;
+        now.notRecorded = outcome.status.notRecorded;
+        progress(now);
     };
 
     const int threads = int(std::min<qint64>(options.jobs, std::max<qint64>(run.m_status.total, 1)));
@@ -283,39 +493,34 @@ BatchOutcome runBatch(const BatchOptions &options, const std::function<void(cons
     run.m_running = threads;
     for (int i = 0; i < threads; ++i)
         workers.emplace_back([&run] { run.work(); });
-    {
-        std::unique_lock lock(run.m_mutex);
-        for (bool running = true; running;) {
-            running = run.m_running > 0;
-            if (running)
+    for (bool writing = true; writing || !waiting.empty();) {
+        {
+            std::unique_lock lock(run.m_mutex);
+            if (run.m_running > 0 && waiting.empty())
                 run.m_changed.wait_for(lock, std::chrono::milliseconds(100));
-            std::vector<Run::Measured> measured = std::move(run.m_measured);
+            writing = run.m_running > 0;
+            std::move(run.m_measured.begin(), run.m_measured.end(), std::back_inserter(waiting));
             run.m_measured.clear();
-            BatchStatus now = run.m_status;
-            lock.unlock();
-            if (history)
-                compareAndRecord(std::move(measured));
-            now.recorded = outcome.status.recorded;
-            if (progress)
-                progress(now);
-            lock.lock();
         }
+        recorder.take(waiting, run.stopping());
+        report(writing ? BatchPhase::Writing : BatchPhase::Recording);
     }
     for (std::thread &worker : workers)
         worker.join();
 
-    const qint64 recorded = outcome.status.recorded;
+    const BatchStatus history = outcome.status;
     outcome.status = run.m_status;
-    outcome.status.recorded = recorded;
+    outcome.status.recorded = history.recorded;
+    outcome.status.notRecorded = history.notRecorded;
+    report(BatchPhase::Finishing);
     outcome.manifest.documents = run.m_documents;
-    if (history)
-        addUniqueness(outcome, sampledOf, againstHistory);
     std::sort(outcome.manifest.documents.begin(), outcome.manifest.documents.end(),
         [](const ManifestDocument &a, const ManifestDocument &b) { return a.index < b.index; });
+    recorder.addUniqueness();
     const QString baseFolder = options.setup.baseFolder();
+    const QByteArray nativeFolder = nativePath(baseFolder);
     for (const FileRecord &file : run.m_files.records()) {
         QByteArray name = file.path;
-        const QByteArray nativeFolder = nativePath(baseFolder);
         if (name.startsWith(nativeFolder))
             name = name.mid(nativeFolder.size());
         outcome.manifest.bases.append({ name, file.size, file.sha256, file.ok });
@@ -323,27 +528,47 @@ BatchOutcome runBatch(const BatchOptions &options, const std::function<void(cons
     if (run.m_failed) {
         outcome.result = BatchOutcome::Result::Failed;
         outcome.error = run.m_error;
+        outcome.failure = run.m_failure;
     } else {
-        outcome.result = stop && stop->load() && outcome.status.done < outcome.status.total
+        // A stop that came while recording leaves documents out of the history: the batch was stopped too.
+        outcome.result
+            = run.stopAsked() && (outcome.status.done < outcome.status.total || outcome.status.notRecorded > 0)
             ? BatchOutcome::Result::Stopped
             : BatchOutcome::Result::Done;
     }
 
     // The documents reach the disk before the manifest that lists them.
-    if (!syncFileSystemOf(nativePath(options.outFolder)) && outcome.result != BatchOutcome::Result::Failed) {
+    if (!syncFileSystemOf(run.m_folder) && outcome.result != BatchOutcome::Result::Failed) {
         outcome.result = BatchOutcome::Result::Failed;
         outcome.error = QStringLiteral("the documents could not be brought to the disk");
+        outcome.failure = { BatchFailure::Kind::Sync, -1, options.outFolder, 0, {} };
         outcome.manifest.documents.clear();
     }
-    // A full disk may refuse a new file: the reserved one is then rewritten in place.
+    switch (outcome.result) {
+    case BatchOutcome::Result::Done:
+        outcome.manifest.state = QString::fromUtf16(ManifestComplete);
+        break;
+    case BatchOutcome::Result::Stopped:
+        outcome.manifest.state = QString::fromUtf16(ManifestStopped);
+        break;
+    case BatchOutcome::Result::Failed:
+        outcome.manifest.state = QString::fromUtf16(ManifestFailed);
+        break;
+    }
+    // A full disk may refuse a new file: the final manifest then goes into the room the first one reserved.
     const QByteArray json = outcome.manifest.toJson();
-    WriteResult written = writeFileBytes(manifestPath, json);
-    if (!written)
-        written = writeFileInPlace(manifestPath, json);
+    WriteResult written = writeFileInFolder(run.m_folder, nativePath(manifestName), json);
+    if (!written && written.code != EEXIST)
+        written = overwriteReservedInFolder(run.m_folder, nativePath(manifestName), json);
     outcome.manifestWritten = written.ok();
+    run.m_journal.close();
+    if (written && journaling)
+        ::unlink(QByteArray(run.m_folder + '/' + journalName).constData());
     if (!written && outcome.result != BatchOutcome::Result::Failed) {
         outcome.result = BatchOutcome::Result::Failed;
-        outcome.error = QStringLiteral("the manifest: %1").arg(written.error);
+        outcome.error = QStringLiteral("the manifest: %1; the documents written are listed in %2")
+                            .arg(written.error, QString::fromUtf8(journalName));
+        outcome.failure = { BatchFailure::Kind::Manifest, -1, outcome.manifestPath, written.code, written.error };
     }
     if (progress)
         progress(outcome.status);

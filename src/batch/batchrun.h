@@ -3,9 +3,13 @@
 // A batch: documents index first .. last-1 of a batch of count documents, made on several threads and
 // each written to a file of its own as soon as it is done, then recorded in the manifest.
 //
-// Every document file is written whole or not at all (a temporary file renamed into place). The manifest
-// is written first, with room reserved for every entry, so that even a disk that fills up during the
-// batch leaves a manifest; at the end it lists exactly the documents whose files are complete.
+// Every document file is written whole or not at all (a temporary file renamed into place), and only as a
+// regular file directly in the output folder: a link planted at a document's name is never written through.
+// The manifest is written first, marked running, with room reserved for every entry, so that even a disk
+// that fills up during the batch leaves a manifest; at the end it lists exactly the documents whose files
+// are complete and says how the batch ended. Meanwhile each finished document's entry is appended to a
+// journal beside it, so that a batch killed before its end (or whose final manifest cannot be written)
+// still tells which documents are whole; the journal goes once the final manifest is written.
 
 #include "batch/generationsetup.h"
 #include "batch/manifest.h"
@@ -19,6 +23,11 @@
 namespace lw {
 
 inline constexpr char16_t DefaultNamePattern[] = u"text-{index}.txt";
+// The longest file name the file systems of Linux take, in bytes.
+inline constexpr int MaxFileNameBytes = 255;
+// How long the history may take to record a group of documents before the batch looks at its stop flag
+// and reports progress again.
+inline constexpr int RecordingGroupMs = 200;
 
 struct BatchOptions
 {
@@ -34,6 +43,9 @@ struct BatchOptions
     // The history file to compare each document with and record it in (see uniqueness/history.h); none
     // when empty. A history that cannot be opened is reported in the outcome and the batch goes on.
     QString historyPath;
+    // Replace files in the output folder that a batch would write but that no manifest of this batch lists
+    // (see replacedFileName); without it such a batch does not start.
+    bool overwrite = false;
 };
 
 // The documents of share shardIndex (1-based) of shardCount: a run of neighbouring indices
@@ -49,14 +61,52 @@ QString documentFileName(const QString &pattern, qint64 count, qint64 index, uin
 // and its template.
 QString checkBatchOptions(const BatchOptions &options);
 
+// The name of a file in the output folder that the batch would replace although the folder holds no manifest
+// of this batch (same seed, count, share and name pattern): a document name or the manifest's name taken by
+// a file of the user's or of another batch. Empty when there is none. Reads the folder's listing, not every
+// name the batch could make, so it costs the same for any count.
+QString replacedFileName(const BatchOptions &options);
+
+// What a batch is doing: writing documents (and recording them in the history as they come), recording
+// the documents still waiting once every file is written, or writing the manifest.
+enum class BatchPhase {
+    Writing,
+    Recording,
+    Finishing,
+};
+
 struct BatchStatus
 {
+    BatchPhase phase = BatchPhase::Writing;
     qint64 done = 0; // documents written
     qint64 total = 0; // documents of this run
     qint64 codeUnits = 0; // of the texts written
     qint64 bytes = 0; // of the files written
     qint64 atCeiling = 0; // documents the text ceiling ended
+    qint64 atWorkCeiling = 0; // documents the work ceiling ended (bases whose macros multiply themselves)
     qint64 recorded = 0; // documents recorded in the history
+    qint64 notRecorded = 0; // documents written that the history did not take (locked, failed, or stopped)
+};
+
+// Why a batch failed, in parts, so that each surface can say it in its own language.
+struct BatchFailure
+{
+    enum class Kind {
+        None,
+        OutputFolder, // path: the folder cannot be made or opened
+        ExistingFile, // path: a file the batch would replace (see replacedFileName)
+        Manifest, // path: the manifest cannot be written
+        Document, // index, path (the file name): the document cannot be written
+        NotAFile, // index, path: the name is taken by a link, a folder or a special file
+        Unencodable, // index, path, detail: the character that has no Windows-1251 form
+        Sync, // the documents could not be brought to the disk
+        Memory, // not enough memory
+    };
+    Kind kind = Kind::None;
+    qint64 index = -1;
+    QString path;
+    int systemError = 0; // errno, when the system refused
+    QString detail;
 };
 
 struct BatchOutcome
@@ -68,18 +118,28 @@ struct BatchOutcome
     };
     Result result = Result::Failed;
     QString error; // one line, when Failed
+    BatchFailure failure; // the same in parts
+    bool started = false; // the output folder and the manifest were made and documents began
     BatchStatus status;
     Manifest manifest; // what was written to manifestPath (documents by index)
     QString manifestPath;
     bool manifestWritten = false;
     QString historyError; // why the history was not used or not every document was recorded
+    bool historyUnavailable = false; // the history could not be opened (or is not a regular file)
+    bool historyGaveUp = false; // it was opened, then stopped taking documents (locked or failing)
     // Means over the documents of their shares (see ManifestDocument), when the history was used.
     std::optional<double> meanUniqueAgainstHistory;
     std::optional<double> meanUniqueInBatch;
 };
 
+// The most bytes one document's entry takes in the manifest, whatever its index, seed, name and shares;
+// and the room the first manifest reserves for documents entries (and the bases').
+qint64 manifestEntryBound(const BatchOptions &options);
+qint64 manifestReserve(const BatchOptions &options, qint64 documents);
+
 // Runs a batch to its end, a failure or a stop. progress, when given, is called on the calling thread about
-// ten times a second and once at the end. stop, when given, is read between documents and during one.
+// ten times a second and once at the end. stop, when given, is read between documents, during one, and
+// between the history's groups of records, so that a stop takes effect within a second in every phase.
 BatchOutcome runBatch(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress = {},
     const std::atomic<bool> *stop = nullptr);
 

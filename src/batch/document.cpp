@@ -27,6 +27,7 @@ Document DocumentMaker::make(uint32_t seed, const std::function<bool()> &stop)
     document.text = m_generator.GenerateText(m_length, m_settings, progress);
     document.cancelled = m_generator.wasCancelled();
     document.atCeiling = m_generator.stoppedAtCeiling();
+    document.atWorkCeiling = m_generator.stoppedAtWorkCeiling();
     return document;
 }
 

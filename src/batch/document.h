@@ -16,6 +16,7 @@ struct Document
     QString text;
     bool cancelled = false; // stop asked for it; the text is not the whole document then
     bool atCeiling = false; // the generator's text ceiling ended it
+    bool atWorkCeiling = false; // the generator's work ceiling ended it (bases whose macros multiply themselves)
 };
 
 // Makes documents one after another on one thread. files, when given, serves every read (shared by a

@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+
+#include <string>
 
 namespace lw {
 
@@ -49,6 +52,24 @@ bool isSeed(const QJsonValue &value)
         && value.toDouble() == double(value.toInteger());
 }
 
+std::optional<ManifestDocument> documentFromJson(const QJsonObject &object)
+{
+    ManifestDocument entry;
+    entry.index = object.value(u"index").toInteger(-1);
+    if (entry.index < 0 || !isSeed(object.value(u"seed")))
+        return std::nullopt;
+    entry.seed = uint32_t(object.value(u"seed").toInteger());
+    entry.file = object.value(u"file").toString();
+    entry.length = object.value(u"length").toInteger();
+    entry.sha256 = object.value(u"sha256").toString().toLatin1();
+    const QJsonObject uniqueness = object.value(u"uniqueness").toObject();
+    if (uniqueness.contains(u"history"))
+        entry.uniqueAgainstHistory = uniqueness.value(u"history").toDouble();
+    if (uniqueness.contains(u"batch"))
+        entry.uniqueInBatch = uniqueness.value(u"batch").toDouble();
+    return entry;
+}
+
 } // namespace
 
 QByteArray Manifest::toJson() const
@@ -57,6 +78,7 @@ QByteArray Manifest::toJson() const
     root.insert(u"program", QStringLiteral("Lorewind2"));
     root.insert(u"version", version);
     root.insert(u"created", created);
+    root.insert(u"state", state);
     root.insert(u"seed", qint64(seed));
     root.insert(u"count", count);
     root.insert(u"shard", QStringLiteral("%1/%2").arg(shardIndex).arg(shardCount));
@@ -95,6 +117,8 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *erro
     Manifest manifest;
     manifest.version = root.value(u"version").toString();
     manifest.created = root.value(u"created").toString();
+    // Manifests of earlier versions were complete or their batch listed what it had when it ended.
+    manifest.state = root.value(u"state").toString(QString::fromUtf16(ManifestComplete));
     manifest.seed = uint32_t(root.value(u"seed").toInteger());
     manifest.count = root.value(u"count").toInteger();
     const QStringList shard = root.value(u"shard").toString(QStringLiteral("1/1")).split(u'/');
@@ -102,6 +126,9 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *erro
         manifest.shardIndex = shard[0].toInt();
         manifest.shardCount = shard[1].toInt();
     }
+    if (manifest.count < 0 || manifest.shardCount < 1 || manifest.shardIndex < 1
+        || manifest.shardIndex > manifest.shardCount)
+        return fail(QStringLiteral("the count or the share is not valid"));
     manifest.encoding = root.value(u"encoding").toString();
     manifest.namePattern = root.value(u"namePattern").toString();
     const QJsonObject settingsObject = root.value(u"settings").toObject();
@@ -122,23 +149,37 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *erro
         manifest.bases.append(base);
     }
     for (const QJsonValue &value : root.value(u"documents").toArray()) {
-        const QJsonObject object = value.toObject();
-        ManifestDocument entry;
-        entry.index = object.value(u"index").toInteger(-1);
-        if (entry.index < 0 || !isSeed(object.value(u"seed")))
+        const std::optional<ManifestDocument> entry = documentFromJson(value.toObject());
+        if (!entry)
             return fail(QStringLiteral("a document entry without an index or seed"));
-        entry.seed = uint32_t(object.value(u"seed").toInteger());
-        entry.file = object.value(u"file").toString();
-        entry.length = object.value(u"length").toInteger();
-        entry.sha256 = object.value(u"sha256").toString().toLatin1();
-        const QJsonObject uniqueness = object.value(u"uniqueness").toObject();
-        if (uniqueness.contains(u"history"))
-            entry.uniqueAgainstHistory = uniqueness.value(u"history").toDouble();
-        if (uniqueness.contains(u"batch"))
-            entry.uniqueInBatch = uniqueness.value(u"batch").toDouble();
-        manifest.documents.append(entry);
+        manifest.documents.append(*entry);
     }
     return manifest;
+}
+
+QByteArray journalLine(const ManifestDocument &document)
+{
+    return QJsonDocument(documentToJson(document)).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QList<ManifestDocument> documentsFromJournal(const QByteArray &journal)
+{
+    QMap<qint64, ManifestDocument> byIndex;
+    for (const QByteArray &line : journal.split('\n')) {
+        const QJsonDocument json = QJsonDocument::fromJson(line);
+        if (!json.isObject())
+            continue;
+        if (const std::optional<ManifestDocument> entry = documentFromJson(json.object()))
+            byIndex.insert(entry->index, *entry);
+    }
+    return byIndex.values();
+}
+
+QString journalFileName(int shardIndex, int shardCount)
+{
+    QString name = manifestFileName(shardIndex, shardCount);
+    name.chop(int(std::char_traits<char>::length(".json")));
+    return name + QStringLiteral(".journal");
 }
 
 QString manifestFileName(int shardIndex, int shardCount)

@@ -33,9 +33,18 @@ struct ManifestDocument
     std::optional<double> uniqueInBatch;
 };
 
+// How the batch of a manifest ended. A manifest is written as Running before the first document and
+// rewritten with the outcome at the end; one still Running was left by a batch that was killed or lost its
+// disk, and its documents are in the journal beside it (see journalFileName).
+inline constexpr char16_t ManifestRunning[] = u"running";
+inline constexpr char16_t ManifestComplete[] = u"complete";
+inline constexpr char16_t ManifestStopped[] = u"stopped";
+inline constexpr char16_t ManifestFailed[] = u"failed";
+
 struct Manifest
 {
     QString version;
+    QString state = QString::fromUtf16(ManifestComplete); // see ManifestRunning
     QString created; // ISO 8601, UTC
     uint32_t seed = 0;
     qint64 count = 0; // documents in the whole batch
@@ -52,6 +61,17 @@ struct Manifest
     // Nothing, with a description in error, when the bytes are not a manifest.
     static std::optional<Manifest> fromJson(const QByteArray &json, QString *error);
 };
+
+// A document's entry as one line of the journal (JSON, newline-terminated).
+QByteArray journalLine(const ManifestDocument &document);
+// The documents of a journal, by index, each index once; a line that is not a whole entry (the last one,
+// cut by a kill) is left out.
+QList<ManifestDocument> documentsFromJournal(const QByteArray &journal);
+
+// The journal's file name beside the manifest: the manifest's name with .journal for .json. A batch appends
+// each finished document's entry to it, so that the documents of a batch that was killed, or whose final
+// manifest could not be written, can still be listed; it is removed once the final manifest is written.
+QString journalFileName(int shardIndex, int shardCount);
 
 // The manifest's file name in the output folder: manifest.json, or manifest-I-of-N.json for a share of a
 // batch split over several runs, so that shares written to one folder keep their own records.

@@ -1,5 +1,7 @@
 #include "reportformat.h"
 
+#include "text/caretnotation.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +22,10 @@ QString formatText(const Report &report)
         QString where = problem.file.isEmpty() ? report.folder : problem.file;
         if (problem.line > 0)
             where += u':' + QString::number(problem.line);
-        text += QStringLiteral("%1: %2: %3\n").arg(where, severityName(problem.severity), problem.message);
+        // A file name (or a message quoting one) may hold a line break; shown in caret notation, as the base
+        // list shows it, each problem stays one line for whoever reads the records line by line.
+        text += caretNotation(QStringLiteral("%1: %2: %3").arg(where, severityName(problem.severity), problem.message))
+            + u'\n';
     }
     text += QStringLiteral("%1 bases, %2 errors, %3 warnings%4\n")
                 .arg(report.bases.size())

@@ -18,7 +18,7 @@ int checkCommand(const QStringList &arguments)
     addSettingOptions(parser);
     parser.addOption({ QStringLiteral("format"), QString(), QStringLiteral("text|json") });
     if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
-        printError(parser.errorText());
+        printError(optionError(parser));
         return BadUsage;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -42,7 +42,7 @@ int checkCommand(const QStringList &arguments)
     const std::atomic<bool> &interrupted = interruptFlag();
     const check::Report report = check::checkBases(options, {}, [&] { return interrupted.load(); });
     if (!report.complete)
-        return Interrupted;
+        return interruptedExitCode();
     const bool written
         = format == u"json" ? writeOutput(check::formatJson(report)) : writeOutput(check::formatText(report));
     if (!written)

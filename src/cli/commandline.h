@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+class QCommandLineParser;
+
 namespace lw::cli {
 
 // Exit codes: 0 done, 1 failed (a changed base, a write that failed, a document that differs), 2 bad
@@ -16,10 +18,16 @@ enum ExitCode {
     Interrupted = 130,
 };
 
-// True when the arguments ask for a command rather than the window.
-bool isCommand(int argc, char *argv[]);
+// True when the arguments are for the command line rather than the window: the window takes none but Qt's
+// own (-style fusion, -platform offscreen, …), so any other word (a command, --help, --version, a typo)
+// goes to run(), which needs no display and answers an unknown word with a message.
+bool isCommandLine(int argc, char *argv[]);
 
 // Runs the command; a QCoreApplication must exist.
 int run(const QStringList &arguments);
+
+// The parser's error as the commands report it: an unknown option gets the nearest option the parser
+// knows, when one is close ("Unknown option 'cuont'; did you mean --count?").
+QString optionError(const QCommandLineParser &parser);
 
 } // namespace lw::cli

@@ -16,5 +16,7 @@ int historyCommand(const QStringList &arguments);
 // Set by Ctrl+C (SIGINT) or SIGTERM while a command runs.
 const std::atomic<bool> &interruptFlag();
 void catchInterrupts();
+// The exit code of a command stopped by a signal: 130 for Ctrl+C (SIGINT), 143 for SIGTERM.
+int interruptedExitCode();
 
 } // namespace lw::cli

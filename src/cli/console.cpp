@@ -74,8 +74,22 @@ void ProgressLine::show(qint64 done, qint64 total, qint64 codeUnits)
                        .arg(done)
                        .arg(total)
                        .arg(codeUnits / seconds / 1e6, 0, 'f', 2);
-    if (done > 0 && done < total)
+    // The first documents take longer (bases read, threads starting): no estimate from them.
+    if (done >= 3 && seconds >= 1 && done < total)
         line += QStringLiteral(", %1 s left").arg(qint64(seconds * double(total - done) / double(done) + 0.5));
+    writeAll(STDERR_FILENO, (line + QStringLiteral("\x1b[K")).toUtf8());
+    m_shown = true;
+}
+
+void ProgressLine::showRecording(qint64 recorded, qint64 written)
+{
+    if (!m_enabled)
+        return;
+    const qint64 now = nowMs();
+    if (m_lastShown >= 0 && now - m_lastShown < 100 && recorded < written)
+        return;
+    m_lastShown = now;
+    const QString line = QStringLiteral("\rrecording in the history: %1 of %2 documents").arg(recorded).arg(written);
     writeAll(STDERR_FILENO, (line + QStringLiteral("\x1b[K")).toUtf8());
     m_shown = true;
 }

@@ -22,6 +22,8 @@ public:
     explicit ProgressLine(bool enabled);
     ~ProgressLine();
     void show(qint64 done, qint64 total, qint64 codeUnits);
+    // Every document is written; the history is still taking them.
+    void showRecording(qint64 recorded, qint64 written);
     void finish();
 
 private:

@@ -34,8 +34,9 @@ std::optional<Request> readRequest(const QStringList &arguments, QString &error)
         parser.addOption({ QLatin1StringView(name), QString(), QStringLiteral("value") });
     parser.addOption({ QStringLiteral("quiet"), QString() });
     parser.addOption({ QStringLiteral("no-history"), QString() });
+    parser.addOption({ QStringLiteral("overwrite"), QString() });
     if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
-        error = parser.errorText();
+        error = optionError(parser);
         return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -95,9 +96,18 @@ std::optional<Request> readRequest(const QStringList &arguments, QString &error)
         error = QStringLiteral("more than one document, or a share of a batch, needs --out DIR");
         return std::nullopt;
     }
+    batch.overwrite = parser.isSet(QStringLiteral("overwrite"));
     error = checkBatchOptions(batch);
     if (!error.isEmpty())
         return std::nullopt;
+    if (request.toFolder && !batch.overwrite) {
+        if (const QString name = replacedFileName(batch); !name.isEmpty()) {
+            error = QStringLiteral("%1 already holds \"%2\", which this batch would replace; give --overwrite to "
+                                   "replace it, or choose another folder")
+                        .arg(batch.outFolder, name);
+            return std::nullopt;
+        }
+    }
     return request;
 }
 
@@ -107,7 +117,7 @@ int writeToStandardOutput(const Request &request)
     const Document document
         = generateDocument(request.batch.setup, request.batch.seed, nullptr, [&] { return interrupted.load(); });
     if (document.cancelled)
-        return Interrupted;
+        return interruptedExitCode();
     const EncodedText encoded = encodeText(document.text, request.batch.encoding);
     if (!encoded.ok()) {
         printError(QStringLiteral("document 0: the character %1 has no Windows-1251 form")
@@ -120,6 +130,10 @@ int writeToStandardOutput(const Request &request)
     }
     if (document.atCeiling && !request.quiet)
         printNote(QStringLiteral("lorewind2: the text reached the longest text one generation makes and ends there"));
+    if (document.atWorkCeiling && !request.quiet)
+        printNote(QStringLiteral("lorewind2: the generation reached the most work one generation does (%1 units; "
+                                 "macros that multiply themselves?) and ends there")
+                      .arg(DefaultWorkCeiling));
     return Success;
 }
 
@@ -129,15 +143,26 @@ int writeBatch(const Request &request)
     clock.start();
     ProgressLine line(!request.quiet);
     const BatchOutcome outcome = runBatch(
-        request.batch, [&](const BatchStatus &status) { line.show(status.done, status.total, status.codeUnits); },
+        request.batch,
+        [&](const BatchStatus &status) {
+            if (status.phase == BatchPhase::Recording)
+                line.showRecording(status.recorded + status.notRecorded, status.done);
+            else
+                line.show(status.done, status.total, status.codeUnits);
+        },
         &interruptFlag());
     line.finish();
     const BatchStatus &status = outcome.status;
     if (outcome.result == BatchOutcome::Result::Failed)
         printError(outcome.error);
+    if (!outcome.started)
+        return Failure;
     if (!outcome.historyError.isEmpty())
-        printError(outcome.historyError);
-    if (!request.quiet || outcome.result != BatchOutcome::Result::Done) {
+        printError(outcome.historyUnavailable ? outcome.historyError
+                                              : QStringLiteral("%1; %2 documents were not recorded in the history")
+                                                    .arg(outcome.historyError)
+                                                    .arg(status.notRecorded));
+    if (!request.quiet) {
         printNote(QStringLiteral("%1 of %2 documents, %3 bytes, %4 s, seed %5; %6")
                       .arg(status.done)
                       .arg(status.total)
@@ -153,12 +178,16 @@ int writeBatch(const Request &request)
         if (status.atCeiling > 0)
             printNote(
                 QStringLiteral("%1 documents reached the longest text one generation makes").arg(status.atCeiling));
+        if (status.atWorkCeiling > 0)
+            printNote(QStringLiteral("%1 documents reached the most work one generation does (macros that multiply "
+                                     "themselves?)")
+                          .arg(status.atWorkCeiling));
     }
     switch (outcome.result) {
     case BatchOutcome::Result::Done:
         return Success;
     case BatchOutcome::Result::Stopped:
-        return Interrupted;
+        return interruptedExitCode();
     case BatchOutcome::Result::Failed:
         break;
     }

@@ -21,6 +21,9 @@ namespace lw::cli {
 
 namespace {
 
+// The largest manifest read: a million documents' entries take about 300 MB.
+constexpr qint64 MaxManifestBytes = 1LL << 30;
+
 // The generation values a manifest recorded.
 GenerationSetup setupOf(const Manifest &manifest)
 {
@@ -52,6 +55,42 @@ QStringList changedBases(const Manifest &manifest, const QString &baseFolder)
     return problems;
 }
 
+// Why a manifest file could not be read, by what stands at its name.
+QString unreadable(const ReadResult &read)
+{
+    switch (read.status) {
+    case ReadStatus::Missing:
+        return QStringLiteral("no such file");
+    case ReadStatus::NotRegular:
+        return QStringLiteral("not a regular file (a folder, a FIFO or a device)");
+    case ReadStatus::TooLarge:
+        return QStringLiteral("larger than %1 MiB, too large for a manifest").arg(MaxManifestBytes >> 20);
+    default:
+        return QStringLiteral("cannot be read");
+    }
+}
+
+QString howItEnded(const QString &state)
+{
+    if (state == QStringView(ManifestRunning))
+        return QStringLiteral("never finished");
+    if (state == QStringView(ManifestStopped))
+        return QStringLiteral("was stopped");
+    if (state == QStringView(ManifestFailed))
+        return QStringLiteral("failed");
+    return QStringLiteral("ended early");
+}
+
+// The documents of a batch that never wrote its final manifest (killed, or its disk full at the end): those
+// its journal lists.
+QList<ManifestDocument> journaledDocuments(const QString &manifestPath, const Manifest &manifest)
+{
+    const QString journal
+        = QFileInfo(manifestPath).dir().filePath(journalFileName(manifest.shardIndex, manifest.shardCount));
+    const ReadResult read = readFileBytes(nativePath(journal), MaxManifestBytes);
+    return read.ok() ? documentsFromJournal(read.bytes) : QList<ManifestDocument>();
+}
+
 } // namespace
 
 int regenerateCommand(const QStringList &arguments)
@@ -63,7 +102,7 @@ int regenerateCommand(const QStringList &arguments)
     parser.addOption({ QStringLiteral("verify"), QString() });
     parser.addOption({ QStringLiteral("quiet"), QString() });
     if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
-        printError(parser.errorText());
+        printError(optionError(parser));
         return BadUsage;
     }
     if (parser.positionalArguments().size() != 1) {
@@ -71,12 +110,20 @@ int regenerateCommand(const QStringList &arguments)
         return BadUsage;
     }
     const QString manifestPath = parser.positionalArguments().first();
-    const ReadResult read = readFileBytes(nativePath(manifestPath), 1LL << 30);
+    const ReadResult read = readFileBytes(nativePath(manifestPath), MaxManifestBytes);
     QString error;
-    const std::optional<Manifest> manifest = read.ok() ? Manifest::fromJson(read.bytes, &error) : std::nullopt;
+    std::optional<Manifest> manifest = read.ok() ? Manifest::fromJson(read.bytes, &error) : std::nullopt;
     if (!manifest) {
-        printError(QStringLiteral("%1: %2").arg(manifestPath, read.ok() ? error : QStringLiteral("cannot be read")));
+        printError(QStringLiteral("%1: %2").arg(manifestPath, read.ok() ? error : unreadable(read)));
         return BadUsage;
+    }
+    const bool quiet = parser.isSet(QStringLiteral("quiet"));
+    if (manifest->state == QStringView(ManifestRunning)) {
+        manifest->documents = journaledDocuments(manifestPath, *manifest);
+        if (!quiet)
+            printNote(QStringLiteral("%1: the batch never finished; its journal lists %2 documents")
+                          .arg(manifestPath)
+                          .arg(manifest->documents.size()));
     }
     const std::optional<TextEncoding> encoding = encodingFromName(manifest->encoding);
     if (!encoding) {
@@ -121,6 +168,8 @@ int regenerateCommand(const QStringList &arguments)
     }
 
     const bool verify = parser.isSet(QStringLiteral("verify"));
+    const auto [first, last] = shardRange(manifest->count, manifest->shardIndex, manifest->shardCount);
+    const qint64 expected = last - first;
     const QDir out(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
                                                        : QFileInfo(manifestPath).absolutePath());
     if (!verify && !out.mkpath(QStringLiteral("."))) {
@@ -139,7 +188,7 @@ int regenerateCommand(const QStringList &arguments)
         }
         const Document document = maker.make(entry.seed, [&] { return interrupted.load(); });
         if (document.cancelled)
-            return Interrupted;
+            return interruptedExitCode();
         const EncodedText encoded = encodeText(document.text, *encoding);
         const QString path = out.filePath(entry.file);
         if (!encoded.ok() || sha256Hex(encoded.bytes) != entry.sha256) {
@@ -156,7 +205,8 @@ int regenerateCommand(const QStringList &arguments)
                 printError(QStringLiteral("%1: differs from document %2").arg(path).arg(entry.index));
                 ++failures;
             }
-        } else if (const WriteResult written = writeFileBytes(nativePath(path), encoded.bytes, WriteSync::Later);
+        } else if (const WriteResult written
+                   = writeFileInFolder(nativePath(out.path()), nativePath(entry.file), encoded.bytes, WriteSync::Later);
                    !written) {
             printError(QStringLiteral("%1: %2").arg(path, written.error));
             return Failure;
@@ -166,12 +216,19 @@ int regenerateCommand(const QStringList &arguments)
         printError(QStringLiteral("the documents could not be brought to the disk"));
         return Failure;
     }
-    if (!parser.isSet(QStringLiteral("quiet")))
+    if (!quiet)
         printNote(QStringLiteral("%1 %2 of %3 documents")
                       .arg(verify ? QStringLiteral("verified") : QStringLiteral("wrote"))
                       .arg(documents.size() - failures)
                       .arg(documents.size()));
-    return failures == 0 ? Success : Failure;
+    // A batch that ended early lists fewer documents than it was to make: verifying it is no success.
+    const bool incomplete = !parser.isSet(QStringLiteral("index")) && manifest->documents.size() < expected;
+    if (incomplete)
+        printError(QStringLiteral("incomplete: %1 of %2 documents listed (the batch %3)")
+                       .arg(manifest->documents.size())
+                       .arg(expected)
+                       .arg(howItEnded(manifest->state)));
+    return failures == 0 && !(verify && incomplete) ? Success : Failure;
 }
 
 } // namespace lw::cli

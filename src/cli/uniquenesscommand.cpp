@@ -67,7 +67,7 @@ int uniquenessCommand(const QStringList &arguments)
     parser.addOption({ QStringLiteral("record"), QString() });
     parser.addOption({ QStringLiteral("format"), QString(), QStringLiteral("text|json") });
     if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
-        printError(parser.errorText());
+        printError(optionError(parser));
         return BadUsage;
     }
     const QStringList files = parser.positionalArguments();
@@ -94,15 +94,22 @@ int uniquenessCommand(const QStringList &arguments)
         printError(QStringLiteral("the history holds shingles of %1 words only").arg(DefaultWidth));
         return BadUsage;
     }
+    const bool record = parser.isSet(QStringLiteral("record"));
     std::unique_ptr<History> history;
+    int failures = 0;
     if (useHistory) {
         QString error;
         history = History::open(historyPath(), &error);
-        if (!history)
+        // The texts are still measured; but a record asked for and not made is a failure, not a detail.
+        if (!history && record) {
+            printError(error + QStringLiteral("; no text is recorded"));
+            ++failures;
+        } else if (!history) {
             printError(error + QStringLiteral("; going on without it"));
+        }
     }
 
-    int failures = 0;
+    qsizetype notRecorded = 0;
     QJsonArray reports;
     QString text;
     for (const QString &file : files) {
@@ -110,6 +117,7 @@ int uniquenessCommand(const QStringList &arguments)
         if (!content) {
             printError(QStringLiteral("%1: cannot be read").arg(file));
             ++failures;
+            ++notRecorded;
             continue;
         }
         const Shingles shingles = *shingle(*content, width);
@@ -148,16 +156,19 @@ int uniquenessCommand(const QStringList &arguments)
             }
             report.insert(QStringLiteral("closest"), closest);
         }
-        if (history && parser.isSet(QStringLiteral("record"))) {
+        if (history && record) {
             const TextIdentity identity { QDateTime::currentDateTimeUtc(), std::nullopt, QFileInfo(file).fileName(),
                 content->size() };
             if (!history->record(identity, shingles.hashes)) {
                 printError(QStringLiteral("%1: not recorded: %2").arg(file, history->lastError()));
                 ++failures;
+                ++notRecorded;
             }
         }
         reports.append(report);
     }
+    if (history && record && notRecorded > 0)
+        printError(QStringLiteral("%1 of %2 texts are not recorded in the history").arg(notRecorded).arg(files.size()));
     const bool written
         = format == u"json" ? writeOutput(QJsonDocument(reports).toJson(QJsonDocument::Indented)) : writeOutput(text);
     return written && failures == 0 ? Success : Failure;
@@ -170,7 +181,7 @@ int historyCommand(const QStringList &arguments)
     if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)
         || parser.positionalArguments() != QStringList { QStringLiteral("clear") }) {
         printError(parser.errorText().isEmpty() ? QStringLiteral("usage: lorewind2 history clear [--yes]")
-                                                : parser.errorText());
+                                                : optionError(parser));
         return BadUsage;
     }
     QString error;

@@ -186,8 +186,10 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
 {
     m_cancelled = false;
     m_stoppedAtCeiling = false;
+    m_stoppedAtWorkCeiling = false;
     m_progress = progress ? &progress : nullptr;
     m_work = 0;
+    m_textWork = 0;
     m_written = 0;
     m_target = qMax<qsizetype>(0, qMin<qsizetype>(length, m_ceiling));
     const auto forgetProgress = qScopeGuard([this] { m_progress = nullptr; });
@@ -242,13 +244,14 @@ bool TextGenerator::loadTemplate()
     const std::optional<QString> content = readFile(path);
     if (!content)
         return false;
-    addWork(content->size());
+    addFileWork(content->size());
     TemplateLines.setText(*content);
     m_templateIndex.rebuild(TemplateLines);
     return true;
 }
 
-// Writes steps, one line each, until the text is long enough (or a step yields nothing or passes the ceiling).
+// Writes steps, one line each, until the text is long enough (or a step yields nothing, passes the ceiling or
+// brings the work to the work ceiling).
 void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, QString &text)
 {
     const Markup markup(settings);
@@ -317,6 +320,12 @@ void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, QS
         if (!layout.continues(markup, text.size(), length))
             return;
         addWork(StepWork + stepSize);
+        // Checked between steps only, so the text ends at a whole step, and by the work of the text alone, so
+        // the same seed ends at the same step in the window and in a batch.
+        if (m_textWork >= m_workCeiling) {
+            m_stoppedAtWorkCeiling = true;
+            return;
+        }
     }
 }
 

@@ -60,6 +60,16 @@ inline constexpr qsizetype DefaultTextCeiling = 20'000'000;
 // chunks. That is a millisecond or so of work, so a callback that looks at the clock answers a cancel at once.
 inline constexpr qint64 ProgressWork = 262'144;
 
+// The most work one generation does on its text, in the units above counted by the macro expansion and the
+// steps; the reading and indexing of files and the lookup of base names are not counted, as they differ with
+// the files a generator keeps or shares (a batch's documents), which would end the same seed's text at
+// different places. Once a step brings the work to the ceiling the generation ends after that step, as at the
+// text ceiling. Bases that multiply themselves make steps of a millisecond that write a code unit or two, so
+// that neither the length nor the text ceiling would end them for hours; the ceiling ends them after about a
+// second of processor time. A text of 20 million code units costs 60 million units from the sample bases and
+// 110 million from bases nested three deep: a few units per code unit written, far below the ceiling.
+inline constexpr qint64 DefaultWorkCeiling = 1'000'000'000;
+
 // Bounds of the expansion of one line, so that bases whose lines lead back into themselves end quickly.
 // A macro is replaced by the empty string without a pick when it is met
 //  - after MaxMacrosPerLine macros of the line have been expanded, or
@@ -77,16 +87,20 @@ inline constexpr qsizetype MaxInsertedPerLine = 2'097'152;
 class TextGenerator
 {
 public:
-    // Runs one generation of at least length code units (fewer when a pick yields nothing, the ceiling is
-    // reached, memory runs out or the progress callback cancels). progress, when given, gets the code units
-    // written so far and the target min(length, textCeiling()) every ProgressWork units of work and between
-    // the chunks of a file being read; returning false stops the generation, which then returns the text
-    // of the whole steps written so far. Running out of memory ends it the same way, without a message.
+    // Runs one generation of at least length code units (fewer when a pick yields nothing, the text or the
+    // work ceiling is reached, memory runs out or the progress callback cancels). progress, when given, gets
+    // the code units written so far and the target min(length, textCeiling()) every ProgressWork units of work
+    // and between the chunks of a file being read; returning false stops the generation, which then returns
+    // the text of the whole steps written so far. Running out of memory ends it the same way, without a message.
     QString GenerateText(int length, const GeneratorSettings &settings, const GenerationProgress &progress = {});
     // True when the progress callback stopped the last generation.
     bool wasCancelled() const { return m_cancelled; }
     // True when the last generation ended because its next step would have passed the text ceiling.
     bool stoppedAtCeiling() const { return m_stoppedAtCeiling; }
+    // True when the last generation ended because its work reached the work ceiling.
+    bool stoppedAtWorkCeiling() const { return m_stoppedAtWorkCeiling; }
+    // The work the last generation did on its text, in the units the work ceiling counts.
+    qint64 workDone() const { return m_textWork; }
 
     // Takes the values the picks depend on (heading boxes, base folder); GenerateText does this itself.
     void setSettings(const GeneratorSettings &settings);
@@ -124,6 +138,8 @@ public:
 
     void setTextCeiling(qsizetype ceiling) { m_ceiling = ceiling; }
     qsizetype textCeiling() const { return m_ceiling; }
+    void setWorkCeiling(qint64 ceiling) { m_workCeiling = ceiling; }
+    qint64 workCeiling() const { return m_workCeiling; }
     // Replaces the file reader (tests: counting reads, failing them); an empty reader restores readText.
     void setTextReader(TextReader reader) { m_reader = std::move(reader); }
     // Takes the bases' lines (not the template's) from a provider of shared indexes instead of reading and
@@ -178,8 +194,14 @@ private:
     // the callback) is raised once work has returned.
     template <typename Work> auto interruptible(Work work);
 
-    // Work accounting: the callback runs once ProgressWork units have been added.
+    // Work accounting: the callback runs once ProgressWork units have been added. The work of the text
+    // (expansion and steps) also counts towards the work ceiling; that of loading files only for progress.
     void addWork(qint64 units)
+    {
+        m_textWork += units;
+        addFileWork(units);
+    }
+    void addFileWork(qint64 units)
     {
         m_work += units;
         if (m_work >= ProgressWork)
@@ -193,9 +215,11 @@ private:
     bool m_headingsFilled = false;
     bool m_cancelled = false;
     bool m_stoppedAtCeiling = false;
+    bool m_stoppedAtWorkCeiling = false;
     bool m_keepFiles = false;
     bool m_filesKept = false; // the last generation loaded its files whole, and keeps them
     qsizetype m_ceiling = DefaultTextCeiling;
+    qint64 m_workCeiling = DefaultWorkCeiling;
     TextReader m_reader;
     IndexProvider m_indexProvider;
     // One lookup serves a generation (the folder is scanned at most once); reset with the base cache.
@@ -204,6 +228,7 @@ private:
     // The running generation's callback, the work done since its last call, and what it is told.
     const GenerationProgress *m_progress = nullptr;
     qint64 m_work = 0;
+    qint64 m_textWork = 0; // the work of the text in this generation, for the work ceiling
     qsizetype m_written = 0; // the text's size after the last whole step
     qsizetype m_target = 0;
 

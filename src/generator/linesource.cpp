@@ -96,7 +96,7 @@ const CategoryIndex &TextGenerator::baseLines(QStringView name)
 
     if (const CategoryIndex *lines = BaseCache.find(m_nameBuffer))
         return *lines;
-    addWork(NameLookupWork + name.size());
+    addFileWork(NameLookupWork + name.size());
     // A missing or unreadable file leaves the entry without lines; it is kept all the same.
     const QByteArray path = findFile(m_nameBuffer + u".txt"_s);
     if (m_indexProvider && !path.isEmpty()) {
@@ -114,7 +114,7 @@ const CategoryIndex &TextGenerator::baseLines(QStringView name)
     if (!content)
         return BaseCache.addEmpty(m_nameBuffer);
     CategoryIndex lines;
-    lines.rebuildFromText(*content, [this](qsizetype units) { addWork(units); });
+    lines.rebuildFromText(*content, [this](qsizetype units) { addFileWork(units); });
     return BaseCache.add(m_nameBuffer, std::move(lines));
 }
 

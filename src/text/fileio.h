@@ -63,6 +63,7 @@ ReadResult readFileBytes(const QByteArray &path, qint64 maxBytes = MaxReadBytes,
 struct WriteResult
 {
     QString error;
+    int code = 0; // the errno of the failure, when the system refused (0 otherwise)
     bool ok() const { return error.isEmpty(); }
     explicit operator bool() const { return ok(); }
 };
@@ -84,6 +85,42 @@ bool syncFileSystemOf(const QByteArray &folder);
 // Rewrites an existing regular file in place, the way writeFileBytes does when it cannot replace it: same
 // inode, old content put back on failure. For tests, which cannot always make a folder refuse new files.
 WriteResult writeFileInPlace(const QByteArray &path, const QByteArray &bytes);
+
+// Files of the program's own in a folder that others may write too (a batch's documents and manifest).
+// The name is created or replaced only as a regular file directly in folder: nothing at the name is
+// followed, so a symbolic link planted there is never written through, and a name taken by a link, a folder
+// or a special file is refused ("the name is taken by a symbolic link", ...; the code is then EEXIST). The folder
+// itself may be reached through links. The content goes to a new temporary file in the folder (unnamed where the file
+// system allows, else created with O_EXCL | O_NOFOLLOW), which is renamed over the name; the old file stays
+// whole on any failure. The new file takes the usual mode (umask applies), not the old file's.
+WriteResult writeFileInFolder(
+    const QByteArray &folder, const QByteArray &name, const QByteArray &bytes, WriteSync sync = WriteSync::Now);
+// Rewrites a regular file of folder in place, without following a link at the name, when the file is at
+// least as large as bytes: the room was reserved when it was made, so a full disk cannot refuse it. The file
+// is cut to bytes' size and synced. For a record that must be written even when the disk is full.
+WriteResult overwriteReservedInFolder(const QByteArray &folder, const QByteArray &name, const QByteArray &bytes);
+// Appends bytes to a regular file of folder (created when absent, no link followed) in one write and
+// leaves the file open: the log of a long task, one record a line. Closes on destruction.
+class AppendLog
+{
+public:
+    AppendLog() = default;
+    ~AppendLog();
+    AppendLog(const AppendLog &) = delete;
+    AppendLog &operator=(const AppendLog &) = delete;
+    // Opens (creating or emptying) the file; false with the reason in error.
+    bool open(const QByteArray &folder, const QByteArray &name, QString *error);
+    // Appends one record; false when it could not be written whole.
+    bool append(const QByteArray &bytes);
+    bool isOpen() const { return m_fd >= 0; }
+    void close();
+
+private:
+    int m_fd = -1;
+};
+// What is at name in folder without following a link there: nothing (empty) for no entry or a regular
+// file, otherwise why it cannot be written as a file ("the name is taken by a symbolic link", ...).
+QString nameTakenInFolder(const QByteArray &folder, const QByteArray &name);
 
 // For tests: makes the next write of a file's content fail part-way, the way a full disk or an I/O error
 // does, without root or a disk to fill. That write goes out in write() calls of at most chunkBytes; once

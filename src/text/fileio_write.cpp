@@ -42,9 +42,11 @@ std::optional<WriteFault> takeWriteFault()
     return std::exchange(pendingFault, std::nullopt);
 }
 
+} // namespace
+
 // Writes all of data at offset (or at the file position when offset is negative); false with error set
 // on the first failure. A write that takes nothing counts as a full disk.
-bool writeAll(int fd, const char *data, qint64 size, qint64 offset, int &error)
+bool posix::writeAll(int fd, const char *data, qint64 size, qint64 offset, int &error)
 {
     const std::optional<WriteFault> fault = takeWriteFault();
     const qint64 chunk = fault ? std::max<qint64>(fault->chunkBytes, 1) : WriteChunk;
@@ -71,6 +73,8 @@ bool writeAll(int fd, const char *data, qint64 size, qint64 offset, int &error)
     }
     return true;
 }
+
+namespace {
 
 // The file a write goes to: the path itself, or the file its chain of symlinks ends in.
 struct Target
@@ -212,9 +216,11 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
+} // namespace
+
 // A new, hidden, unique name beside path. It never ends in the file's own extension, so no listing of
 // the folder takes it for a file of the program.
-QByteArray temporaryName(const QByteArray &path)
+QByteArray posix::temporaryName(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : path.left(slash + 1);
@@ -225,6 +231,8 @@ QByteArray temporaryName(const QByteArray &path)
         ch = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
     return folder + '.' + name + '.' + suffix + ".tmp~";
 }
+
+namespace {
 
 // Creates the temporary file beside path. Where the file system allows, it has no name while it is
 // written, so that a program killed half-way leaves nothing behind; tempPath stays empty then.
@@ -255,20 +263,7 @@ int createTemporary(const QByteArray &path, mode_t mode, QByteArray &tempPath)
 // Gives an unnamed temporary file the name it needs to be renamed over the old file.
 bool nameTemporary(int fd, const QByteArray &path, QByteArray &tempPath, int &error)
 {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = temporaryName(path);
-        // Through /proc for anyone; without /proc, root may link the descriptor itself.
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0
-            || ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0) {
-            tempPath = name;
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    error = errno;
-    return false;
+    return nameTemporaryIn(AT_FDCWD, fd, path, tempPath, error);
 }
 
 // The usual way: the new content goes to a temporary file beside the old one, is synced, and then

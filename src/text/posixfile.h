@@ -2,6 +2,7 @@
 
 // Small helpers over the POSIX calls that the file reader and writer share. Internal to src/text.
 
+#include <QByteArray>
 #include <QString>
 
 #include <algorithm>
@@ -47,6 +48,15 @@ inline QString errnoText(const char *what, int error)
 {
     return QString::fromLatin1(what) + QStringLiteral(": ") + qt_error_string(error);
 }
+
+// Writes all of data at offset (or at the file position when offset is negative); false with error set on
+// the first failure. A write that takes nothing counts as a full disk. The tests' write fault applies here.
+bool writeAll(int fd, const char *data, qint64 size, qint64 offset, int &error);
+// A new, hidden, unique name beside path (a temporary file's), never ending in the file's own extension.
+QByteArray temporaryName(const QByteArray &path);
+// Gives an unnamed temporary file (fd) a hidden name beside name, relative to the folder dir (AT_FDCWD: name
+// is a path), through /proc or, for root, the descriptor itself; false with error set when it cannot.
+bool nameTemporaryIn(int dir, int fd, const QByteArray &name, QByteArray &tempName, int &error);
 
 template <typename Call> int retryOnInterrupt(Call call)
 {

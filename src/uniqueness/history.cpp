@@ -3,12 +3,15 @@
 #include "uniqueness/shingles.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace lw::uniqueness {
 
@@ -20,6 +23,24 @@ QAtomicInteger<quint64> g_connections;
 qint64 stored(quint64 hash)
 {
     return qint64(hash);
+}
+
+// Why path cannot hold a history: empty for a regular file, a link to one, or no entry at all.
+QString notAHistoryFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (::lstat(native.constData(), &st) != 0)
+        return errno == ENOENT ? QString() : qt_error_string(errno);
+    if (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0)
+        return QStringLiteral("the symbolic link names no file");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a folder");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("it is not a regular file");
+    return {};
 }
 
 bool run(QSqlDatabase &db, const QString &statement, QString *error)
@@ -73,6 +94,10 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
     };
     if (!db.isValid())
         return fail(QStringLiteral("the SQLite driver of Qt is not installed"));
+    // Only a regular file (or none yet): SQLite would otherwise open a device or follow a link anywhere and
+    // make its journal beside whatever the link names (/dev/null-journal).
+    if (const QString why = notAHistoryFile(path); !why.isEmpty())
+        return fail(why);
     db.setDatabaseName(path);
     if (!db.open())
         return fail(db.lastError().text());
@@ -83,7 +108,7 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
     check.finish();
     if (!run(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why)
         || !run(db, QStringLiteral("PRAGMA synchronous=NORMAL"), &why)
-        || !run(db, QStringLiteral("PRAGMA busy_timeout=5000"), &why)
+        || !run(db, QStringLiteral("PRAGMA busy_timeout=%1").arg(HistoryLockWaitMs), &why)
         || !run(db, QStringLiteral("PRAGMA cache_size=-65536"), &why))
         return fail(why);
     if (!run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"), &why)

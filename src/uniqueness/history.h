@@ -19,6 +19,9 @@ namespace lw::uniqueness {
 
 inline constexpr char16_t HistoryFileName[] = u"history.sqlite";
 inline constexpr int HistorySchemaVersion = 1;
+// How long a write waits for another program that holds the history's lock before it fails: long enough to
+// pass another batch's group of records, short enough that a batch, a stop or a window never waits long.
+inline constexpr int HistoryLockWaitMs = 1000;
 // Shingles held by more earlier texts than this are left out when looking for the closest texts: they
 // tell texts apart no more than a word does, and would make the search read every record.
 inline constexpr int ClosestTextsHashLimit = 1000;

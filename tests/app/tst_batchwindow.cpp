@@ -2,6 +2,8 @@
 // with the sample bases, and "Файл → Сохранить текст…".
 
 #include "app/batchdialog.h"
+#include "app/batchmessages.h"
+#include "app/texthistory.h"
 #include "app/tform1.h"
 #include "appfixture.h"
 #include "batch/manifest.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -29,12 +32,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // How a running batch is brought to an end before it is done.
-enum class EndWay { CancelButton, DialogClosed, WindowClosed };
+enum class EndWay { CancelButton, DialogClosed, WindowClosed, DialogThenWindowClosed };
+
+// What stands in a batch's way.
+enum class Trouble { FolderUnderAFile, NameTakenByALink, HistoryIsAFolder };
 
 template <typename W> W *child(QWidget *parent, const char *name)
 {
@@ -55,9 +63,23 @@ lw::BatchDialog *openBatch(TForm1 &form, int count, const QString &folder, const
     return dialog;
 }
 
+// Latin words left in a message once its paths and file names (tokens with a slash or a dot) are taken out: English
+// that was never put into Russian.
+QString latinWordsIn(QString text)
+{
+    text.remove(QRegularExpression(u"\\S*[/.]\\S*"_s));
+    QStringList found;
+    for (const QRegularExpressionMatch &match : QRegularExpression(u"[A-Za-z]{2,}"_s).globalMatch(text))
+        found << match.captured();
+    return found.join(u' ');
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(EndWay)
+Q_DECLARE_METATYPE(Trouble)
+Q_DECLARE_METATYPE(lw::BatchFailure)
+Q_DECLARE_METATYPE(lw::BatchOutcome::Result)
 Q_DECLARE_METATYPE(lw::TextEncoding)
 
 class TestBatchWindow : public QObject, private AppFixture
@@ -76,8 +98,11 @@ private slots:
 
     void batchWritesDocumentsWhoseFirstIsTheFirstGenerationAfterStartUp()
     {
-        // GIVEN the generator tab with values of its own, and a seed
+        // GIVEN the generator tab with values of its own, a seed, and a folder whose path takes more than one line of
+        // the summary
         QTemporaryDir out;
+        const QDir folder(out.filePath(
+            u"texts-of-a-batch-with-a-rather-long-name/and-a-folder-below-it-with-a-long-name-too/and-one-more-below-that"_s));
         const uint32_t seed = 3141592653u;
         auto setTab = [](TForm1 &form) {
             form.SpinEdit5->setValue(4000);
@@ -91,7 +116,7 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             setTab(form);
-            lw::BatchDialog *dialog = openBatch(form, 3, out.path(), QString::number(seed));
+            lw::BatchDialog *dialog = openBatch(form, 3, folder.path(), QString::number(seed));
             QSignalSpy finished(dialog, &lw::BatchDialog::batchFinished);
 
             // WHEN the batch runs to its end
@@ -99,14 +124,20 @@ private slots:
             QVERIFY(dialog->isRunning());
             QVERIFY(finished.wait(120000));
 
-            // THEN every document and the manifest are there, and the summary says where
+            // THEN every document and the manifest are there, and the summary says where, in full: the dialog is tall
+            // enough for every line of it
             QCOMPARE(dialog->outcome()->result, lw::BatchOutcome::Result::Done);
-            manifestPath = out.filePath(u"manifest.json"_s);
+            manifestPath = folder.filePath(u"manifest.json"_s);
             QCOMPARE(dialog->outcome()->manifestPath, manifestPath);
-            QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+            QCOMPARE(folder.entryList(QDir::Files),
                 QStringList({ u"manifest.json"_s, u"text-0.txt"_s, u"text-1.txt"_s, u"text-2.txt"_s }));
-            const QString summary = child<QLabel>(dialog, "SummaryLabel")->text();
+            QLabel *label = child<QLabel>(dialog, "SummaryLabel");
+            const QString summary = label->text();
             QVERIFY2(summary.contains(manifestPath) && summary.contains(QString::number(seed)), qPrintable(summary));
+            QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width())
+                    && label->geometry().bottom() < dialog->height(),
+                qPrintable(
+                    u"label %1 high, text needs %2"_s.arg(label->height()).arg(label->heightForWidth(label->width()))));
             QCOMPARE(child<QProgressBar>(dialog, "BatchProgress")->value(), 3);
         }
 
@@ -119,9 +150,9 @@ private slots:
         fresh.Button1->click();
         const QString expected = fresh.Memo1->text();
         QVERIFY(expected.startsWith(u"<h2>"_s));
-        QCOMPARE(QString::fromUtf8(testfiles::readBytes(out.filePath(u"text-0.txt"_s))), expected);
-        QVERIFY(
-            testfiles::readBytes(out.filePath(u"text-1.txt"_s)) != testfiles::readBytes(out.filePath(u"text-0.txt"_s)));
+        QCOMPARE(QString::fromUtf8(testfiles::readBytes(folder.filePath(u"text-0.txt"_s))), expected);
+        QVERIFY(testfiles::readBytes(folder.filePath(u"text-1.txt"_s))
+            != testfiles::readBytes(folder.filePath(u"text-0.txt"_s)));
     }
 
     void fieldsThatMakeNoBatchAreNamedAndNothingRuns_data()
@@ -169,6 +200,7 @@ private slots:
         QTest::newRow("cancel button") << EndWay::CancelButton;
         QTest::newRow("dialog closed") << EndWay::DialogClosed;
         QTest::newRow("window closed") << EndWay::WindowClosed;
+        QTest::newRow("dialog closed, then the window while the batch stops") << EndWay::DialogThenWindowClosed;
     }
     void aBatchEndedEarlyLeavesAManifestOfExactlyTheWholeFiles()
     {
@@ -197,14 +229,29 @@ private slots:
         switch (way) {
         case EndWay::CancelButton:
             child<QPushButton>(dialog, "CancelButton")->click();
+            QVERIFY(child<QLabel>(dialog, "SummaryLabel")->text().startsWith(u"Остановка"_s));
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), 60000);
             QVERIFY(dialog->isVisible());
             break;
         case EndWay::DialogClosed:
+            // The dialog goes at once, while the batch is still stopping (it waited for nothing), and the window's
+            // event loop collects the batch's end.
             dialog->close();
             QVERIFY(!dialog->isVisible());
+            QVERIFY(dialog->isRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), 60000);
+            // Opened again, it says how the batch ended.
+            form.BatchAction->trigger();
+            QVERIFY(dialog->isVisible());
             break;
         case EndWay::WindowClosed:
+            form.close();
+            QVERIFY(!form.isVisible());
+            break;
+        case EndWay::DialogThenWindowClosed:
+            // The window does not go before the batch that the closed dialog left stopping is over.
+            dialog->close();
+            QVERIFY(dialog->isRunning());
             form.close();
             QVERIFY(!form.isVisible());
             break;
@@ -233,6 +280,211 @@ private slots:
         present.removeOne(u"manifest.json"_s);
         QCOMPARE(QSet<QString>(present.begin(), present.end()), listed);
         QVERIFY(child<QLabel>(dialog, "SummaryLabel")->text().startsWith(u"Остановлено"_s));
+    }
+
+    void aBatchThatCannotGoOnSaysWhyInRussian_data()
+    {
+        QTest::addColumn<Trouble>("trouble");
+        QTest::addColumn<lw::BatchOutcome::Result>("result");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("said"); // part of the summary
+        using Result = lw::BatchOutcome::Result;
+        QTest::newRow("folder below a plain file")
+            << Trouble::FolderUnderAFile << Result::Failed << false << u"Не удалось создать папку для текстов"_s;
+        QTest::newRow("document name taken by a link")
+            << Trouble::NameTakenByALink << Result::Failed << true
+            << u"Текст 1 не записан: имя \"text-1.txt\" занято ссылкой, папкой или особым файлом"_s;
+        QTest::newRow("history file is a folder")
+            << Trouble::HistoryIsAFolder << Result::Done << true
+            << u"История текстов недоступна; тексты не сравнивались и не записаны"_s;
+    }
+    void aBatchThatCannotGoOnSaysWhyInRussian()
+    {
+        QFETCH(Trouble, trouble);
+        QFETCH(lw::BatchOutcome::Result, result);
+        QFETCH(bool, started);
+        QFETCH(QString, said);
+        QTemporaryDir out;
+        QString folder = out.path();
+        const QString usersFile = programFolder() + u"mine.txt"_s;
+        const std::unique_ptr<TForm1> form = startWindow();
+        switch (trouble) {
+        case Trouble::FolderUnderAFile:
+            QVERIFY(testfiles::writeBytes(out.filePath(u"plain"_s), "x"));
+            folder = out.filePath(u"plain/texts"_s);
+            break;
+        case Trouble::NameTakenByALink: {
+            // The batch ran here once; then its document 1 was replaced by a link to a file of the user's.
+            lw::BatchDialog *dialog = openBatch(*form, 3, folder, u"7"_s);
+            QSignalSpy finished(dialog, &lw::BatchDialog::batchFinished);
+            child<QPushButton>(dialog, "StartButton")->click();
+            QVERIFY(finished.wait(120000));
+            QCOMPARE(dialog->outcome()->result, lw::BatchOutcome::Result::Done);
+            QVERIFY(testfiles::writeBytes(usersFile, "mine"));
+            QVERIFY(QFile::remove(out.filePath(u"text-1.txt"_s)));
+            QVERIFY(QFile::link(usersFile, out.filePath(u"text-1.txt"_s)));
+            break;
+        }
+        case Trouble::HistoryIsAFolder:
+            QVERIFY(QDir().mkpath(lw::historyPath()));
+            break;
+        }
+        lw::BatchDialog *dialog = openBatch(*form, 3, folder, u"7"_s);
+        QSignalSpy finished(dialog, &lw::BatchDialog::batchFinished);
+
+        // WHEN the batch runs
+        child<QPushButton>(dialog, "StartButton")->click();
+        QVERIFY(finished.wait(120000));
+
+        // THEN the summary says why in Russian, naming what it is about, and no English is left in it
+        QCOMPARE(dialog->outcome()->result, result);
+        QCOMPARE(dialog->outcome()->started, started);
+        const QString summary = child<QLabel>(dialog, "SummaryLabel")->text();
+        QVERIFY2(summary.contains(said), qPrintable(summary));
+        QVERIFY2(latinWordsIn(summary).isEmpty(), qPrintable(summary));
+        // AND a batch that never began shows no count, only why
+        if (!started) {
+            QVERIFY2(summary.contains(QDir::toNativeSeparators(folder)), qPrintable(summary));
+            QVERIFY2(!summary.contains(u" из "_s), qPrintable(summary));
+            QVERIFY(!child<QProgressBar>(dialog, "BatchProgress")->isTextVisible());
+        }
+        // AND the link was not written through
+        if (trouble == Trouble::NameTakenByALink) {
+            QCOMPARE(testfiles::readBytes(usersFile), "mine"_ba);
+            QVERIFY(QFileInfo(out.filePath(u"text-1.txt"_s)).isSymLink());
+        }
+    }
+
+    void everyFailureIsToldInRussianNamingWhatItIsAbout_data()
+    {
+        QTest::addColumn<lw::BatchFailure>("failure");
+        QTest::addColumn<QStringList>("named"); // what the sentence must name
+        using Kind = lw::BatchFailure::Kind;
+        const auto failure = [](Kind kind, qint64 index, const QString &path, int error, const QString &detail = {}) {
+            return lw::BatchFailure { kind, index, path, error, detail };
+        };
+        const QString folder = u"/home/user/texts"_s;
+        const QString manifest = folder + u"/manifest.json"_s;
+        QTest::newRow("output folder") << failure(Kind::OutputFolder, -1, folder, EACCES)
+                                       << QStringList { folder, u"нет прав на запись"_s };
+        QTest::newRow("file to replace") << failure(Kind::ExistingFile, -1, u"text-1.txt"_s, 0)
+                                         << QStringList { u"text-1.txt"_s };
+        QTest::newRow("manifest") << failure(Kind::Manifest, -1, manifest, EROFS)
+                                  << QStringList { manifest, u"файловая система только для чтения"_s };
+        QTest::newRow("disk full") << failure(Kind::Document, 82, u"text-082.txt"_s, ENOSPC)
+                                   << QStringList { u"82"_s, u"text-082.txt"_s, u"нет места на диске"_s };
+        QTest::newRow("quota") << failure(Kind::Document, 7, u"text-7.txt"_s, EDQUOT)
+                               << QStringList { u"7"_s, u"превышена квота"_s };
+        QTest::newRow("name too long") << failure(Kind::Document, 7, u"text-7.txt"_s, ENAMETOOLONG)
+                                       << QStringList { u"слишком длинное имя"_s };
+        QTest::newRow("error without words of its own")
+            << failure(Kind::Document, 7, u"text-7.txt"_s, 9999) << QStringList { u"системная ошибка 9999"_s };
+        QTest::newRow("name taken") << failure(Kind::NotAFile, 5, u"text-5.txt"_s, 0)
+                                    << QStringList { u"5"_s, u"text-5.txt"_s };
+        QTest::newRow("unencodable") << failure(Kind::Unencodable, 3, u"text-3.txt"_s, 0, u"U+4E2D (中)"_s)
+                                     << QStringList { u"U+4E2D (中)"_s, u"3"_s, u"text-3.txt"_s, u"Windows-1251"_s,
+                                            u"UTF-8"_s };
+        QTest::newRow("sync") << failure(Kind::Sync, -1, folder, EIO) << QStringList { u"ошибка ввода-вывода"_s };
+        QTest::newRow("memory") << failure(Kind::Memory, -1, QString(), 0) << QStringList {};
+    }
+    void everyFailureIsToldInRussianNamingWhatItIsAbout()
+    {
+        QFETCH(lw::BatchFailure, failure);
+        QFETCH(QStringList, named);
+        const QString text = lw::batchFailureText(failure);
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(!text.contains(u'%'), qPrintable(text));
+        QString rest = text;
+        for (const QString &part : named) {
+            QVERIFY2(text.contains(part), qPrintable(text));
+            rest.remove(part);
+        }
+        QVERIFY2(latinWordsIn(rest).isEmpty(), qPrintable(text));
+    }
+
+    void documentsMissingFromTheHistoryAreCountedWithTheirCause_data()
+    {
+        QTest::addColumn<bool>("unavailable");
+        QTest::addColumn<bool>("gaveUp");
+        QTest::addColumn<lw::BatchOutcome::Result>("result");
+        QTest::addColumn<qint64>("notRecorded");
+        QTest::addColumn<QString>("said"); // empty: nothing to say
+        using Result = lw::BatchOutcome::Result;
+        QTest::newRow("every document recorded") << false << false << Result::Done << 0ll << QString();
+        QTest::newRow("no history") << true << false << Result::Done << 0ll
+                                    << u"История текстов недоступна; тексты не сравнивались и не записаны"_s;
+        QTest::newRow("history gave up") << false << true << Result::Done << 1234ll
+                                         << u"Не записано в историю: 1 234 (история занята другой программой "
+                                            u"или недоступна)"_s;
+        QTest::newRow("history gave up, then the user stopped")
+            << false << true << Result::Stopped << 4ll
+            << u"Не записано в историю: 4 (история занята другой программой или недоступна)"_s;
+        QTest::newRow("stopped before every document was recorded")
+            << false << false << Result::Stopped << 4ll << u"Не записано в историю: 4 (пакет остановлен)"_s;
+    }
+    void documentsMissingFromTheHistoryAreCountedWithTheirCause()
+    {
+        QFETCH(bool, unavailable);
+        QFETCH(bool, gaveUp);
+        QFETCH(lw::BatchOutcome::Result, result);
+        QFETCH(qint64, notRecorded);
+        QFETCH(QString, said);
+        lw::BatchOutcome outcome;
+        outcome.result = result;
+        outcome.started = true;
+        outcome.historyUnavailable = unavailable;
+        outcome.historyGaveUp = gaveUp;
+        outcome.status.done = 5000;
+        outcome.status.notRecorded = notRecorded;
+        QCOMPARE(lw::batchHistoryText(outcome).replace(QChar(0xA0), u' ').replace(QChar(0x202F), u' '), said);
+    }
+
+    void filesOfOthersAreReplacedOnlyWhenTheUserSaysSo_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void filesOfOthersAreReplacedOnlyWhenTheUserSaysSo()
+    {
+        QFETCH(bool, answer);
+        // GIVEN a folder holding a file of the user's under a name the batch writes, and no manifest
+        QTemporaryDir out;
+        QVERIFY(testfiles::writeBytes(out.filePath(u"text-1.txt"_s), "mine"));
+        const std::unique_ptr<TForm1> form = startWindow();
+        lw::BatchDialog *dialog = openBatch(*form, 3, out.path(), u"7"_s);
+        QSignalSpy finished(dialog, &lw::BatchDialog::batchFinished);
+        m_dialogs->answers = { answer };
+
+        // WHEN the batch is started
+        child<QPushButton>(dialog, "StartButton")->click();
+
+        // THEN the user is asked, with the folder and the file named
+        QCOMPARE(m_dialogs->confirmations.size(), 1);
+        const QString question = m_dialogs->confirmations.constFirst();
+        QVERIFY2(question.contains(u"\"%1\""_s.arg(QDir::toNativeSeparators(out.path())))
+                && question.contains(u"\"text-1.txt\""_s),
+            qPrintable(question));
+        m_dialogs->shown.clear();
+        if (!answer) {
+            // AND after a no, nothing runs and the folder is as it was
+            QVERIFY(!dialog->isRunning());
+            QVERIFY(!dialog->outcome());
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"text-1.txt"_s });
+            QCOMPARE(testfiles::readBytes(out.filePath(u"text-1.txt"_s)), "mine"_ba);
+            QVERIFY(child<QPushButton>(dialog, "StartButton")->isEnabled());
+            return;
+        }
+        // AND after a yes, the batch is written over it
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(dialog->outcome()->result, lw::BatchOutcome::Result::Done);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({ u"manifest.json"_s, u"text-0.txt"_s, u"text-1.txt"_s, u"text-2.txt"_s }));
+        QVERIFY(testfiles::readBytes(out.filePath(u"text-1.txt"_s)) != "mine"_ba);
+        // AND the same batch, run again over its own files, asks nothing
+        child<QPushButton>(dialog, "StartButton")->click();
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(dialog->outcome()->result, lw::BatchOutcome::Result::Done);
     }
 
     // --- saving the output box ---

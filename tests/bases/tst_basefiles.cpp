@@ -3,6 +3,7 @@
 #include "bases/basefiles.h"
 #include "bytefiles.h"
 #include "rawnames.h"
+#include "text/caretnotation.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,9 +133,9 @@ void BaseFilesTest::shouldListFilesOfEveryKindButDirectories()
 
 void BaseFilesTest::shouldShowControlCharactersInCaretNotation()
 {
-    QCOMPARE(displayBaseName(u"evil\r\nnouns"_s), u"evil^M^Jnouns"_s);
-    QCOMPARE(displayBaseName(u"a\tb\x7F\x1F"_s), u"a^Ib^?^_"_s);
-    QCOMPARE(displayBaseName(u"дом ü.x"_s), u"дом ü.x"_s);
+    QCOMPARE(caretNotation(u"evil\r\nnouns"_s), u"evil^M^Jnouns"_s);
+    QCOMPARE(caretNotation(u"a\tb\x7F\x1F"_s), u"a^Ib^?^_"_s);
+    QCOMPARE(caretNotation(u"дом ü.x"_s), u"дом ü.x"_s);
 }
 
 void BaseFilesTest::shouldListNothingForMissingFolder()

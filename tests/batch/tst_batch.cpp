@@ -5,11 +5,33 @@
 #include "batch/manifest.h"
 #include "batch/seed.h"
 #include "bytefiles.h"
+#include "smalldisk.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <limits>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A batch of the sample bases into folder, 3000 characters a document.
+lw::BatchOptions optionsIn(const QString &folder)
+{
+    lw::BatchOptions options;
+    options.setup = lw::GenerationSetup::initial(QString());
+    options.setup.setBaseFolder(QStringLiteral(LW_SAMPLE_BASES "/"));
+    options.setup.setText(u"SpinEdit5"_s, u"3000"_s);
+    options.outFolder = folder;
+    options.seed = 11;
+    return options;
+}
+
+} // namespace
 
 class TestBatch : public QObject
 {
@@ -108,6 +130,111 @@ private slots:
         QVERIFY(!lw::Manifest::fromJson("{\"program\":\"other\"}", &error));
         QVERIFY(!lw::Manifest::fromJson("not json", &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // The first manifest reserves room for every entry, so that the last can be written into it on a full
+    // disk: the widest entry a pattern can give (escaped characters, the largest numbers, long fractions).
+    void theReservedRoomHoldsTheWidestEntry_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("plain") << u"{index}"_s;
+        QTest::newRow("control characters and an emoji") << u"\x01\t\"\\😀д-{seed}-{index}{index}"_s;
+    }
+    void theReservedRoomHoldsTheWidestEntry()
+    {
+        QFETCH(QString, pattern);
+        lw::BatchOptions options;
+        options.namePattern = pattern;
+        options.count = (qint64(1) << 62) + 3;
+        lw::Manifest manifest;
+        const qsizetype empty = manifest.toJson().size();
+        for (int i = 0; i < 3; ++i) {
+            const qint64 index = options.count - 1 - i;
+            manifest.documents.append(
+                { index, 4294967295u, lw::documentFileName(pattern, options.count, index, 4294967295u),
+                    std::numeric_limits<qint64>::max(), QByteArray(64, 'f'), 1.0 / 3 * 1e-7, 2.0 / 7 });
+        }
+        QVERIFY(manifest.toJson().size() - empty <= 3 * lw::manifestEntryBound(options));
+    }
+
+    // A journal line cut by a kill is left out; the rest are read back by index, each once.
+    void theJournalListsWholeLinesOnly()
+    {
+        const lw::ManifestDocument first { 1, 7, u"один.txt"_s, 10, "aa", {}, {} };
+        const lw::ManifestDocument second { 0, 8, u"b.txt"_s, 20, "bb", {}, {} };
+        QByteArray journal = lw::journalLine(first) + lw::journalLine(second) + lw::journalLine(first);
+        journal += lw::journalLine({ 2, 9, u"c.txt"_s, 30, "cc", {}, {} }).left(20);
+        const QList<lw::ManifestDocument> documents = lw::documentsFromJournal(journal);
+        QCOMPARE(documents.size(), 2);
+        QCOMPARE(documents.at(0).file, u"b.txt"_s);
+        QCOMPARE(documents.at(1).file, u"один.txt"_s);
+        QCOMPARE(documents.at(1).seed, 7u);
+    }
+
+    // Asked to stop while documents are still being recorded in the history, the batch stops there: every
+    // document written is listed, those not recorded are counted, and the manifest says it was stopped.
+    void aStopWhileRecordingEndsTheRecording()
+    {
+        QTemporaryDir folder;
+        lw::BatchOptions options = optionsIn(folder.path());
+        options.count = 300;
+        options.jobs = 2;
+        options.historyPath = folder.filePath(u"history.sqlite"_s);
+        std::atomic<bool> stop { false };
+        bool recordingSeen = false;
+        const lw::BatchOutcome outcome = lw::runBatch(
+            options,
+            [&](const lw::BatchStatus &status) {
+                if (status.phase == lw::BatchPhase::Recording && status.recorded + status.notRecorded < status.done) {
+                    recordingSeen = true;
+                    stop = true;
+                }
+            },
+            &stop);
+        if (!recordingSeen)
+            QSKIP("the history kept up with the writing: there was no recording phase to stop");
+        QCOMPARE(outcome.result, lw::BatchOutcome::Result::Stopped);
+        QCOMPARE(outcome.status.done, 300);
+        QCOMPARE(outcome.manifest.documents.size(), 300);
+        QVERIFY(outcome.status.notRecorded > 0);
+        QCOMPARE(outcome.status.recorded + outcome.status.notRecorded, 300);
+        QCOMPARE(outcome.manifest.state, u"stopped"_s);
+    }
+
+    // The disk fills up after the last document: the final manifest goes into the room the first one
+    // reserved, shares of the history included, and the journal is no longer needed.
+    void aDiskFullAtTheEndStillGetsTheWholeManifest()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a small disk needs root");
+        QTemporaryDir folder;
+        testfiles::SmallDisk disk(folder.filePath(u"disk"_s), u"16m"_s);
+        QVERIFY(disk.mounted());
+        lw::BatchOptions options = optionsIn(folder.filePath(u"disk/out"_s));
+        options.setup.setText(u"SpinEdit5"_s, u"500"_s);
+        options.count = 1000; // enough entries for two fractions each to outgrow any slack of a rough reserve
+        options.namePattern = u"{index}"_s;
+        options.historyPath = folder.filePath(u"history.sqlite"_s);
+        // Earlier texts in the history make each document's share against it a long fraction too.
+        lw::BatchOptions earlier = options;
+        earlier.outFolder = folder.filePath(u"earlier"_s);
+        earlier.count = 200;
+        earlier.seed = 12;
+        QCOMPARE(lw::runBatch(earlier).result, lw::BatchOutcome::Result::Done);
+        const lw::BatchOutcome outcome = lw::runBatch(options, [&](const lw::BatchStatus &status) {
+            if (status.phase == lw::BatchPhase::Finishing)
+                QVERIFY(disk.fill(0));
+        });
+        QVERIFY2(outcome.result == lw::BatchOutcome::Result::Done, qPrintable(outcome.error));
+        QVERIFY(outcome.manifestWritten);
+        const std::optional<lw::Manifest> written
+            = lw::Manifest::fromJson(testfiles::readBytes(folder.filePath(u"disk/out/manifest.json"_s)), nullptr);
+        QVERIFY(written);
+        QCOMPARE(written->documents.size(), 1000);
+        QCOMPARE(written->state, u"complete"_s);
+        QVERIFY(written->documents.last().uniqueInBatch.has_value());
+        QVERIFY(written->documents.last().uniqueAgainstHistory < 1);
+        QVERIFY(!QFileInfo::exists(folder.filePath(u"disk/out/manifest.journal"_s)));
     }
 
     void setupReadsTheSettingsFileAsTheWindowDoes()

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,6 +134,31 @@ private slots:
             (QStringList { u"big.txt:5001 the same line as line 1 of category 1"_s,
                 u"big.txt:5002 the same line as line 3000 of category 1"_s,
                 u"big.txt:5003 no macro picks from category 2 of this base"_s }));
+    }
+
+    // A file name may hold a line break; a record of the text form must stay one line, and JSON keeps the name.
+    void aLineBreakInAFileNameStaysInsideItsRecord()
+    {
+        QTemporaryDir dir;
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"shablon.txt"_s), "a.cat1\r\n"));
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"evil\r\nname.txt"_s), "x.cat1\r\n"));
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"EVIL\r\nname.txt"_s), "y.cat1\r\n"));
+        const lw::check::Report report = check(dir.path());
+
+        QStringList records = lw::check::formatText(report).split(u'\n');
+        records = records.first(records.indexOf(QRegularExpression(u"\\d+ bases, .*"_s)));
+        records.sort();
+        QCOMPARE(records,
+            (QStringList { u"EVIL^M^Jname.txt: warning: its name differs from evil^M^Jname.txt only in letter case: "
+                           u"a macro {evil^M^Jname/…} always reaches evil^M^Jname.txt, never this file"_s,
+                u"evil^M^Jname.txt: warning: no macro names this base: none of its lines is ever picked"_s }));
+
+        QStringList files;
+        for (const QJsonValue &problem :
+            QJsonDocument::fromJson(lw::check::formatJson(report)).object().value(u"problems").toArray())
+            files.append(problem.toObject().value(u"file").toString());
+        files.sort();
+        QCOMPARE(files, (QStringList { u"EVIL\r\nname.txt"_s, u"evil\r\nname.txt"_s }));
     }
 
     void varietyCountsTheWaysThroughNestedMacros()

@@ -5,6 +5,7 @@
 #include "batch/manifest.h"
 #include "batch/seed.h"
 #include "checkfixture.h"
+#include "cli/commandline.h"
 #include "clifixture.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <csignal>
@@ -304,6 +306,163 @@ private slots:
         QVERIFY(!QFileInfo::exists(copy.folder() + u"never"_s));
     }
 
+    // The window takes no words but Qt's own; every other line is the command line's, display or not.
+    void onlyQtsOwnOptionsOpenTheWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("nothing") << QStringList {} << false;
+        QTest::newRow("a style") << QStringList { u"-style"_s, u"fusion"_s } << false;
+        QTest::newRow("a style after =") << QStringList { u"-style=fusion"_s } << false;
+        QTest::newRow("a platform, two dashes")
+            << QStringList { u"--platform"_s, u"offscreen"_s, u"-reverse"_s } << false;
+        QTest::newRow("a command") << QStringList { u"generate"_s } << true;
+        QTest::newRow("a typo") << QStringList { u"generat"_s, u"--count"_s, u"5"_s } << true;
+        QTest::newRow("an option") << QStringList { u"--count"_s, u"5"_s } << true;
+        QTest::newRow("-v") << QStringList { u"-v"_s } << true;
+        QTest::newRow("a word after Qt's option") << QStringList { u"-style"_s, u"fusion"_s, u"notes.txt"_s } << true;
+        QTest::newRow("a flag given a value") << QStringList { u"-reverse=1"_s } << true;
+        QTest::newRow("--") << QStringList { u"--"_s } << true;
+    }
+    void onlyQtsOwnOptionsOpenTheWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, commandLine);
+        std::vector<QByteArray> storage { "lorewind2" };
+        for (const QString &argument : arguments)
+            storage.push_back(argument.toUtf8());
+        std::vector<char *> argv;
+        for (QByteArray &bytes : storage)
+            argv.push_back(bytes.data());
+        argv.push_back(nullptr);
+        QCOMPARE(lw::cli::isCommandLine(int(argv.size()) - 1, argv.data()), commandLine);
+    }
+
+    void aWordThatIsNoCommandGetsAMessageNotTheWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("error");
+        const QByteArray seeHelp = "; see lorewind2 --help\n";
+        QTest::newRow("a typo") << QStringList { u"generat"_s, u"--count"_s,
+            u"5"_s } << "lorewind2: unknown command \"generat\"; did you mean \"generate\"? see lorewind2 --help\n"_ba;
+        QTest::newRow("capitals") << QStringList {
+            u"Generate"_s
+        } << "lorewind2: unknown command \"Generate\"; did you mean \"generate\"? see lorewind2 --help\n"_ba;
+        QTest::newRow("nearer the longer word")
+            << QStringList { u"regenerat"_s }
+            << "lorewind2: unknown command \"regenerat\"; did you mean \"regenerate\"? see lorewind2 --help\n"_ba;
+        QTest::newRow("an option first") << QStringList { u"--count"_s, u"5"_s }
+                                         << "lorewind2: unknown command \"--count\"" + seeHelp;
+        QTest::newRow("a file") << QStringList { u"notes.txt"_s }
+                                << "lorewind2: unknown command \"notes.txt\"" + seeHelp;
+        QTest::newRow("a line break") << QStringList { u"a\nb"_s } << "lorewind2: unknown command \"a^Jb\"" + seeHelp;
+        QTest::newRow("help on a typo") << QStringList { u"help"_s,
+            u"chek"_s } << "lorewind2: unknown command \"chek\"; did you mean \"check\"? see lorewind2 --help\n"_ba;
+    }
+    void aWordThatIsNoCommandGetsAMessageNotTheWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, error);
+        PortableCopy copy;
+        const CliRun run = copy.run(arguments);
+        QCOMPARE(run.err, error);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+    }
+
+    void theVersionUnderEveryUsualName_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("-v") << u"-v"_s;
+        QTest::newRow("-V") << u"-V"_s;
+        QTest::newRow("--version") << u"--version"_s;
+    }
+    void theVersionUnderEveryUsualName()
+    {
+        QFETCH(QString, option);
+        const CliRun run = PortableCopy().run({ option });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(
+            QRegularExpression(u"^lorewind2 \\d+\\.\\d+[^\\n]*\\n$"_s).match(QString::fromUtf8(run.out)).hasMatch(),
+            run.out.constData());
+        QCOMPARE(run.err, QByteArray());
+    }
+
+    // COMMAND --help (or -h) says how that one command is used, whatever else the line holds, and does nothing.
+    void eachCommandExplainsItselfOnHelp_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("synopsis");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("generate") << QStringList { u"generate"_s, u"--help"_s } << u"lorewind2 generate [options]"_s
+                                  << u"--count N"_s;
+        QTest::newRow("generate among bad options")
+            << QStringList { u"generate"_s, u"--count"_s, u"0"_s, u"--cuont"_s, u"--out"_s, u"never"_s, u"-h"_s }
+            << u"lorewind2 generate [options]"_s << u"--no-history"_s;
+        QTest::newRow("regenerate") << QStringList { u"regenerate"_s, u"-h"_s } << u"lorewind2 regenerate MANIFEST"_s
+                                    << u"--verify"_s;
+        QTest::newRow("check") << QStringList { u"check"_s, u"--help"_s } << u"lorewind2 check"_s << u"--format"_s;
+        QTest::newRow("uniqueness") << QStringList { u"uniqueness"_s, u"--help"_s } << u"lorewind2 uniqueness FILE"_s
+                                    << u"--against-history"_s;
+        QTest::newRow("history") << QStringList { u"history"_s, u"clear"_s, u"--help"_s }
+                                 << u"lorewind2 history clear"_s << u"--yes"_s;
+        QTest::newRow("help COMMAND") << QStringList { u"help"_s, u"check"_s } << u"lorewind2 check"_s << u"--format"_s;
+    }
+    void eachCommandExplainsItselfOnHelp()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, synopsis);
+        QFETCH(QString, option);
+        PortableCopy copy;
+        const CliRun run = copy.run(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        const QString out = QString::fromUtf8(run.out);
+        QVERIFY2(out.startsWith(u"Usage:\n  "_s + synopsis), qPrintable(out));
+        QVERIFY2(out.contains(option), qPrintable(out));
+        QCOMPARE(out.count(u"\n  lorewind2 "_s), 1); // that command's line only
+        QVERIFY(!QFileInfo::exists(copy.folder() + u"never"_s));
+        QVERIFY(!QFileInfo::exists(copy.folder() + u"history.sqlite"_s));
+    }
+
+    void theGeneralHelpNamesTheBoxesAsTheWindowShowsThem()
+    {
+        const CliRun run = PortableCopy().run({ u"--help"_s });
+        QCOMPARE(run.exitCode, 0);
+        const QString out = QString::fromUtf8(run.out);
+        for (const char *command : { "generate", "regenerate", "check", "uniqueness", "history" })
+            QVERIFY2(out.contains(u"\n  lorewind2 "_s + QLatin1StringView(command)), command);
+        QVERIFY2(out.contains(u"--length N               length of each document, in characters "
+                              "(«длина генерируемого текста»)"_s),
+            qPrintable(out));
+        const QRegularExpressionMatch internal = QRegularExpression(u"\\b(SpinEdit|Edit|Memo)\\d"_s).match(out);
+        QVERIFY2(!internal.hasMatch(), qPrintable(internal.captured()));
+    }
+
+    void anUnknownOptionGetsTheNearestName_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("check") << QStringList { u"check"_s, u"--formt"_s, u"json"_s }
+                               << "lorewind2: Unknown option 'formt'; did you mean --format?\n"_ba;
+        QTest::newRow("a setting of check") << QStringList { u"check"_s, u"--subfolde=x"_s }
+                                            << "lorewind2: Unknown option 'subfolde'; did you mean --subfolder?\n"_ba;
+        QTest::newRow("uniqueness") << QStringList { u"uniqueness"_s, u"a.txt"_s, u"--recrod"_s }
+                                    << "lorewind2: Unknown option 'recrod'; did you mean --record?\n"_ba;
+        QTest::newRow("history") << QStringList { u"history"_s, u"clear"_s, u"--yse"_s }
+                                 << "lorewind2: Unknown option 'yse'; did you mean --yes?\n"_ba;
+        QTest::newRow("nothing near") << QStringList { u"check"_s, u"--colour"_s, u"red"_s }
+                                      << "lorewind2: Unknown option 'colour'.\n"_ba;
+    }
+    void anUnknownOptionGetsTheNearestName()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, error);
+        const CliRun run = PortableCopy().run(arguments);
+        QCOMPARE(run.err, error);
+        QCOMPARE(run.exitCode, 2);
+    }
+
     void checkListsProblemsAsACompilerDoes()
     {
         PortableCopy copy;
@@ -368,6 +527,31 @@ private slots:
         QCOMPARE(againstHistory({}), 0.0);
         QCOMPARE(copy.run({ u"history"_s, u"clear"_s, u"--yes"_s }).exitCode, 0);
         QCOMPARE(againstHistory({}), 1.0);
+    }
+
+    // --record that could not record every text is a failure; a comparison alone goes on without the history.
+    void aRecordNotMadeFails()
+    {
+        PortableCopy copy;
+        QVERIFY(
+            testfiles::writeBytes(copy.folder() + u"a.txt"_s, copy.run({ u"generate"_s, u"--seed"_s, u"1"_s }).out));
+        QVERIFY(testfiles::writeBytes(copy.folder() + u"history.sqlite"_s, QByteArray(8192, 'x')));
+        const CliRun damaged = copy.run({ u"uniqueness"_s, u"a.txt"_s, u"--record"_s });
+        QCOMPARE(damaged.exitCode, 1);
+        QVERIFY2(damaged.err.startsWith("lorewind2: the history ") && damaged.err.endsWith("; no text is recorded\n")
+                && damaged.err.count('\n') == 1,
+            damaged.err.constData());
+        QVERIFY2(damaged.out.startsWith("a.txt: "), damaged.out.constData()); // still measured
+        QCOMPARE(testfiles::readBytes(copy.folder() + u"history.sqlite"_s), QByteArray(8192, 'x'));
+        const CliRun compared = copy.run({ u"uniqueness"_s, u"a.txt"_s, u"--against-history"_s });
+        QCOMPARE(compared.exitCode, 0);
+        QVERIFY2(compared.err.endsWith("; going on without it\n"), compared.err.constData());
+
+        QVERIFY(QFile::remove(copy.folder() + u"history.sqlite"_s));
+        const CliRun partly = copy.run({ u"uniqueness"_s, u"a.txt"_s, u"missing.txt"_s, u"--record"_s });
+        QCOMPARE(partly.exitCode, 1);
+        QCOMPARE(partly.err,
+            "lorewind2: missing.txt: cannot be read\nlorewind2: 1 of 2 texts are not recorded in the history\n"_ba);
     }
 
     void aDamagedHistoryGetsAMessageAndGenerationGoesOn()

@@ -130,6 +130,10 @@ private slots:
     void oneFolderScanServesAGeneration();
     void ceilingEndsTextAtAStepBoundary_data();
     void ceilingEndsTextAtAStepBoundary();
+    void workCeilingEndsSelfMultiplyingBasesAtAWholeStep_data();
+    void workCeilingEndsSelfMultiplyingBasesAtAWholeStep();
+    void workCeilingCountsNoFileWork();
+    void longTextOfNestedBasesStaysFarBelowTheWorkCeiling();
 };
 
 void TestGenerator::lineBelongsToCategoryByExactTagText_data()
@@ -964,6 +968,121 @@ void TestGenerator::ceilingEndsTextAtAStepBoundary()
     lw::Random::setSeed(8);
     QCOMPARE(text, ref.generate(length, settings));
     QCOMPARE(gen.CurrentCategory, ref.CurrentCategory);
+}
+
+void TestGenerator::workCeilingEndsSelfMultiplyingBasesAtAWholeStep_data()
+{
+    QTest::addColumn<bool>("everyValueAtMost"); // sentences and article sizes at 777777777 too
+    // Steps of a millisecond that write a letter and a blank: neither the length nor the text ceiling ends them
+    // for hours.
+    QTest::newRow("every value at 777777777, the paragraph never closes") << true;
+    QTest::newRow("largest length, articles of the usual size") << false;
+}
+
+void TestGenerator::workCeilingEndsSelfMultiplyingBasesAtAWholeStep()
+{
+    QFETCH(bool, everyValueAtMost);
+    // GIVEN a base that doubles itself under a template of three such lines, and the largest length
+    Bases bases;
+    bases.write(u"a.txt"_s, { u"{a/1}{a/1}.cat1"_s });
+    bases.write(u"shablon.txt"_s, { u"x{a/1}.cat1"_s, u"y{a/1}.cat2"_s, u"z{a/1}.cat3"_s });
+    lw::GeneratorSettings settings = bases.settings();
+    if (everyValueAtMost)
+        settings.sentencesLow = settings.sentencesHigh = settings.articleLow = settings.articleHigh = 777777777;
+    const int length = 777777777;
+
+    // WHEN generating with nothing to cancel it
+    lw::TextGenerator gen;
+    lw::Random::setSeed(5);
+    const QString text = gen.GenerateText(length, settings);
+
+    // THEN it ended by itself once its work reached the ceiling
+    QVERIFY(gen.stoppedAtWorkCeiling());
+    QVERIFY(!gen.stoppedAtCeiling());
+    QVERIFY(!gen.wasCancelled());
+    QVERIFY(gen.workDone() >= lw::DefaultWorkCeiling);
+    QVERIFY(text.startsWith(u"<h1>X</h1>\r\n"_s));
+
+    // AND a lower ceiling ends the same text earlier...
+    gen.setWorkCeiling(lw::DefaultWorkCeiling / 16);
+    lw::Random::setSeed(5);
+    const QString early = gen.GenerateText(length, settings);
+    QVERIFY(gen.stoppedAtWorkCeiling());
+    QVERIFY(early.size() < text.size());
+    QCOMPARE(early, text.first(early.size()));
+    // ... at a whole step: it is the longest run of whole steps that fits in its size.
+    gen.setWorkCeiling(std::numeric_limits<qint64>::max());
+    gen.setTextCeiling(early.size());
+    lw::Random::setSeed(5);
+    QCOMPARE(gen.GenerateText(length, settings), early);
+    QVERIFY(gen.stoppedAtCeiling());
+    QVERIFY(!gen.stoppedAtWorkCeiling());
+}
+
+void TestGenerator::workCeilingCountsNoFileWork()
+{
+    // GIVEN the doubling base and its template, both padded with lines of another category, so that reading
+    // and indexing them is the work of many steps, and a generator that keeps its files for the next
+    // generation (as a batch's do)
+    Bases bases;
+    const QStringList padding(200'000, u"padding.cat9"_s);
+    bases.write(u"a.txt"_s, QStringList { u"{a/1}{a/1}.cat1"_s } + padding);
+    bases.write(u"shablon.txt"_s, QStringList { u"x{a/1}.cat1"_s, u"y{a/1}.cat2"_s, u"z{a/1}.cat3"_s } + padding);
+    lw::GeneratorSettings settings = bases.settings();
+    settings.sentencesLow = settings.sentencesHigh = settings.articleLow = settings.articleHigh = 777777777;
+    const qint64 ceiling = 20'000'000;
+
+    lw::TextGenerator reading;
+    reading.setWorkCeiling(ceiling);
+    lw::Random::setSeed(6);
+    const QString expected = reading.GenerateText(777777777, settings);
+    QVERIFY(reading.stoppedAtWorkCeiling());
+
+    // THEN the same seed ends at the same step whether the generation reads its files or finds them kept
+    lw::TextGenerator keeping;
+    keeping.setKeepFiles(true);
+    keeping.setWorkCeiling(ceiling);
+    for (const char *run : { "reading", "kept" }) {
+        lw::Random::setSeed(6);
+        QCOMPARE(keeping.GenerateText(777777777, settings), expected);
+        QVERIFY2(keeping.stoppedAtWorkCeiling(), run);
+    }
+}
+
+void TestGenerator::longTextOfNestedBasesStaysFarBelowTheWorkCeiling()
+{
+    // GIVEN template lines of three sentence macros whose lines hold phrase and word macros, phrases that hold
+    // word macros: every code unit of the text passes through up to three expansions
+    Bases bases;
+    QStringList templ, sentences, phrases, words;
+    for (int c = 1; c <= 10; ++c) {
+        templ << u"{s/%1} {s/%1}, {s/%1}.cat%1"_s.arg(c);
+        for (int i = 0; i < 5; ++i)
+            sentences << u"{p/1} {p/2} and {p/3} {w/1}.cat%1"_s.arg(c);
+    }
+    for (int c = 1; c <= 3; ++c) {
+        for (int i = 0; i < 20; ++i)
+            phrases << u"the {w/1} of {w/2}.cat%1"_s.arg(c);
+    }
+    for (int c = 1; c <= 2; ++c) {
+        for (int i = 0; i < 50; ++i)
+            words << u"w%1x%2.cat%1"_s.arg(c).arg(i);
+    }
+    bases.write(u"shablon.txt"_s, templ);
+    bases.write(u"s.txt"_s, sentences);
+    bases.write(u"p.txt"_s, phrases);
+    bases.write(u"w.txt"_s, words);
+
+    // WHEN generating the longest text there is
+    lw::TextGenerator gen;
+    lw::Random::setSeed(2);
+    const QString text = gen.GenerateText(777777777, bases.settings());
+
+    // THEN the text ceiling ends it, with its work far below the work ceiling
+    QVERIFY(gen.stoppedAtCeiling());
+    QVERIFY(!gen.stoppedAtWorkCeiling());
+    QVERIFY(text.size() > lw::DefaultTextCeiling - 1000);
+    QVERIFY2(gen.workDone() < lw::DefaultWorkCeiling / 4, qPrintable(QString::number(gen.workDone())));
 }
 
 QTEST_GUILESS_MAIN(TestGenerator)

@@ -1,9 +1,12 @@
 // Generations that do much work and write little, on the real window: the progress dialog appears and its
 // cancel button stops them soon, whatever keeps the generator busy (bases that name themselves, huge macro
-// names, many bases that do not exist in a folder of many files).
+// names, many bases that do not exist in a folder of many files); left alone, bases that multiply themselves
+// end by themselves at the work ceiling, with the same text a batch's document gets from the seed.
 
 #include "basetabfixture.h"
+#include "batch/document.h"
 #include "controls/spinedit.h"
+#include "text/random.h"
 
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -12,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +67,9 @@ private slots:
         for (int i = 0; i < otherFiles; ++i)
             QVERIFY(f.addBase(u"other%1.txt"_s.arg(i), u"o.cat1\r\n"_s));
         BaseTabForm &w = f.start();
+        // Only the cancel is to end these: the work ceiling, which ends some of them after a second or so on a
+        // fast machine, is lifted.
+        w.generator().setWorkCeiling(std::numeric_limits<qint64>::max());
         w.SpinEdit5->setValue(length);
         if (everySpinMax) {
             for (lw::SpinEdit *spin : { w.SpinEdit1, w.SpinEdit2, w.SpinEdit3, w.SpinEdit4 })
@@ -129,6 +136,47 @@ private slots:
         QCOMPARE(w.Memo1->text(), u"kept"_s);
         QVERIFY(!w.findChild<QProgressDialog *>());
         QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    void selfMultiplyingBaseEndsByItselfAsADocumentDoes()
+    {
+        // GIVEN the base that doubles itself, padded with lines of another category so that reading and
+        // indexing it is the work of many steps (a batch's shared index spares a document that work), under a
+        // template of three such lines, and every spin edit at its largest
+        BaseTabFixture f;
+        QVERIFY(f.addBase(u"a.txt"_s, u"{a/1}{a/1}.cat1\r\n"_s + u"padding.cat9\r\n"_s.repeated(200'000)));
+        QVERIFY(f.addBase(u"shablon.txt"_s, u"x{a/1}.cat1\r\ny{a/1}.cat2\r\nz{a/1}.cat3\r\n"_s));
+        BaseTabForm &w = f.start();
+        for (lw::SpinEdit *spin : { w.SpinEdit1, w.SpinEdit2, w.SpinEdit3, w.SpinEdit4, w.SpinEdit5 })
+            spin->setValue(777777777);
+
+        // WHEN generating, with nobody to press cancel
+        QElapsedTimer clock;
+        clock.start();
+        lw::Random::setSeed(9);
+        w.Button1->click();
+        qInfo("ended by itself after %lld ms", qlonglong(clock.elapsed()));
+
+        // THEN the work ceiling ended it, and the window says so
+        const QString text = w.Memo1->text();
+        QVERIFY(text.startsWith(u"<h1>X</h1>\r\n<p>"_s));
+        QVERIFY(!w.findChild<QProgressDialog *>());
+        QCOMPARE(f.dialogs.shown,
+            QStringList { u"Раскрытие макросов достигло предельного объёма работы %1 единиц: генерация остановлена. "
+                          u"Вероятно, базы ссылаются сами на себя."_s.arg(lw::DefaultWorkCeiling) });
+
+        // AND a batch's document from the same seed and the same values, its files served as a batch serves
+        // them, is the same text and says what ended it
+        lw::GenerationSetup setup = lw::GenerationSetup::initial(f.programFolder());
+        setup.setBaseFolder(f.folder());
+        for (const char *control : { "SpinEdit1", "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5" })
+            setup.setText(QString::fromLatin1(control), u"777777777"_s);
+        lw::BatchFiles files;
+        const lw::Document document = lw::generateDocument(setup, 9, &files);
+        QVERIFY(document.atWorkCeiling);
+        QVERIFY(!document.atCeiling);
+        QVERIFY(!document.cancelled);
+        QCOMPARE(document.text, text);
     }
 };
 

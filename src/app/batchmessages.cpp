@@ -1,0 +1,106 @@
+#include "batchmessages.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <cerrno>
+
+namespace lw {
+
+namespace {
+
+QString grouped(qint64 number)
+{
+    return QLocale(QLocale::Russian).toString(number);
+}
+
+// ": reason" when the system gave one, so that a sentence reads whole with or without it.
+QString because(int error)
+{
+    return error != 0 ? QStringLiteral(": %1").arg(systemErrorText(error)) : QString();
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString systemErrorText(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("нет места на диске");
+    case EDQUOT:
+        return QStringLiteral("превышена квота");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись");
+    case EROFS:
+        return QStringLiteral("файловая система только для чтения");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода");
+    case ENOTDIR:
+        return QStringLiteral("часть пути — не папка");
+    case ENOENT:
+        return QStringLiteral("нет такой папки");
+    case EEXIST:
+        return QStringLiteral("имя уже занято");
+    case ELOOP:
+        return QStringLiteral("слишком много ссылок в пути");
+    case ENOMEM:
+        return QStringLiteral("не хватает памяти");
+    default:
+        return QStringLiteral("системная ошибка %1").arg(error);
+    }
+}
+
+QString batchFailureText(const BatchFailure &failure)
+{
+    using Kind = BatchFailure::Kind;
+    switch (failure.kind) {
+    case Kind::None:
+        return {};
+    case Kind::OutputFolder:
+        return QStringLiteral("Не удалось создать папку для текстов \"%1\"%2")
+            .arg(shown(failure.path), because(failure.systemError));
+    case Kind::ExistingFile:
+        return QStringLiteral("В папке уже есть файл \"%1\", который пакет заменил бы").arg(shown(failure.path));
+    case Kind::Manifest:
+        return QStringLiteral("Не удалось записать манифест \"%1\"%2")
+            .arg(shown(failure.path), because(failure.systemError));
+    case Kind::Document:
+        return QStringLiteral("Текст %1 (%2) не записан%3")
+            .arg(grouped(failure.index), shown(failure.path), because(failure.systemError));
+    case Kind::NotAFile:
+        return QStringLiteral("Текст %1 не записан: имя \"%2\" занято ссылкой, папкой или особым файлом")
+            .arg(grouped(failure.index), shown(failure.path));
+    case Kind::Unencodable:
+        return QStringLiteral("Символ %1 не имеет формы в Windows-1251 (текст %2, %3); выберите кодировку UTF-8")
+            .arg(failure.detail, grouped(failure.index), shown(failure.path));
+    case Kind::Sync:
+        return QStringLiteral("Тексты не удалось сбросить на диск%1").arg(because(failure.systemError));
+    case Kind::Memory:
+        return QStringLiteral("Не хватило памяти");
+    }
+    return {};
+}
+
+QString batchHistoryText(const BatchOutcome &outcome)
+{
+    if (outcome.historyUnavailable)
+        return QStringLiteral("История текстов недоступна; тексты не сравнивались и не записаны");
+    const qint64 missing = outcome.status.notRecorded;
+    if (missing > 0 && (outcome.historyGaveUp || outcome.result != BatchOutcome::Result::Stopped))
+        return QStringLiteral("Не записано в историю: %1 (история занята другой программой или недоступна)")
+            .arg(grouped(missing));
+    // A stop also ends the recording of the documents already written: that is the user's choice, no fault.
+    if (missing > 0)
+        return QStringLiteral("Не записано в историю: %1 (пакет остановлен)").arg(grouped(missing));
+    return {};
+}
+
+} // namespace lw

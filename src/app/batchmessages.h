@@ -1,0 +1,23 @@
+#pragma once
+
+// How the batch dialog says what went wrong: the engine reports a failure in parts (what, which document, which
+// file, the system's error number) and these functions put them into Russian sentences for the window.
+
+#include "batch/batchrun.h"
+
+#include <QString>
+
+namespace lw {
+
+// A system error number (errno) in a few words: "нет места на диске", "нет прав на запись", ...; an error
+// without words of its own is named by its number.
+QString systemErrorText(int error);
+
+// Why a batch failed, in one sentence; empty when the failure names no kind.
+QString batchFailureText(const BatchFailure &failure);
+
+// What became of the history of texts in a batch, in one sentence; empty when it took every document written
+// (or no history was used).
+QString batchHistoryText(const BatchOutcome &outcome);
+
+} // namespace lw

@@ -1,0 +1,39 @@
+#pragma once
+
+// What a batch left in its folder, compared with what its manifests say.
+
+#include "batch/manifest.h"
+#include "bytefiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QSet>
+#include <optional>
+
+inline std::optional<lw::Manifest> readManifest(const QString &path)
+{
+    QString error;
+    return lw::Manifest::fromJson(testfiles::readBytes(path), &error);
+}
+
+// Empty when the folder holds exactly the documents its manifests list, each whole; otherwise what is wrong.
+inline QString checkAgainstManifest(
+    const QString &folder, const QStringList &manifests = { QStringLiteral("manifest.json") })
+{
+    QSet<QString> listed;
+    for (const QString &manifestName : manifests) {
+        const std::optional<lw::Manifest> manifest = readManifest(folder + u'/' + manifestName);
+        if (!manifest)
+            return QStringLiteral("no readable manifest");
+        for (const lw::ManifestDocument &document : manifest->documents) {
+            listed.insert(document.file);
+            const QByteArray bytes = testfiles::readBytes(folder + u'/' + document.file);
+            if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != document.sha256)
+                return document.file + QStringLiteral(" is not whole");
+        }
+    }
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!name.startsWith(QStringLiteral("manifest")) && !listed.contains(name) && name != u"filler")
+            return name + QStringLiteral(" is not in the manifest");
+    return {};
+}

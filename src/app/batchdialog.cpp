@@ -179,8 +179,8 @@ std::optional<BatchOptions> BatchDialog::optionsFromFields(QString *problem) con
     options.encoding = TextEncoding(m_encoding->currentData().toInt());
     // The window's batches are compared with the history of texts and recorded in it.
     options.historyPath = historyPath();
-    if (const QString why = checkBatchOptions(options); !why.isEmpty()) {
-        *problem = QStringLiteral("Пакет не запущен: %1").arg(why);
+    if (const QString why = batchOptionsText(findBatchOptionsProblem(options), options.count); !why.isEmpty()) {
+        *problem = QStringLiteral("Пакет не запущен: %1.").arg(why);
         return std::nullopt;
     }
     return options;

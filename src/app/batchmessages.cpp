@@ -1,5 +1,7 @@
 #include "batchmessages.h"
 
+#include "generator/lineformat.h"
+
 #include <QDir>
 #include <QLocale>
 
@@ -56,6 +58,39 @@ QString systemErrorText(int error)
     default:
         return QStringLiteral("системная ошибка %1").arg(error);
     }
+}
+
+QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count)
+{
+    using Kind = BatchOptionsProblem::Kind;
+    switch (problem.kind) {
+    case Kind::None:
+        return {};
+    case Kind::Count:
+        return QStringLiteral("Количество текстов — не меньше 1");
+    case Kind::Share:
+    case Kind::Jobs:
+        return QStringLiteral("Неверные параметры пакета");
+    case Kind::NameNotPlain:
+        return QStringLiteral("Шаблон имён \"%1\" не даёт простого имени файла (без «/», не «.», «..» и не "
+                              "имя манифеста)")
+            .arg(problem.subject);
+    case Kind::NameTooLong:
+        return QStringLiteral("Шаблон имён \"%1\" даёт имена файлов длиннее %2 байт")
+            .arg(problem.subject)
+            .arg(MaxFileNameBytes);
+    case Kind::NameNeedsIndex:
+        return QStringLiteral("Шаблону имён \"%1\" нужен {index}, чтобы различить %2 текстов")
+            .arg(problem.subject, grouped(count));
+    case Kind::OutputNotFolder:
+        return QStringLiteral("\"%1\" — не папка").arg(shown(problem.subject));
+    case Kind::NoBaseFolder:
+        return QStringLiteral("Папки баз \"%1\" нет").arg(shown(problem.subject));
+    case Kind::NoTemplate:
+        return QStringLiteral("В папке баз \"%1\" нет шаблона %2.txt")
+            .arg(shown(problem.subject), QString::fromUtf16(TemplateBaseName));
+    }
+    return {};
 }
 
 QString batchFailureText(const BatchFailure &failure)

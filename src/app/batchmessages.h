@@ -16,6 +16,9 @@ QString systemErrorText(int error);
 // Why a batch failed, in one sentence; empty when the failure names no kind.
 QString batchFailureText(const BatchFailure &failure);
 
+// Why the dialog's values cannot make a batch, in one sentence; empty when they can.
+QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count);
+
 // What became of the history of texts in a batch, in one sentence; empty when it took every document written
 // (or no history was used).
 QString batchHistoryText(const BatchOutcome &outcome);

@@ -42,40 +42,69 @@ QString documentFileName(const QString &pattern, qint64 count, qint64 index, uin
     return name;
 }
 
-QString checkBatchOptions(const BatchOptions &options)
+BatchOptionsProblem findBatchOptionsProblem(const BatchOptions &options)
 {
+    using Kind = BatchOptionsProblem::Kind;
     if (options.count < 1)
-        return QStringLiteral("the count must be at least 1");
+        return { Kind::Count, {} };
     if (options.shardCount < 1 || options.shardIndex < 1 || options.shardIndex > options.shardCount)
-        return QStringLiteral("the share must be I/N with 1 <= I <= N");
+        return { Kind::Share, {} };
     if (options.jobs < 1)
-        return QStringLiteral("the number of jobs must be at least 1");
+        return { Kind::Jobs, {} };
     if (!options.outFolder.isEmpty()) {
         const QString sample = documentFileName(options.namePattern, options.count, 0, 0);
         if (sample.isEmpty() || sample.contains(u'/') || sample == u"." || sample == u".."
             || (sample.startsWith(QStringLiteral("manifest"))
                 && (sample.endsWith(QStringLiteral(".json")) || sample.endsWith(QStringLiteral(".journal")))))
-            return QStringLiteral("the name pattern \"%1\" does not make a plain file name").arg(options.namePattern);
+            return { Kind::NameNotPlain, options.namePattern };
         // The longest name the batch makes: the last index and the widest seed.
         const QString longest = documentFileName(options.namePattern, options.count, options.count - 1, UINT32_MAX);
         if (nativePath(longest).size() > MaxFileNameBytes)
-            return QStringLiteral("the name pattern \"%1\" makes file names longer than %2 bytes")
-                .arg(options.namePattern)
-                .arg(MaxFileNameBytes);
+            return { Kind::NameTooLong, options.namePattern };
         if (options.count > 1 && !options.namePattern.contains(QStringLiteral("{index}")))
-            return QStringLiteral("the name pattern \"%1\" needs {index} to name %2 documents apart")
-                .arg(options.namePattern)
-                .arg(options.count);
+            return { Kind::NameNeedsIndex, options.namePattern };
         if (QFileInfo(options.outFolder).exists() && !QFileInfo(options.outFolder).isDir())
-            return QStringLiteral("the output folder \"%1\" is not a folder").arg(options.outFolder);
+            return { Kind::OutputNotFolder, options.outFolder };
     }
     const QString baseFolder = options.setup.baseFolder();
     if (!QFileInfo(baseFolder).isDir())
-        return QStringLiteral("the base folder \"%1\" does not exist").arg(baseFolder);
+        return { Kind::NoBaseFolder, baseFolder };
     FolderLookup lookup(baseFolder);
     if (lookup.find(QString::fromUtf16(TemplateBaseName) + QStringLiteral(".txt")).isEmpty())
+        return { Kind::NoTemplate, baseFolder };
+    return {};
+}
+
+QString checkBatchOptions(const BatchOptions &options)
+{
+    const BatchOptionsProblem problem = findBatchOptionsProblem(options);
+    switch (problem.kind) {
+    case BatchOptionsProblem::Kind::None:
+        return {};
+    case BatchOptionsProblem::Kind::Count:
+        return QStringLiteral("the count must be at least 1");
+    case BatchOptionsProblem::Kind::Share:
+        return QStringLiteral("the share must be I/N with 1 <= I <= N");
+    case BatchOptionsProblem::Kind::Jobs:
+        return QStringLiteral("the number of jobs must be at least 1");
+    case BatchOptionsProblem::Kind::NameNotPlain:
+        return QStringLiteral("the name pattern \"%1\" does not make a plain file name").arg(problem.subject);
+    case BatchOptionsProblem::Kind::NameTooLong:
+        return QStringLiteral("the name pattern \"%1\" makes file names longer than %2 bytes")
+            .arg(problem.subject)
+            .arg(MaxFileNameBytes);
+    case BatchOptionsProblem::Kind::NameNeedsIndex:
+        return QStringLiteral("the name pattern \"%1\" needs {index} to name %2 documents apart")
+            .arg(problem.subject)
+            .arg(options.count);
+    case BatchOptionsProblem::Kind::OutputNotFolder:
+        return QStringLiteral("the output folder \"%1\" is not a folder").arg(problem.subject);
+    case BatchOptionsProblem::Kind::NoBaseFolder:
+        return QStringLiteral("the base folder \"%1\" does not exist").arg(problem.subject);
+    case BatchOptionsProblem::Kind::NoTemplate:
         return QStringLiteral("the base folder \"%1\" has no template %2.txt")
-            .arg(baseFolder, QString::fromUtf16(TemplateBaseName));
+            .arg(problem.subject, QString::fromUtf16(TemplateBaseName));
+    }
     return {};
 }
 
@@ -443,8 +472,9 @@ BatchOutcome runBatch(const BatchOptions &options, const std::function<void(cons
         outcome.error = error;
         return outcome;
     };
+    errno = 0;
     if (!QDir().mkpath(options.outFolder) || !QFileInfo(options.outFolder).isDir())
-        return failBeforeStart({ BatchFailure::Kind::OutputFolder, -1, options.outFolder, 0, {} },
+        return failBeforeStart({ BatchFailure::Kind::OutputFolder, -1, options.outFolder, errno ? errno : ENOTDIR, {} },
             QStringLiteral("the output folder \"%1\" cannot be made").arg(options.outFolder));
     if (!options.overwrite) {
         if (const QString name = replacedFileName(options); !name.isEmpty())

@@ -56,9 +56,28 @@ std::pair<qint64, qint64> shardRange(qint64 count, int shardIndex, int shardCoun
 // digits of the batch's last index, and "{seed}" by the document's seed.
 QString documentFileName(const QString &pattern, qint64 count, qint64 index, uint32_t seed);
 
-// Why the options cannot make a batch (a one-line message), or empty when they can: the counts and the
-// share, the name pattern (it must make a plain file name, and name each document apart), the base folder
-// and its template.
+// Why options cannot make a batch, in parts: the counts and the share, the name pattern (it must make a plain
+// file name of at most MaxFileNameBytes, and name each document apart), the output folder, the base folder and
+// its template. subject: the pattern or the folder concerned.
+struct BatchOptionsProblem
+{
+    enum class Kind {
+        None,
+        Count,
+        Share,
+        Jobs,
+        NameNotPlain,
+        NameTooLong,
+        NameNeedsIndex,
+        OutputNotFolder,
+        NoBaseFolder,
+        NoTemplate,
+    };
+    Kind kind = Kind::None;
+    QString subject;
+};
+BatchOptionsProblem findBatchOptionsProblem(const BatchOptions &options);
+// The same as a one-line English message, or empty when the options can make a batch.
 QString checkBatchOptions(const BatchOptions &options);
 
 // The name of a file in the output folder that the batch would replace although the folder holds no manifest

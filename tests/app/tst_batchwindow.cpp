@@ -166,6 +166,8 @@ private slots:
         QTest::newRow("seed past 32 bits") << "SeedEdit"_ba << u"4294967296"_s << u"construct"_s << u"Зерно"_s;
         QTest::newRow("pattern naming every document alike")
             << "PatternEdit"_ba << u"same.txt"_s << u"construct"_s << u"{index}"_s;
+        QTest::newRow("pattern making names past 255 bytes")
+            << "PatternEdit"_ba << QString(300, u'x') + u"{index}"_s << u"construct"_s << u"длиннее 255 байт"_s;
         QTest::newRow("no template in the base folder") << "SeedEdit"_ba << u"1"_s << u"empty"_s << u"shablon"_s;
     }
     void fieldsThatMakeNoBatchAreNamedAndNothingRuns()
@@ -190,6 +192,8 @@ private slots:
         QVERIFY(!dialog->outcome());
         const QString message = child<QLabel>(dialog, "SummaryLabel")->text();
         QVERIFY2(message.contains(said), qPrintable(message));
+        // Russian but for the pattern it names
+        QVERIFY2(latinWordsIn(QString(message).remove(text).remove(u"{index}"_s)).isEmpty(), qPrintable(message));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(child<QPushButton>(dialog, "StartButton")->isEnabled());
     }

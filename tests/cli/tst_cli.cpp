@@ -9,6 +9,7 @@
 #include "clifixture.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
+#include "manifestcheck.h"
 #include "settings/programfolder.h"
 #include "smalldisk.h"
 #include "text/random.h"
@@ -28,33 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<lw::Manifest> readManifest(const QString &path)
-{
-    QString error;
-    return lw::Manifest::fromJson(testfiles::readBytes(path), &error);
-}
-
-// Empty when the folder holds exactly the documents its manifests list, each whole; otherwise what is wrong.
-QString checkAgainstManifest(const QString &folder, const QStringList &manifests = { u"manifest.json"_s })
-{
-    QSet<QString> listed;
-    for (const QString &manifestName : manifests) {
-        const std::optional<lw::Manifest> manifest = readManifest(folder + u'/' + manifestName);
-        if (!manifest)
-            return u"no readable manifest"_s;
-        for (const lw::ManifestDocument &document : manifest->documents) {
-            listed.insert(document.file);
-            const QByteArray bytes = testfiles::readBytes(folder + u'/' + document.file);
-            if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != document.sha256)
-                return document.file + u" is not whole"_s;
-        }
-    }
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (!name.startsWith(u"manifest"_s) && !listed.contains(name) && name != u"filler"_s)
-            return name + u" is not in the manifest"_s;
-    return {};
-}
 
 QWidget *controlOf(TForm1 &form, const QString &option)
 {

@@ -2,11 +2,12 @@
 
 #include "app/batchmessages.h"
 #include "app/dialogparts.h"
-#include "app/texthistory.h"
 #include "batch/seed.h"
 #include "controls/contrast.h"
 #include "controls/dialogs.h"
 #include "settings/programfolder.h"
+#include "uniqueness/batchrecorder.h"
+#include "uniqueness/measure.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -178,7 +179,6 @@ std::optional<BatchOptions> BatchDialog::optionsFromFields(QString *problem) con
     options.namePattern = m_pattern->text();
     options.encoding = TextEncoding(m_encoding->currentData().toInt());
     // The window's batches are compared with the history of texts and recorded in it.
-    options.historyPath = historyPath();
     if (const QString why = batchOptionsText(findBatchOptionsProblem(options), options.count); !why.isEmpty()) {
         *problem = QStringLiteral("Пакет не запущен: %1.").arg(why);
         return std::nullopt;
@@ -223,14 +223,19 @@ void BatchDialog::start()
     // The GUI thread only polls: the worker's progress reports land in m_status, its end in m_result.
     m_worker = std::thread([this, options = std::move(*options)] {
         BatchOutcome result;
+        uniqueness::BatchRecording recording;
         try {
+            // The window's batches are compared with the history of texts and recorded in it; the history is
+            // opened on this thread, which records.
+            uniqueness::BatchRecorder recorder(uniqueness::historyPathIn(GetProgramFolder()));
             result = runBatch(
                 options,
                 [this](const BatchStatus &status) {
                     const std::lock_guard lock(m_mutex);
                     m_status = status;
                 },
-                &m_stop);
+                [this] { return m_stop.load(); }, &recorder);
+            recording = recorder.result();
         } catch (const std::exception &e) {
             // Memory running out on the way: the batch fails with a message instead of ending the program.
             // Whether it had begun writing is known from its last report.
@@ -246,6 +251,7 @@ void BatchDialog::start()
         {
             const std::lock_guard lock(m_mutex);
             m_result = std::move(result);
+            m_recordingResult = std::move(recording);
         }
         m_finished = true;
     });
@@ -375,6 +381,8 @@ void BatchDialog::finish()
         const std::lock_guard lock(m_mutex);
         m_outcome = std::move(m_result);
         m_result = BatchOutcome {};
+        m_recording = std::move(m_recordingResult);
+        m_recordingResult = uniqueness::BatchRecording {};
     }
     m_elapsedMs = elapsedMs;
     m_phase.reset();
@@ -478,14 +486,18 @@ QString BatchDialog::summary(const BatchOutcome &outcome) const
     lines << QStringLiteral("Размер: %1 байт, знаков: %2").arg(grouped(status.bytes), grouped(status.codeUnits));
     if (status.atCeiling > 0)
         lines << QStringLiteral("Остановлено предельной длиной текста: %1").arg(grouped(status.atCeiling));
+    if (status.atWorkCeiling > 0)
+        lines << QStringLiteral("Остановлено пределом работы (базы ссылаются сами на себя?): %1")
+                     .arg(grouped(status.atWorkCeiling));
     lines << QStringLiteral("Время: %1 с").arg(QLocale(QLocale::Russian).toString(m_elapsedMs / 1000.0, 'f', 1));
     lines << QStringLiteral("Зерно: %1").arg(m_seedInUse);
-    if (outcome.meanUniqueAgainstHistory)
+    if (m_recording.meanUniqueAgainstHistory)
         lines << QStringLiteral("Уникальность по истории, в среднем: %1; записано в историю: %2")
-                     .arg(percent(*outcome.meanUniqueAgainstHistory), grouped(status.recorded));
-    if (outcome.meanUniqueInBatch)
-        lines << QStringLiteral("Уникальность внутри пакета, в среднем: %1").arg(percent(*outcome.meanUniqueInBatch));
-    if (const QString history = batchHistoryText(outcome); !history.isEmpty())
+                     .arg(percent(*m_recording.meanUniqueAgainstHistory), grouped(status.recorded));
+    if (m_recording.meanUniqueInBatch)
+        lines
+            << QStringLiteral("Уникальность внутри пакета, в среднем: %1").arg(percent(*m_recording.meanUniqueInBatch));
+    if (const QString history = batchHistoryText(outcome, m_recording); !history.isEmpty())
         lines << history;
     if (outcome.manifestWritten)
         lines << QStringLiteral("Манифест: %1").arg(QDir::toNativeSeparators(outcome.manifestPath));

@@ -5,6 +5,7 @@
 // sums up how it ended.
 
 #include "batch/batchrun.h"
+#include "uniqueness/batchrecorder.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -41,6 +42,8 @@ public:
     void stopAndWait();
     // How the last batch ended; nothing before the first one ends.
     const std::optional<BatchOutcome> &outcome() const { return m_outcome; }
+    // What became of the history of texts in that batch.
+    const uniqueness::BatchRecording &recording() const { return m_recording; }
 
     // The options the fields give, or why they give none (a one-line message for the user).
     std::optional<BatchOptions> optionsFromFields(QString *problem) const;
@@ -92,6 +95,7 @@ private:
     std::mutex m_mutex;
     BatchStatus m_status;
     BatchOutcome m_result;
+    uniqueness::BatchRecording m_recordingResult;
     uint32_t m_seedInUse = 0;
     QElapsedTimer m_clock;
     QTimer m_poll;
@@ -102,6 +106,7 @@ private:
     int m_messageMinimumHeight = 0;
 
     std::optional<BatchOutcome> m_outcome;
+    uniqueness::BatchRecording m_recording; // what became of the history in that batch
     qint64 m_elapsedMs = 0;
 };
 

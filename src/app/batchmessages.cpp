@@ -124,12 +124,12 @@ QString batchFailureText(const BatchFailure &failure)
     return {};
 }
 
-QString batchHistoryText(const BatchOutcome &outcome)
+QString batchHistoryText(const BatchOutcome &outcome, const uniqueness::BatchRecording &recording)
 {
-    if (outcome.historyUnavailable)
+    if (recording.unavailable)
         return QStringLiteral("История текстов недоступна; тексты не сравнивались и не записаны");
     const qint64 missing = outcome.status.notRecorded;
-    if (missing > 0 && (outcome.historyGaveUp || outcome.result != BatchOutcome::Result::Stopped))
+    if (missing > 0 && (recording.gaveUp || outcome.result != BatchOutcome::Result::Stopped))
         return QStringLiteral("Не записано в историю: %1 (история занята другой программой или недоступна)")
             .arg(grouped(missing));
     // A stop also ends the recording of the documents already written: that is the user's choice, no fault.

@@ -4,6 +4,7 @@
 // file, the system's error number) and these functions put them into Russian sentences for the window.
 
 #include "batch/batchrun.h"
+#include "uniqueness/batchrecorder.h"
 
 #include <QString>
 
@@ -21,6 +22,6 @@ QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count);
 
 // What became of the history of texts in a batch, in one sentence; empty when it took every document written
 // (or no history was used).
-QString batchHistoryText(const BatchOutcome &outcome);
+QString batchHistoryText(const BatchOutcome &outcome, const uniqueness::BatchRecording &recording);
 
 } // namespace lw

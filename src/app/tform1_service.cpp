@@ -6,7 +6,6 @@
 
 #include "app/batchdialog.h"
 #include "app/checkdialog.h"
-#include "app/texthistory.h"
 #include "app/uniquenessdialog.h"
 #include "bases/basetab.h"
 #include "controls/dialogs.h"
@@ -15,6 +14,7 @@
 #include "settings/settingsfile.h"
 #include "text/fileio.h"
 #include "uniqueness/history.h"
+#include "uniqueness/measure.h"
 
 #include <QAction>
 #include <QDir>
@@ -38,6 +38,19 @@ QStringList saveFilters()
 {
     return { QStringLiteral("Текст UTF-8 (*.txt)"), QStringLiteral("Текст UTF-8 с меткой BOM (*.txt)"),
         QStringLiteral("Текст Windows-1251 (*.txt)") };
+}
+
+// Records a text in the history as made now from source, without a seed. Empty when it is recorded,
+// otherwise why not (the history cannot be opened or written).
+QString recordInHistory(const QString &text, const QString &source)
+{
+    lw::uniqueness::MeasureOptions record;
+    record.topPhrases = 0;
+    record.record = true;
+    lw::uniqueness::TextMeasurer measurer(lw::uniqueness::historyPathIn(lw::GetProgramFolder()), record);
+    if (!measurer.usesHistory())
+        return measurer.historyError();
+    return measurer.measure(text, source).recordError;
 }
 
 // The last batch's documents with their shares against the history; nothing when no batch ran.
@@ -89,7 +102,7 @@ void TForm1::SaveTextClick()
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        why = lw::recordInHistory(lw::historyPath(), text, QFileInfo(target->path).fileName());
+        why = recordInHistory(text, QFileInfo(target->path).fileName());
     }
     if (!why.isEmpty() && !std::exchange(m_historyErrorShown, true))
         lw::dialogs().error(QStringLiteral("Текст сохранён, но не записан в историю текстов: %1").arg(why));
@@ -229,7 +242,7 @@ void TForm1::UniquenessClick()
                     Memo1->selectText(start, end);
                 });
             },
-            [] { return lw::historyPath(); }, this);
+            [] { return lw::uniqueness::historyPathIn(lw::GetProgramFolder()); }, this);
     }
     m_uniquenessDialog->setBatchShares(batchShares(m_batchDialog));
     m_uniquenessDialog->show();
@@ -240,7 +253,7 @@ void TForm1::UniquenessClick()
 
 void TForm1::ClearHistoryClick()
 {
-    const QString path = lw::historyPath();
+    const QString path = lw::uniqueness::historyPathIn(lw::GetProgramFolder());
     // Opening the history would make the file: without one there is nothing to clear.
     if (!QFileInfo::exists(path)) {
         lw::dialogs().message(QStringLiteral("История текстов пуста."));

@@ -2,6 +2,7 @@
 
 #include "app/dialogparts.h"
 #include "app/histogramwidget.h"
+#include "uniqueness/measure.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -86,35 +87,34 @@ void setFigure(QLabel *label, const QString &text, bool large)
     label->setText(text);
 }
 
-// The measure, on the worker thread: the history is opened (and used) on this thread only.
+// The measure, on the worker thread: the history is opened (and used) on this thread only. A text to be
+// recorded is recorded first, so that the measure shows it among the earlier texts.
 UniquenessReport measure(
     const QString &text, const QString &historyPath, bool record, int topPhrases, const std::atomic<bool> &stop)
 {
+    const Interrupt interrupt = [&stop] { return stop.load(); };
     UniquenessReport report;
-    report.length = text.size();
-    const std::optional<Shingles> shingles = shingle(text, DefaultWidth, [&stop] { return stop.load(); });
-    if (!shingles || stop) {
-        report.stopped = true;
-        return report;
-    }
-    report.words = qsizetype(shingles->words.size());
-    report.within = measureWithin(text, *shingles, topPhrases);
-    if (stop) {
-        report.stopped = true;
-        return report;
-    }
-    const std::unique_ptr<History> history = History::open(historyPath, &report.historyError);
-    if (!history)
-        return report;
     if (record) {
-        const TextIdentity identity { QDateTime::currentDateTimeUtc(), std::nullopt, QStringLiteral("window"),
-            text.size() };
-        report.recorded = history->record(identity, shingles->hashes).has_value();
-        if (!report.recorded)
-            report.recordError = history->lastError();
+        MeasureOptions recordOnly;
+        recordOnly.topPhrases = 0;
+        recordOnly.record = true;
+        TextMeasurer recorder(historyPath, recordOnly);
+        const TextReport recorded = recorder.measure(text, QStringLiteral("window"), std::nullopt, interrupt);
+        report.recorded = recorded.recorded;
+        report.recordError = recorder.usesHistory() ? recorded.recordError : recorder.historyError();
     }
-    report.against = history->compare(shingles->hashes);
-    report.historyTexts = history->count();
+    MeasureOptions options;
+    options.topPhrases = topPhrases;
+    options.compare = true;
+    TextMeasurer measurer(historyPath, options);
+    const TextReport measured = measurer.measure(text, QStringLiteral("window"), std::nullopt, interrupt);
+    report.length = measured.length;
+    report.words = measured.words;
+    report.within = measured.within;
+    report.stopped = measured.stopped;
+    report.historyError = measurer.historyError();
+    report.against = measured.against;
+    report.historyTexts = measured.historyTexts;
     return report;
 }
 

@@ -1,12 +1,11 @@
 #include "batchrun.h"
 
+#include "batch/batchobserver.h"
 #include "batch/document.h"
 #include "batch/seed.h"
 #include "generator/lineformat.h"
 #include "text/fileio.h"
 #include "text/filelookup.h"
-#include "uniqueness/history.h"
-#include "uniqueness/shingles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -198,228 +197,6 @@ QString replacedFileName(const BatchOptions &options)
 
 namespace {
 
-// The shared state of one run's threads.
-class Run
-{
-public:
-    Run(const BatchOptions &options, const std::atomic<bool> *stop)
-        : m_options(options)
-        , m_stop(stop)
-        , m_folder(nativePath(options.outFolder))
-    {
-        std::tie(m_next, m_last) = shardRange(options.count, options.shardIndex, options.shardCount);
-        m_status.total = m_last - m_next;
-    }
-
-    void work();
-    void fail(const BatchFailure &failure, const QString &error);
-    bool stopAsked() const { return m_stop && m_stop->load(); }
-    bool stopping() const { return m_failed.load() || stopAsked(); }
-
-    const BatchOptions &m_options;
-    const std::atomic<bool> *m_stop;
-    const QByteArray m_folder; // native
-    BatchFiles m_files;
-    std::atomic<bool> m_failed { false };
-
-    bool m_measure = false; // shingle each document for the history
-
-    std::mutex m_mutex; // guards the members below
-    std::condition_variable m_changed;
-    qint64 m_next = 0;
-    qint64 m_last = 0;
-    int m_running = 0;
-    QString m_error;
-    BatchFailure m_failure;
-    BatchStatus m_status;
-    QList<ManifestDocument> m_documents;
-    AppendLog m_journal; // each finished document's entry, for a batch that cannot write its final manifest
-    // Documents written and shingled, waiting for the calling thread to compare and record them.
-    struct Measured
-    {
-        qint64 index;
-        uint32_t seed;
-        QString file;
-        qint64 length;
-        std::vector<quint64> sampled; // sampled shingle hashes, by position
-    };
-    std::vector<Measured> m_measured;
-};
-
-void Run::fail(const BatchFailure &failure, const QString &error)
-{
-    std::lock_guard lock(m_mutex);
-    if (!m_failed.exchange(true)) {
-        m_error = error;
-        m_failure = failure;
-    }
-    m_changed.notify_all();
-}
-
-void Run::work()
-{
-    const std::function<bool()> stop = [this] { return stopping(); };
-    DocumentMaker maker(m_options.setup, &m_files);
-    for (;;) {
-        qint64 index;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_next >= m_last || stopping())
-                break;
-            index = m_next++;
-        }
-        const uint32_t seed = seedFor(m_options.seed, quint64(index));
-        const Document document = maker.make(seed, stop);
-        if (document.cancelled)
-            break;
-        const QString name = documentFileName(m_options.namePattern, m_options.count, index, seed);
-        const EncodedText encoded = encodeText(document.text, m_options.encoding);
-        if (!encoded.ok()) {
-            const QString character = describeCharacter(document.text, encoded.unencodable);
-            fail({ BatchFailure::Kind::Unencodable, index, name, 0, character },
-                QStringLiteral("document %1 (%2): the character %3 has no Windows-1251 form")
-                    .arg(index)
-                    .arg(name, character));
-            break;
-        }
-        if (const WriteResult written = writeFileInFolder(m_folder, nativePath(name), encoded.bytes, WriteSync::Later);
-            !written) {
-            const auto kind = written.code == EEXIST ? BatchFailure::Kind::NotAFile : BatchFailure::Kind::Document;
-            fail({ kind, index, name, written.code, written.error },
-                QStringLiteral("document %1 (%2): %3").arg(index).arg(name, written.error));
-            break;
-        }
-        std::vector<quint64> sampled;
-        if (m_measure) {
-            if (const auto shingles = uniqueness::shingle(document.text, uniqueness::DefaultWidth))
-                sampled = uniqueness::sampledPositions(shingles->hashes);
-        }
-        const ManifestDocument entry { index, seed, name, document.text.size(), sha256Hex(encoded.bytes), {}, {} };
-        const QByteArray line = journalLine(entry);
-        std::lock_guard lock(m_mutex);
-        m_documents.append(entry);
-        // A journal that cannot take a line is given up: the final manifest still lists the document.
-        if (m_journal.isOpen() && !m_journal.append(line))
-            m_journal.close();
-        if (m_measure)
-            m_measured.push_back({ index, seed, name, document.text.size(), std::move(sampled) });
-        ++m_status.done;
-        m_status.codeUnits += document.text.size();
-        m_status.bytes += encoded.bytes.size();
-        m_status.atCeiling += document.atCeiling ? 1 : 0;
-        m_status.atWorkCeiling += document.atWorkCeiling ? 1 : 0;
-        m_changed.notify_all();
-    }
-    std::lock_guard lock(m_mutex);
-    --m_running;
-    m_changed.notify_all();
-}
-
-// Compares each document with the history as it was before the batch and records it there, on the calling
-// thread (a history belongs to the thread that opened it). Records go in groups of one transaction each,
-// a group closed after RecordingGroupMs, so that a stop and the progress are looked at between groups. The
-// first group the history refuses (locked by another program, full disk) ends its use for this batch.
-class Recorder
-{
-public:
-    Recorder(BatchOutcome &outcome, const QString &path)
-        : m_outcome(outcome)
-    {
-        if (path.isEmpty())
-            return;
-        m_history = uniqueness::History::open(path, &outcome.historyError);
-        outcome.historyUnavailable = m_history == nullptr;
-        if (m_history)
-            m_before = m_history->lastId();
-    }
-    bool measuring() const { return m_history != nullptr || m_gaveUp; }
-
-    // Takes documents written; returns when they are all recorded (or counted as not recorded), or when
-    // a group took its time: the rest wait for the next call. stop: the rest are not recorded.
-    void take(std::vector<Run::Measured> &waiting, bool stop)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QList<std::pair<uniqueness::TextIdentity, std::vector<quint64>>> group;
-        qsizetype taken = 0;
-        for (; taken < qsizetype(waiting.size()); ++taken) {
-            Run::Measured &document = waiting[size_t(taken)];
-            if (!m_history || stop) {
-                ++m_outcome.status.notRecorded;
-            } else {
-                const uniqueness::AgainstHistory against = m_history->compare(document.sampled, m_before, 0);
-                if (against.share())
-                    m_againstHistory.insert(document.index, *against.share());
-                group.append({ { QDateTime::currentDateTimeUtc(), document.seed, document.file, document.length },
-                    document.sampled });
-            }
-            m_sampledOf.insert(document.index, std::move(document.sampled));
-            if (!group.isEmpty() && clock.elapsed() >= RecordingGroupMs) {
-                ++taken;
-                break;
-            }
-        }
-        waiting.erase(waiting.begin(), waiting.begin() + taken);
-        if (group.isEmpty())
-            return;
-        if (m_history->recordAll(group) == group.size()) {
-            m_outcome.status.recorded += group.size();
-            return;
-        }
-        m_outcome.status.notRecorded += group.size();
-        m_outcome.historyError = QStringLiteral("the history: %1").arg(m_history->lastError());
-        m_outcome.historyGaveUp = true;
-        m_gaveUp = true;
-        m_history.reset();
-    }
-
-    // The shares of each document (see ManifestDocument) and their means.
-    void addUniqueness() const;
-
-private:
-    BatchOutcome &m_outcome;
-    std::unique_ptr<uniqueness::History> m_history;
-    bool m_gaveUp = false;
-    qint64 m_before = 0;
-    QHash<qint64, std::vector<quint64>> m_sampledOf; // document index -> its sampled shingles
-    QHash<qint64, double> m_againstHistory;
-};
-
-// Each document's shares: against the history (already computed) and within the batch, where a shingle
-// counts as unique when no other document of the batch holds it.
-void Recorder::addUniqueness() const
-{
-    QHash<quint64, int> holders; // sampled shingle -> documents holding it
-    for (const std::vector<quint64> &sampled : m_sampledOf) {
-        std::vector<quint64> distinct = sampled;
-        std::sort(distinct.begin(), distinct.end());
-        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        for (quint64 hash : distinct)
-            ++holders[hash];
-    }
-    double historySum = 0, batchSum = 0;
-    int historyCount = 0, batchCount = 0;
-    for (ManifestDocument &document : m_outcome.manifest.documents) {
-        if (m_againstHistory.contains(document.index)) {
-            document.uniqueAgainstHistory = m_againstHistory.value(document.index);
-            historySum += *document.uniqueAgainstHistory;
-            ++historyCount;
-        }
-        const std::vector<quint64> sampled = m_sampledOf.value(document.index);
-        if (sampled.empty())
-            continue;
-        const auto alone
-            = std::count_if(sampled.begin(), sampled.end(), [&](quint64 hash) { return holders.value(hash) == 1; });
-        document.uniqueInBatch = double(alone) / double(sampled.size());
-        batchSum += *document.uniqueInBatch;
-        ++batchCount;
-    }
-    if (historyCount > 0)
-        m_outcome.meanUniqueAgainstHistory = historySum / historyCount;
-    if (batchCount > 0)
-        m_outcome.meanUniqueInBatch = batchSum / batchCount;
-}
-
 Manifest manifestHeader(const BatchOptions &options)
 {
     Manifest manifest;
@@ -435,6 +212,301 @@ Manifest manifestHeader(const BatchOptions &options)
     manifest.settings = options.setup.namedTexts();
     manifest.baseFolder = options.setup.baseFolder();
     return manifest;
+}
+
+QString stateOf(BatchOutcome::Result result)
+{
+    switch (result) {
+    case BatchOutcome::Result::Done:
+        return QString::fromUtf16(ManifestComplete);
+    case BatchOutcome::Result::Stopped:
+        return QString::fromUtf16(ManifestStopped);
+    case BatchOutcome::Result::Failed:
+        break;
+    }
+    return QString::fromUtf16(ManifestFailed);
+}
+
+// One run of a batch in three steps: start (the folder, the first manifest, the journal, the threads),
+// collect (the calling thread hands written documents to the observer and reports progress until every
+// thread is done) and finish (the outcome, the sync, the final manifest).
+class BatchRun
+{
+public:
+    BatchRun(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress,
+        const Interrupt &stop, BatchObserver *observer);
+    BatchOutcome run();
+
+private:
+    bool start();
+    void collect();
+    void finish();
+
+    // The worker threads' loop: documents by index until none is left, a failure or a stop.
+    void work();
+    void writeDocument(DocumentMaker &maker, qint64 index);
+    void fail(const BatchFailure &failure, const QString &error);
+    bool stopAsked() const { return m_stop && m_stop(); }
+    bool stopping() const { return m_failed.load() || stopAsked(); }
+    void report(BatchPhase phase);
+
+    const BatchOptions &m_options;
+    const std::function<void(const BatchStatus &)> &m_progress;
+    const Interrupt &m_stop;
+    BatchObserver *m_observer;
+    const QByteArray m_folder; // native
+    const QByteArray m_manifestName;
+    const QByteArray m_journalName;
+    BatchOutcome m_outcome;
+    BatchFiles m_files;
+    std::atomic<bool> m_failed { false };
+    bool m_journaling = false;
+    std::vector<std::thread> m_workers;
+
+    std::mutex m_mutex; // guards the members below, which the worker threads share
+    std::condition_variable m_changed;
+    qint64 m_next = 0;
+    qint64 m_last = 0;
+    int m_running = 0;
+    QString m_error;
+    BatchFailure m_failure;
+    BatchStatus m_status;
+    QList<ManifestDocument> m_documents;
+    AppendLog m_journal; // each finished document's entry, for a batch that cannot write its final manifest
+    std::vector<ObservedDocument> m_observed; // written, not yet handed to the observer
+};
+
+BatchRun::BatchRun(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress,
+    const Interrupt &stop, BatchObserver *observer)
+    : m_options(options)
+    , m_progress(progress)
+    , m_stop(stop)
+    , m_observer(observer)
+    , m_folder(nativePath(options.outFolder))
+    , m_manifestName(nativePath(manifestFileName(options.shardIndex, options.shardCount)))
+    , m_journalName(nativePath(journalFileName(options.shardIndex, options.shardCount)))
+{
+    std::tie(m_next, m_last) = shardRange(options.count, options.shardIndex, options.shardCount);
+    m_status.total = m_last - m_next;
+    m_outcome.status.total = m_status.total;
+    m_outcome.manifest = manifestHeader(options);
+    m_outcome.manifestPath = QDir(options.outFolder).filePath(QString::fromUtf8(m_manifestName));
+}
+
+BatchOutcome BatchRun::run()
+{
+    if (!start())
+        return m_outcome;
+    collect();
+    finish();
+    return m_outcome;
+}
+
+bool BatchRun::start()
+{
+    const auto failBeforeStart = [&](const BatchFailure &failure, const QString &error) {
+        m_outcome.failure = failure;
+        m_outcome.error = error;
+        return false;
+    };
+    errno = 0;
+    if (!QDir().mkpath(m_options.outFolder) || !QFileInfo(m_options.outFolder).isDir())
+        return failBeforeStart(
+            { BatchFailure::Kind::OutputFolder, -1, m_options.outFolder, errno ? errno : ENOTDIR, {} },
+            QStringLiteral("the output folder \"%1\" cannot be made").arg(m_options.outFolder));
+    if (!m_options.overwrite) {
+        if (const QString name = replacedFileName(m_options); !name.isEmpty())
+            return failBeforeStart({ BatchFailure::Kind::ExistingFile, -1, name, 0, {} },
+                QStringLiteral("the output folder already holds \"%1\", which this batch would replace; give "
+                               "--overwrite to replace it, or choose another folder")
+                    .arg(name));
+    }
+
+    // The manifest is there before any document, padded with the room its entries will take, so that the
+    // final one can be written over it when the disk is full.
+    QByteArray placeholder = m_outcome.manifest.toJson();
+    try {
+        placeholder.append(QByteArray(manifestReserve(m_options, m_status.total), ' '));
+    } catch (const std::bad_alloc &) {
+        return failBeforeStart({ BatchFailure::Kind::Memory, -1, {}, ENOMEM, {} },
+            QStringLiteral("not enough memory for the manifest of %1 documents").arg(m_status.total));
+    }
+    if (const WriteResult written = writeFileInFolder(m_folder, m_manifestName, placeholder); !written)
+        return failBeforeStart(
+            { BatchFailure::Kind::Manifest, -1, m_outcome.manifestPath, written.code, written.error },
+            QStringLiteral("the manifest: %1").arg(written.error));
+    // Without a journal (its name taken by something else) the final manifest alone lists the documents.
+    m_journaling = m_journal.open(m_folder, m_journalName, nullptr);
+    m_outcome.started = true;
+
+    const int threads = int(std::min<qint64>(m_options.jobs, std::max<qint64>(m_status.total, 1)));
+    m_running = threads;
+    for (int i = 0; i < threads; ++i)
+        m_workers.emplace_back([this] { work(); });
+    return true;
+}
+
+void BatchRun::work()
+{
+    DocumentMaker maker(m_options.setup, &m_files);
+    for (;;) {
+        qint64 index;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_next >= m_last || stopping())
+                break;
+            index = m_next++;
+        }
+        writeDocument(maker, index);
+    }
+    std::lock_guard lock(m_mutex);
+    --m_running;
+    m_changed.notify_all();
+}
+
+void BatchRun::writeDocument(DocumentMaker &maker, qint64 index)
+{
+    const uint32_t seed = seedFor(m_options.seed, quint64(index));
+    const Document document = maker.make(seed, [this] { return stopping(); });
+    if (document.cancelled)
+        return;
+    const QString name = documentFileName(m_options.namePattern, m_options.count, index, seed);
+    const DocumentBytes file = encodeDocument(document.text, m_options.encoding);
+    if (!file.ok()) {
+        fail({ BatchFailure::Kind::Unencodable, index, name, 0, file.unencodable },
+            QStringLiteral("document %1 (%2): the character %3 has no Windows-1251 form")
+                .arg(index)
+                .arg(name, file.unencodable));
+        return;
+    }
+    if (const WriteResult written = writeDocumentFile(m_folder, name, file.bytes); !written) {
+        const auto kind = written.code == EEXIST ? BatchFailure::Kind::NotAFile : BatchFailure::Kind::Document;
+        fail({ kind, index, name, written.code, written.error },
+            QStringLiteral("document %1 (%2): %3").arg(index).arg(name, written.error));
+        return;
+    }
+    const ManifestDocument entry { index, seed, name, document.text.size(), file.sha256, {}, {} };
+    std::any prepared = m_observer ? m_observer->prepare(entry, document.text) : std::any();
+    const QByteArray line = journalLine(entry);
+    std::lock_guard lock(m_mutex);
+    m_documents.append(entry);
+    // A journal that cannot take a line is given up: the final manifest still lists the document.
+    if (m_journal.isOpen() && !m_journal.append(line))
+        m_journal.close();
+    if (m_observer)
+        m_observed.push_back({ entry, std::move(prepared) });
+    ++m_status.done;
+    m_status.codeUnits += document.text.size();
+    m_status.bytes += file.bytes.size();
+    m_status.atCeiling += document.atCeiling ? 1 : 0;
+    m_status.atWorkCeiling += document.atWorkCeiling ? 1 : 0;
+    m_changed.notify_all();
+}
+
+void BatchRun::fail(const BatchFailure &failure, const QString &error)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_failed.exchange(true)) {
+        m_error = error;
+        m_failure = failure;
+    }
+    m_changed.notify_all();
+}
+
+void BatchRun::report(BatchPhase phase)
+{
+    if (!m_progress)
+        return;
+    BatchStatus now;
+    {
+        std::lock_guard lock(m_mutex);
+        now = m_status;
+    }
+    now.phase = phase;
+    if (m_observer) {
+        now.recorded = m_observer->taken();
+        now.notRecorded = m_observer->givenUp();
+    }
+    m_progress(now);
+}
+
+void BatchRun::collect()
+{
+    std::vector<ObservedDocument> waiting; // written, not yet taken by the observer
+    for (bool writing = true; writing || !waiting.empty();) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_running > 0 && waiting.empty())
+                m_changed.wait_for(lock, std::chrono::milliseconds(100));
+            writing = m_running > 0;
+            std::move(m_observed.begin(), m_observed.end(), std::back_inserter(waiting));
+            m_observed.clear();
+        }
+        if (m_observer)
+            m_observer->take(waiting, stopping());
+        report(writing ? BatchPhase::Writing : BatchPhase::Recording);
+    }
+    for (std::thread &worker : m_workers)
+        worker.join();
+}
+
+void BatchRun::finish()
+{
+    BatchOutcome &outcome = m_outcome;
+    outcome.status = m_status;
+    if (m_observer) {
+        outcome.status.recorded = m_observer->taken();
+        outcome.status.notRecorded = m_observer->givenUp();
+    }
+    report(BatchPhase::Finishing);
+    outcome.manifest.documents = m_documents;
+    std::sort(outcome.manifest.documents.begin(), outcome.manifest.documents.end(),
+        [](const ManifestDocument &a, const ManifestDocument &b) { return a.index < b.index; });
+    if (m_observer)
+        m_observer->completeManifest(outcome.manifest);
+    const QByteArray nativeFolder = nativePath(m_options.setup.baseFolder());
+    for (const FileRecord &file : m_files.records()) {
+        QByteArray name = file.path;
+        if (name.startsWith(nativeFolder))
+            name = name.mid(nativeFolder.size());
+        outcome.manifest.bases.append({ name, file.size, file.sha256, file.ok });
+    }
+    if (m_failed) {
+        outcome.result = BatchOutcome::Result::Failed;
+        outcome.error = m_error;
+        outcome.failure = m_failure;
+    } else {
+        // A stop that came while the observer still had documents leaves them out of it: stopped too.
+        outcome.result = stopAsked() && (outcome.status.done < outcome.status.total || outcome.status.notRecorded > 0)
+            ? BatchOutcome::Result::Stopped
+            : BatchOutcome::Result::Done;
+    }
+
+    // The documents reach the disk before the manifest that lists them.
+    if (!syncFileSystemOf(m_folder) && outcome.result != BatchOutcome::Result::Failed) {
+        outcome.result = BatchOutcome::Result::Failed;
+        outcome.error = QStringLiteral("the documents could not be brought to the disk");
+        outcome.failure = { BatchFailure::Kind::Sync, -1, m_options.outFolder, 0, {} };
+        outcome.manifest.documents.clear();
+    }
+    outcome.manifest.state = stateOf(outcome.result);
+    // A full disk may refuse a new file: the final manifest then goes into the room the first one reserved.
+    const QByteArray json = outcome.manifest.toJson();
+    WriteResult written = writeFileInFolder(m_folder, m_manifestName, json);
+    if (!written && written.code != EEXIST)
+        written = overwriteReservedInFolder(m_folder, m_manifestName, json);
+    outcome.manifestWritten = written.ok();
+    m_journal.close();
+    if (written && m_journaling)
+        ::unlink(QByteArray(m_folder + '/' + m_journalName).constData());
+    if (!written && outcome.result != BatchOutcome::Result::Failed) {
+        outcome.result = BatchOutcome::Result::Failed;
+        outcome.error = QStringLiteral("the manifest: %1; the documents written are listed in %2")
+                            .arg(written.error, QString::fromUtf8(m_journalName));
+        outcome.failure = { BatchFailure::Kind::Manifest, -1, outcome.manifestPath, written.code, written.error };
+    }
+    if (m_progress)
+        m_progress(outcome.status);
 }
 
 } // namespace
@@ -458,151 +530,9 @@ qint64 manifestReserve(const BatchOptions &options, qint64 documents)
 }
 
 BatchOutcome runBatch(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress,
-    const std::atomic<bool> *stop)
+    const Interrupt &stop, BatchObserver *observer)
 {
-    BatchOutcome outcome;
-    Run run(options, stop);
-    outcome.status.total = run.m_status.total;
-    outcome.manifest = manifestHeader(options);
-    const QString manifestName = manifestFileName(options.shardIndex, options.shardCount);
-    const QByteArray journalName = nativePath(journalFileName(options.shardIndex, options.shardCount));
-    outcome.manifestPath = QDir(options.outFolder).filePath(manifestName);
-    const auto failBeforeStart = [&](const BatchFailure &failure, const QString &error) {
-        outcome.failure = failure;
-        outcome.error = error;
-        return outcome;
-    };
-    errno = 0;
-    if (!QDir().mkpath(options.outFolder) || !QFileInfo(options.outFolder).isDir())
-        return failBeforeStart({ BatchFailure::Kind::OutputFolder, -1, options.outFolder, errno ? errno : ENOTDIR, {} },
-            QStringLiteral("the output folder \"%1\" cannot be made").arg(options.outFolder));
-    if (!options.overwrite) {
-        if (const QString name = replacedFileName(options); !name.isEmpty())
-            return failBeforeStart({ BatchFailure::Kind::ExistingFile, -1, name, 0, {} },
-                QStringLiteral("the output folder already holds \"%1\", which this batch would replace; give "
-                               "--overwrite to replace it, or choose another folder")
-                    .arg(name));
-    }
-
-    // The manifest is there before any document, padded with the room its entries will take, so that the
-    // final one can be written over it when the disk is full.
-    QByteArray placeholder = outcome.manifest.toJson();
-    try {
-        placeholder.append(QByteArray(manifestReserve(options, run.m_status.total), ' '));
-    } catch (const std::bad_alloc &) {
-        return failBeforeStart({ BatchFailure::Kind::Memory, -1, {}, ENOMEM, {} },
-            QStringLiteral("not enough memory for the manifest of %1 documents").arg(run.m_status.total));
-    }
-    if (const WriteResult written = writeFileInFolder(run.m_folder, nativePath(manifestName), placeholder); !written)
-        return failBeforeStart({ BatchFailure::Kind::Manifest, -1, outcome.manifestPath, written.code, written.error },
-            QStringLiteral("the manifest: %1").arg(written.error));
-    placeholder = QByteArray();
-    // Without a journal (its name taken by something else) the final manifest alone lists the documents.
-    const bool journaling = run.m_journal.open(run.m_folder, journalName, nullptr);
-    outcome.started = true;
-
-    Recorder recorder(outcome, options.historyPath);
-    run.m_measure = recorder.measuring();
-    std::vector<Run::Measured> waiting; // written, not yet recorded
-    const auto report = [&](BatchPhase phase) {
-        if (!progress)
-            return;
-        BatchStatus now;
-        {
-            std::lock_guard lock(run.m_mutex);
-            now = run.m_status;
-        }
-        now.phase = phase;
-        now.recorded = outcome.status.recorded;
-        now.notRecorded = outcome.status.notRecorded;
-        progress(now);
-    };
-
-    const int threads = int(std::min<qint64>(options.jobs, std::max<qint64>(run.m_status.total, 1)));
-    std::vector<std::thread> workers;
-    run.m_running = threads;
-    for (int i = 0; i < threads; ++i)
-        workers.emplace_back([&run] { run.work(); });
-    for (bool writing = true; writing || !waiting.empty();) {
-        {
-            std::unique_lock lock(run.m_mutex);
-            if (run.m_running > 0 && waiting.empty())
-                run.m_changed.wait_for(lock, std::chrono::milliseconds(100));
-            writing = run.m_running > 0;
-            std::move(run.m_measured.begin(), run.m_measured.end(), std::back_inserter(waiting));
-            run.m_measured.clear();
-        }
-        recorder.take(waiting, run.stopping());
-        report(writing ? BatchPhase::Writing : BatchPhase::Recording);
-    }
-    for (std::thread &worker : workers)
-        worker.join();
-
-    const BatchStatus history = outcome.status;
-    outcome.status = run.m_status;
-    outcome.status.recorded = history.recorded;
-    outcome.status.notRecorded = history.notRecorded;
-    report(BatchPhase::Finishing);
-    outcome.manifest.documents = run.m_documents;
-    std::sort(outcome.manifest.documents.begin(), outcome.manifest.documents.end(),
-        [](const ManifestDocument &a, const ManifestDocument &b) { return a.index < b.index; });
-    recorder.addUniqueness();
-    const QString baseFolder = options.setup.baseFolder();
-    const QByteArray nativeFolder = nativePath(baseFolder);
-    for (const FileRecord &file : run.m_files.records()) {
-        QByteArray name = file.path;
-        if (name.startsWith(nativeFolder))
-            name = name.mid(nativeFolder.size());
-        outcome.manifest.bases.append({ name, file.size, file.sha256, file.ok });
-    }
-    if (run.m_failed) {
-        outcome.result = BatchOutcome::Result::Failed;
-        outcome.error = run.m_error;
-        outcome.failure = run.m_failure;
-    } else {
-        // A stop that came while recording leaves documents out of the history: the batch was stopped too.
-        outcome.result
-            = run.stopAsked() && (outcome.status.done < outcome.status.total || outcome.status.notRecorded > 0)
-            ? BatchOutcome::Result::Stopped
-            : BatchOutcome::Result::Done;
-    }
-
-    // The documents reach the disk before the manifest that lists them.
-    if (!syncFileSystemOf(run.m_folder) && outcome.result != BatchOutcome::Result::Failed) {
-        outcome.result = BatchOutcome::Result::Failed;
-        outcome.error = QStringLiteral("the documents could not be brought to the disk");
-        outcome.failure = { BatchFailure::Kind::Sync, -1, options.outFolder, 0, {} };
-        outcome.manifest.documents.clear();
-    }
-    switch (outcome.result) {
-    case BatchOutcome::Result::Done:
-        outcome.manifest.state = QString::fromUtf16(ManifestComplete);
-        break;
-    case BatchOutcome::Result::Stopped:
-        outcome.manifest.state = QString::fromUtf16(ManifestStopped);
-        break;
-    case BatchOutcome::Result::Failed:
-        outcome.manifest.state = QString::fromUtf16(ManifestFailed);
-        break;
-    }
-    // A full disk may refuse a new file: the final manifest then goes into the room the first one reserved.
-    const QByteArray json = outcome.manifest.toJson();
-    WriteResult written = writeFileInFolder(run.m_folder, nativePath(manifestName), json);
-    if (!written && written.code != EEXIST)
-        written = overwriteReservedInFolder(run.m_folder, nativePath(manifestName), json);
-    outcome.manifestWritten = written.ok();
-    run.m_journal.close();
-    if (written && journaling)
-        ::unlink(QByteArray(run.m_folder + '/' + journalName).constData());
-    if (!written && outcome.result != BatchOutcome::Result::Failed) {
-        outcome.result = BatchOutcome::Result::Failed;
-        outcome.error = QStringLiteral("the manifest: %1; the documents written are listed in %2")
-                            .arg(written.error, QString::fromUtf8(journalName));
-        outcome.failure = { BatchFailure::Kind::Manifest, -1, outcome.manifestPath, written.code, written.error };
-    }
-    if (progress)
-        progress(outcome.status);
-    return outcome;
+    return BatchRun(options, progress, stop, observer).run();
 }
 
 } // namespace lw

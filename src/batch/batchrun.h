@@ -14,20 +14,19 @@
 #include "batch/generationsetup.h"
 #include "batch/manifest.h"
 #include "batch/textencoding.h"
+#include "text/fileio.h"
 
 #include <QString>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 
 namespace lw {
 
+class BatchObserver;
+
 inline constexpr char16_t DefaultNamePattern[] = u"text-{index}.txt";
 // The longest file name the file systems of Linux take, in bytes.
 inline constexpr int MaxFileNameBytes = 255;
-// How long the history may take to record a group of documents before the batch looks at its stop flag
-// and reports progress again.
-inline constexpr int RecordingGroupMs = 200;
 
 struct BatchOptions
 {
@@ -40,9 +39,6 @@ struct BatchOptions
     QString outFolder;
     QString namePattern = QString::fromUtf16(DefaultNamePattern);
     TextEncoding encoding = TextEncoding::Utf8;
-    // The history file to compare each document with and record it in (see uniqueness/history.h); none
-    // when empty. A history that cannot be opened is reported in the outcome and the batch goes on.
-    QString historyPath;
     // Replace files in the output folder that a batch would write but that no manifest of this batch lists
     // (see replacedFileName); without it such a batch does not start.
     bool overwrite = false;
@@ -86,8 +82,9 @@ QString checkBatchOptions(const BatchOptions &options);
 // name the batch could make, so it costs the same for any count.
 QString replacedFileName(const BatchOptions &options);
 
-// What a batch is doing: writing documents (and recording them in the history as they come), recording
-// the documents still waiting once every file is written, or writing the manifest.
+// What a batch is doing: writing documents (and handing them to its observer as they come), letting the
+// observer finish the documents still waiting once every file is written (recording them in the history),
+// or writing the manifest.
 enum class BatchPhase {
     Writing,
     Recording,
@@ -103,8 +100,8 @@ struct BatchStatus
     qint64 bytes = 0; // of the files written
     qint64 atCeiling = 0; // documents the text ceiling ended
     qint64 atWorkCeiling = 0; // documents the work ceiling ended (bases whose macros multiply themselves)
-    qint64 recorded = 0; // documents recorded in the history
-    qint64 notRecorded = 0; // documents written that the history did not take (locked, failed, or stopped)
+    qint64 recorded = 0; // documents the observer took (the history recorded)
+    qint64 notRecorded = 0; // documents written that the observer gave up (history locked, failed, or stopped)
 };
 
 // Why a batch failed, in parts, so that each surface can say it in its own language.
@@ -143,12 +140,6 @@ struct BatchOutcome
     Manifest manifest; // what was written to manifestPath (documents by index)
     QString manifestPath;
     bool manifestWritten = false;
-    QString historyError; // why the history was not used or not every document was recorded
-    bool historyUnavailable = false; // the history could not be opened (or is not a regular file)
-    bool historyGaveUp = false; // it was opened, then stopped taking documents (locked or failing)
-    // Means over the documents of their shares (see ManifestDocument), when the history was used.
-    std::optional<double> meanUniqueAgainstHistory;
-    std::optional<double> meanUniqueInBatch;
 };
 
 // The most bytes one document's entry takes in the manifest, whatever its index, seed, name and shares;
@@ -157,9 +148,10 @@ qint64 manifestEntryBound(const BatchOptions &options);
 qint64 manifestReserve(const BatchOptions &options, qint64 documents);
 
 // Runs a batch to its end, a failure or a stop. progress, when given, is called on the calling thread about
-// ten times a second and once at the end. stop, when given, is read between documents, during one, and
-// between the history's groups of records, so that a stop takes effect within a second in every phase.
+// ten times a second and once at the end. stop, when given, is asked between documents, during one, and
+// between the observer's calls, so that a stop takes effect within a second in every phase. observer, when
+// given, is told of each document written (see BatchObserver): the history of texts records them that way.
 BatchOutcome runBatch(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress = {},
-    const std::atomic<bool> *stop = nullptr);
+    const Interrupt &stop = {}, BatchObserver *observer = nullptr);
 
 } // namespace lw

@@ -17,7 +17,7 @@ DocumentMaker::DocumentMaker(const GenerationSetup &setup, BatchFiles *files)
     }
 }
 
-Document DocumentMaker::make(uint32_t seed, const std::function<bool()> &stop)
+Document DocumentMaker::make(uint32_t seed, const Interrupt &stop)
 {
     Random::setSeed(seed);
     GenerationProgress progress;
@@ -31,10 +31,27 @@ Document DocumentMaker::make(uint32_t seed, const std::function<bool()> &stop)
     return document;
 }
 
-Document generateDocument(
-    const GenerationSetup &setup, uint32_t seed, BatchFiles *files, const std::function<bool()> &stop)
+Document generateDocument(const GenerationSetup &setup, uint32_t seed, BatchFiles *files, const Interrupt &stop)
 {
     return DocumentMaker(setup, files).make(seed, stop);
+}
+
+DocumentBytes encodeDocument(const QString &text, TextEncoding encoding)
+{
+    DocumentBytes document;
+    EncodedText encoded = encodeText(text, encoding);
+    if (!encoded.ok()) {
+        document.unencodable = describeCharacter(text, encoded.unencodable);
+        return document;
+    }
+    document.sha256 = sha256Hex(encoded.bytes);
+    document.bytes = std::move(encoded.bytes);
+    return document;
+}
+
+WriteResult writeDocumentFile(const QByteArray &folder, const QString &name, const QByteArray &bytes)
+{
+    return writeFileInFolder(folder, nativePath(name), bytes, WriteSync::Later);
 }
 
 } // namespace lw

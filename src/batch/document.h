@@ -5,6 +5,8 @@
 
 #include "batch/batchfiles.h"
 #include "batch/generationsetup.h"
+#include "batch/textencoding.h"
+#include "text/fileio.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +29,7 @@ class DocumentMaker
 {
 public:
     DocumentMaker(const GenerationSetup &setup, BatchFiles *files);
-    Document make(uint32_t seed, const std::function<bool()> &stop = {});
+    Document make(uint32_t seed, const Interrupt &stop = {});
 
 private:
     GeneratorSettings m_settings;
@@ -35,8 +37,23 @@ private:
     TextGenerator m_generator;
 };
 
+// A document's file: its text encoded, and the SHA-256 that the manifest records. unencodable names the first
+// character Windows-1251 lacks ("U+03B1 (α)"); empty when every character has a form (bytes are then set).
+struct DocumentBytes
+{
+    QByteArray bytes;
+    QByteArray sha256; // hex
+    QString unencodable;
+    bool ok() const { return unencodable.isEmpty(); }
+};
+DocumentBytes encodeDocument(const QString &text, TextEncoding encoding);
+
+// Writes a document's bytes to its file in folder (native), only as a regular file directly there (see
+// writeFileInFolder), leaving it to the system's write-back: a batch syncs its folder once at the end.
+WriteResult writeDocumentFile(const QByteArray &folder, const QString &name, const QByteArray &bytes);
+
 // One document made by a maker of its own.
 Document generateDocument(
-    const GenerationSetup &setup, uint32_t seed, BatchFiles *files = nullptr, const std::function<bool()> &stop = {});
+    const GenerationSetup &setup, uint32_t seed, BatchFiles *files = nullptr, const Interrupt &stop = {});
 
 } // namespace lw

@@ -8,7 +8,8 @@
 #include "cli/console.h"
 #include "cli/options.h"
 #include "settings/programfolder.h"
-#include "uniqueness/history.h"
+#include "uniqueness/batchrecorder.h"
+#include "uniqueness/measure.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -23,6 +24,7 @@ struct Request
     bool toFolder = false;
     bool quiet = false;
     bool seedGiven = false;
+    QString historyPath; // where the documents are recorded; none with --no-history
 };
 
 // Reads the options; a message and nothing else when they are not usable.
@@ -51,7 +53,7 @@ std::optional<Request> readRequest(const QStringList &arguments, QString &error)
     batch.outFolder = parser.value(QStringLiteral("out"));
     batch.jobs = std::max(1, QThread::idealThreadCount());
     if (!parser.isSet(QStringLiteral("no-history")))
-        batch.historyPath = GetProgramFolder() + QString::fromUtf16(uniqueness::HistoryFileName);
+        request.historyPath = uniqueness::historyPathIn(GetProgramFolder());
 
     const auto invalid = [&error](const char *option, const QString &value) {
         error = QStringLiteral("--%1: \"%2\" is not a valid value").arg(QLatin1StringView(option), value);
@@ -118,10 +120,9 @@ int writeToStandardOutput(const Request &request)
         = generateDocument(request.batch.setup, request.batch.seed, nullptr, [&] { return interrupted.load(); });
     if (document.cancelled)
         return interruptedExitCode();
-    const EncodedText encoded = encodeText(document.text, request.batch.encoding);
+    const DocumentBytes encoded = encodeDocument(document.text, request.batch.encoding);
     if (!encoded.ok()) {
-        printError(QStringLiteral("document 0: the character %1 has no Windows-1251 form")
-                       .arg(describeCharacter(document.text, encoded.unencodable)));
+        printError(QStringLiteral("document 0: the character %1 has no Windows-1251 form").arg(encoded.unencodable));
         return Failure;
     }
     if (!writeOutput(encoded.bytes)) {
@@ -142,6 +143,10 @@ int writeBatch(const Request &request)
     QElapsedTimer clock;
     clock.start();
     ProgressLine line(!request.quiet);
+    // The history is opened on this thread, which records the documents as the batch hands them over.
+    std::optional<uniqueness::BatchRecorder> recorder;
+    if (!request.historyPath.isEmpty())
+        recorder.emplace(request.historyPath);
     const BatchOutcome outcome = runBatch(
         request.batch,
         [&](const BatchStatus &status) {
@@ -150,18 +155,19 @@ int writeBatch(const Request &request)
             else
                 line.show(status.done, status.total, status.codeUnits);
         },
-        &interruptFlag());
+        [] { return interruptFlag().load(); }, recorder ? &*recorder : nullptr);
+    const uniqueness::BatchRecording recording = recorder ? recorder->result() : uniqueness::BatchRecording {};
     line.finish();
     const BatchStatus &status = outcome.status;
     if (outcome.result == BatchOutcome::Result::Failed)
         printError(outcome.error);
     if (!outcome.started)
         return Failure;
-    if (!outcome.historyError.isEmpty())
-        printError(outcome.historyUnavailable ? outcome.historyError
-                                              : QStringLiteral("%1; %2 documents were not recorded in the history")
-                                                    .arg(outcome.historyError)
-                                                    .arg(status.notRecorded));
+    if (!recording.error.isEmpty())
+        printError(recording.unavailable ? recording.error
+                                         : QStringLiteral("%1; %2 documents were not recorded in the history")
+                                               .arg(recording.error)
+                                               .arg(status.notRecorded));
     if (!request.quiet) {
         printNote(QStringLiteral("%1 of %2 documents, %3 bytes, %4 s, seed %5; %6")
                       .arg(status.done)
@@ -170,10 +176,10 @@ int writeBatch(const Request &request)
                       .arg(clock.elapsed() / 1000.0, 0, 'f', 2)
                       .arg(request.batch.seed)
                       .arg(outcome.manifestWritten ? outcome.manifestPath : QStringLiteral("no manifest written")));
-        if (outcome.meanUniqueAgainstHistory || outcome.meanUniqueInBatch)
+        if (recording.meanUniqueAgainstHistory || recording.meanUniqueInBatch)
             printNote(QStringLiteral("mean uniqueness: %1% against the history, %2% within the batch; %3 recorded")
-                          .arg(outcome.meanUniqueAgainstHistory.value_or(1) * 100, 0, 'f', 1)
-                          .arg(outcome.meanUniqueInBatch.value_or(1) * 100, 0, 'f', 1)
+                          .arg(recording.meanUniqueAgainstHistory.value_or(1) * 100, 0, 'f', 1)
+                          .arg(recording.meanUniqueInBatch.value_or(1) * 100, 0, 'f', 1)
                           .arg(status.recorded));
         if (status.atCeiling > 0)
             printNote(

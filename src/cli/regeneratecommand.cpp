@@ -178,7 +178,7 @@ int regenerateCommand(const QStringList &arguments)
     }
     BatchFiles files;
     DocumentMaker maker(setup, &files);
-    const std::atomic<bool> &interrupted = interruptFlag();
+    const Interrupt interrupted = [] { return interruptFlag().load(); };
     int failures = 0;
     for (const ManifestDocument &entry : documents) {
         if (seedFor(manifest->seed, quint64(entry.index)) != entry.seed) {
@@ -186,12 +186,12 @@ int regenerateCommand(const QStringList &arguments)
             ++failures;
             continue;
         }
-        const Document document = maker.make(entry.seed, [&] { return interrupted.load(); });
+        const Document document = maker.make(entry.seed, interrupted);
         if (document.cancelled)
             return interruptedExitCode();
-        const EncodedText encoded = encodeText(document.text, *encoding);
+        const DocumentBytes encoded = encodeDocument(document.text, *encoding);
         const QString path = out.filePath(entry.file);
-        if (!encoded.ok() || sha256Hex(encoded.bytes) != entry.sha256) {
+        if (!encoded.ok() || encoded.sha256 != entry.sha256) {
             printError(QStringLiteral("document %1 (%2) comes out different from the original")
                            .arg(entry.index)
                            .arg(entry.file));
@@ -205,8 +205,7 @@ int regenerateCommand(const QStringList &arguments)
                 printError(QStringLiteral("%1: differs from document %2").arg(path).arg(entry.index));
                 ++failures;
             }
-        } else if (const WriteResult written
-                   = writeFileInFolder(nativePath(out.path()), nativePath(entry.file), encoded.bytes, WriteSync::Later);
+        } else if (const WriteResult written = writeDocumentFile(nativePath(out.path()), entry.file, encoded.bytes);
                    !written) {
             printError(QStringLiteral("%1: %2").arg(path, written.error));
             return Failure;

@@ -7,13 +7,13 @@
 #include "settings/programfolder.h"
 #include "text/textfile.h"
 #include "uniqueness/history.h"
-#include "uniqueness/shingles.h"
+#include "uniqueness/measure.h"
+#include "uniqueness/reportformat.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringDecoder>
 #include <cstdio>
 #include <unistd.h>
@@ -23,11 +23,6 @@ namespace lw::cli {
 namespace {
 
 using namespace lw::uniqueness;
-
-QString historyPath()
-{
-    return GetProgramFolder() + QString::fromUtf16(HistoryFileName);
-}
 
 // A text to measure: UTF-8 without a byte-order mark too when its bytes are valid UTF-8 (as the documents
 // of generate are by default); otherwise by the bases' rules (a mark, else Windows-1251).
@@ -44,17 +39,6 @@ std::optional<QString> readMeasuredText(const QString &path)
     }
     const TextRead text = decodeRead(read);
     return text.ok() ? std::optional<QString>(text.text) : std::nullopt;
-}
-
-QString percent(std::optional<double> share)
-{
-    return share ? QStringLiteral("%1%").arg(*share * 100, 0, 'f', 1)
-                 : QStringLiteral("— (fewer words than a shingle)");
-}
-
-QJsonValue shareValue(std::optional<double> share)
-{
-    return share ? QJsonValue(*share) : QJsonValue();
 }
 
 } // namespace
@@ -95,17 +79,19 @@ int uniquenessCommand(const QStringList &arguments)
         return BadUsage;
     }
     const bool record = parser.isSet(QStringLiteral("record"));
-    std::unique_ptr<History> history;
+    MeasureOptions options;
+    options.width = width;
+    options.compare = parser.isSet(QStringLiteral("against-history"));
+    options.record = record;
+    TextMeasurer measurer(historyPathIn(GetProgramFolder()), options);
     int failures = 0;
-    if (useHistory) {
-        QString error;
-        history = History::open(historyPath(), &error);
+    if (useHistory && !measurer.usesHistory()) {
         // The texts are still measured; but a record asked for and not made is a failure, not a detail.
-        if (!history && record) {
-            printError(error + QStringLiteral("; no text is recorded"));
+        if (record) {
+            printError(measurer.historyError() + QStringLiteral("; no text is recorded"));
             ++failures;
-        } else if (!history) {
-            printError(error + QStringLiteral("; going on without it"));
+        } else {
+            printError(measurer.historyError() + QStringLiteral("; going on without it"));
         }
     }
 
@@ -120,54 +106,16 @@ int uniquenessCommand(const QStringList &arguments)
             ++notRecorded;
             continue;
         }
-        const Shingles shingles = *shingle(*content, width);
-        const WithinText within = measureWithin(*content, shingles, 10);
-        QJsonObject report { { QStringLiteral("file"), file }, { QStringLiteral("length"), content->size() },
-            { QStringLiteral("words"), qint64(shingles.words.size()) }, { QStringLiteral("shingles"), within.shingles },
-            { QStringLiteral("uniqueWithin"), shareValue(within.share()) } };
-        text += QStringLiteral("%1: %2 shingles of %3 words; unique within the text: %4\n")
-                    .arg(file)
-                    .arg(within.shingles)
-                    .arg(width)
-                    .arg(percent(within.share()));
-        QJsonArray repeated;
-        for (const RepeatedPhrase &phrase : within.repeated) {
-            repeated.append(
-                QJsonObject { { QStringLiteral("phrase"), phrase.phrase }, { QStringLiteral("count"), phrase.count },
-                    { QStringLiteral("start"), phrase.start }, { QStringLiteral("end"), phrase.end } });
-            text += QStringLiteral("  repeated %1×: %2\n").arg(phrase.count).arg(phrase.phrase);
+        const TextReport report = measurer.measure(*content, QFileInfo(file).fileName());
+        text += reportText(file, report, width);
+        reports.append(reportJson(file, report));
+        if (!report.recordError.isEmpty()) {
+            printError(QStringLiteral("%1: not recorded: %2").arg(file, report.recordError));
+            ++failures;
+            ++notRecorded;
         }
-        report.insert(QStringLiteral("repeated"), repeated);
-        if (history && parser.isSet(QStringLiteral("against-history"))) {
-            const AgainstHistory against = history->compare(shingles.hashes);
-            report.insert(QStringLiteral("uniqueAgainstHistory"), shareValue(against.share()));
-            text += QStringLiteral("  unique against %1 earlier texts: %2\n")
-                        .arg(history->count())
-                        .arg(percent(against.share()));
-            QJsonArray closest;
-            for (const EarlierText &earlier : against.closest) {
-                closest.append(QJsonObject { { QStringLiteral("id"), earlier.id },
-                    { QStringLiteral("source"), earlier.identity.source },
-                    { QStringLiteral("created"), earlier.identity.created.toString(Qt::ISODate) },
-                    { QStringLiteral("share"), earlier.share } });
-                text += QStringLiteral("  shares %1% with %2 (%3)\n")
-                            .arg(earlier.share * 100, 0, 'f', 1)
-                            .arg(earlier.identity.source, earlier.identity.created.toString(Qt::ISODate));
-            }
-            report.insert(QStringLiteral("closest"), closest);
-        }
-        if (history && record) {
-            const TextIdentity identity { QDateTime::currentDateTimeUtc(), std::nullopt, QFileInfo(file).fileName(),
-                content->size() };
-            if (!history->record(identity, shingles.hashes)) {
-                printError(QStringLiteral("%1: not recorded: %2").arg(file, history->lastError()));
-                ++failures;
-                ++notRecorded;
-            }
-        }
-        reports.append(report);
     }
-    if (history && record && notRecorded > 0)
+    if (measurer.usesHistory() && record && notRecorded > 0)
         printError(QStringLiteral("%1 of %2 texts are not recorded in the history").arg(notRecorded).arg(files.size()));
     const bool written
         = format == u"json" ? writeOutput(QJsonDocument(reports).toJson(QJsonDocument::Indented)) : writeOutput(text);
@@ -185,7 +133,7 @@ int historyCommand(const QStringList &arguments)
         return BadUsage;
     }
     QString error;
-    const std::unique_ptr<History> history = History::open(historyPath(), &error);
+    const std::unique_ptr<History> history = History::open(historyPathIn(GetProgramFolder()), &error);
     if (!history) {
         printError(error);
         return Failure;

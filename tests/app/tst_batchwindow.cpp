@@ -3,7 +3,6 @@
 
 #include "app/batchdialog.h"
 #include "app/batchmessages.h"
-#include "app/texthistory.h"
 #include "app/tform1.h"
 #include "appfixture.h"
 #include "batch/manifest.h"
@@ -11,6 +10,7 @@
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
 #include "text/random.h"
+#include "uniqueness/measure.h"
 
 #include <QAction>
 #include <QApplication>
@@ -330,7 +330,7 @@ private slots:
             break;
         }
         case Trouble::HistoryIsAFolder:
-            QVERIFY(QDir().mkpath(lw::historyPath()));
+            QVERIFY(QDir().mkpath(lw::uniqueness::historyPathIn(lw::GetProgramFolder())));
             break;
         }
         lw::BatchDialog *dialog = openBatch(*form, 3, folder, u"7"_s);
@@ -436,11 +436,13 @@ private slots:
         lw::BatchOutcome outcome;
         outcome.result = result;
         outcome.started = true;
-        outcome.historyUnavailable = unavailable;
-        outcome.historyGaveUp = gaveUp;
         outcome.status.done = 5000;
         outcome.status.notRecorded = notRecorded;
-        QCOMPARE(lw::batchHistoryText(outcome).replace(QChar(0xA0), u' ').replace(QChar(0x202F), u' '), said);
+        lw::uniqueness::BatchRecording recording;
+        recording.unavailable = unavailable;
+        recording.gaveUp = gaveUp;
+        QCOMPARE(
+            lw::batchHistoryText(outcome, recording).replace(QChar(0xA0), u' ').replace(QChar(0x202F), u' '), said);
     }
 
     void filesOfOthersAreReplacedOnlyWhenTheUserSaysSo_data()

@@ -3,7 +3,6 @@
 
 #include "app/batchdialog.h"
 #include "app/histogramwidget.h"
-#include "app/texthistory.h"
 #include "app/tform1.h"
 #include "app/uniquenessdialog.h"
 #include "appfixture.h"
@@ -11,6 +10,7 @@
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
 #include "uniqueness/history.h"
+#include "uniqueness/measure.h"
 #include "uniqueness/shingles.h"
 
 #include <QAction>
@@ -49,7 +49,7 @@ QString cellText(QWidget *dialog, const char *view, int row, int column)
 qint64 historyCount()
 {
     QString error;
-    const auto history = lw::uniqueness::History::open(lw::historyPath(), &error);
+    const auto history = lw::uniqueness::History::open(lw::uniqueness::historyPathIn(lw::GetProgramFolder()), &error);
     return history ? history->count() : -1;
 }
 
@@ -184,7 +184,8 @@ private slots:
         // THEN the history holds it under the file's name, without a seed
         QVERIFY(QFile::exists(out.filePath(u"статья.txt"_s)));
         QString error;
-        const auto history = lw::uniqueness::History::open(lw::historyPath(), &error);
+        const auto history
+            = lw::uniqueness::History::open(lw::uniqueness::historyPathIn(lw::GetProgramFolder()), &error);
         QVERIFY2(history, qPrintable(error));
         QCOMPARE(history->count(), 1);
         const lw::uniqueness::AgainstHistory against
@@ -198,7 +199,7 @@ private slots:
     {
         // GIVEN a history file that is not a database
         const QByteArray damaged(8192, 'x');
-        QVERIFY(testfiles::writeBytes(lw::historyPath(), damaged));
+        QVERIFY(testfiles::writeBytes(lw::uniqueness::historyPathIn(lw::GetProgramFolder()), damaged));
         QTemporaryDir out;
         auto form = startWindow();
 
@@ -232,7 +233,7 @@ private slots:
         m_dialogs->shown.clear();
 
         // AND the file is as it was
-        QCOMPARE(testfiles::readBytes(lw::historyPath()), damaged);
+        QCOMPARE(testfiles::readBytes(lw::uniqueness::historyPathIn(lw::GetProgramFolder())), damaged);
     }
 
     void clearHistoryAsksFirst_data()
@@ -247,8 +248,11 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(qint64, left);
         // GIVEN a history of two texts
-        QVERIFY(lw::recordInHistory(lw::historyPath(), u"один два три четыре пять"_s, u"a.txt"_s).isEmpty());
-        QVERIFY(lw::recordInHistory(lw::historyPath(), u"шесть семь восемь девять"_s, u"b.txt"_s).isEmpty());
+        lw::uniqueness::MeasureOptions record;
+        record.record = true;
+        lw::uniqueness::TextMeasurer measurer(lw::uniqueness::historyPathIn(lw::GetProgramFolder()), record);
+        QVERIFY(measurer.measure(u"один два три четыре пять"_s, u"a.txt"_s).recorded);
+        QVERIFY(measurer.measure(u"шесть семь восемь девять"_s, u"b.txt"_s).recorded);
         auto form = startWindow();
 
         // WHEN the user asks to clear it and answers

@@ -6,6 +6,7 @@
 #include "batch/seed.h"
 #include "bytefiles.h"
 #include "smalldisk.h"
+#include "uniqueness/batchrecorder.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -179,7 +180,7 @@ private slots:
         lw::BatchOptions options = optionsIn(folder.path());
         options.count = 300;
         options.jobs = 2;
-        options.historyPath = folder.filePath(u"history.sqlite"_s);
+        lw::uniqueness::BatchRecorder recorder(folder.filePath(u"history.sqlite"_s));
         std::atomic<bool> stop { false };
         bool recordingSeen = false;
         const lw::BatchOutcome outcome = lw::runBatch(
@@ -190,7 +191,7 @@ private slots:
                     stop = true;
                 }
             },
-            &stop);
+            [&] { return stop.load(); }, &recorder);
         if (!recordingSeen)
             QSKIP("the history kept up with the writing: there was no recording phase to stop");
         QCOMPARE(outcome.result, lw::BatchOutcome::Result::Stopped);
@@ -214,17 +215,24 @@ private slots:
         options.setup.setText(u"SpinEdit5"_s, u"500"_s);
         options.count = 1000; // enough entries for two fractions each to outgrow any slack of a rough reserve
         options.namePattern = u"{index}"_s;
-        options.historyPath = folder.filePath(u"history.sqlite"_s);
+        const QString history = folder.filePath(u"history.sqlite"_s);
         // Earlier texts in the history make each document's share against it a long fraction too.
         lw::BatchOptions earlier = options;
         earlier.outFolder = folder.filePath(u"earlier"_s);
         earlier.count = 200;
         earlier.seed = 12;
-        QCOMPARE(lw::runBatch(earlier).result, lw::BatchOutcome::Result::Done);
-        const lw::BatchOutcome outcome = lw::runBatch(options, [&](const lw::BatchStatus &status) {
-            if (status.phase == lw::BatchPhase::Finishing)
-                QVERIFY(disk.fill(0));
-        });
+        {
+            lw::uniqueness::BatchRecorder recorder(history);
+            QCOMPARE(lw::runBatch(earlier, {}, {}, &recorder).result, lw::BatchOutcome::Result::Done);
+        }
+        lw::uniqueness::BatchRecorder recorder(history);
+        const lw::BatchOutcome outcome = lw::runBatch(
+            options,
+            [&](const lw::BatchStatus &status) {
+                if (status.phase == lw::BatchPhase::Finishing)
+                    QVERIFY(disk.fill(0));
+            },
+            {}, &recorder);
         QVERIFY2(outcome.result == lw::BatchOutcome::Result::Done, qPrintable(outcome.error));
         QVERIFY(outcome.manifestWritten);
         const std::optional<lw::Manifest> written

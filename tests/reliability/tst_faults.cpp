@@ -108,7 +108,12 @@ QString generate(BaseTabFixture &f, int length)
     return f.w().Memo1->text();
 }
 
+// What stands in place of the settings file: a FIFO, or a symlink to a device that never ends.
+enum class SettingsNode { Fifo, LinkToZeroDevice };
+
 } // namespace
+
+Q_DECLARE_METATYPE(SettingsNode)
 
 class TestFaults : public QObject
 {
@@ -393,23 +398,26 @@ private slots:
     // initial values and closes silently.
     void settingsThatAreNoFileLeaveTheInitialValues_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("FIFO") << u"fifo"_s;
-        QTest::newRow("symlink to a device that never ends") << u"zero"_s;
+        QTest::addColumn<SettingsNode>("kind");
+        QTest::newRow("FIFO") << SettingsNode::Fifo;
+        QTest::newRow("symlink to a device that never ends") << SettingsNode::LinkToZeroDevice;
     }
     void settingsThatAreNoFileLeaveTheInitialValues()
     {
-        QFETCH(QString, kind);
+        QFETCH(SettingsNode, kind);
         BaseTabFixture f;
         const QString options = f.programFolder() + u"options.ini"_s;
-        const QString node = kind == u"fifo" ? options : f.programFolder() + u"zero"_s;
+        const QString node = kind == SettingsNode::Fifo ? options : f.programFolder() + u"zero"_s;
         const QByteArray nativeNode = QFile::encodeName(node);
-        if (kind == u"fifo") {
+        switch (kind) {
+        case SettingsNode::Fifo:
             QVERIFY(::mkfifo(nativeNode.constData(), 0666) == 0);
-        } else {
+            break;
+        case SettingsNode::LinkToZeroDevice:
             if (::mknod(nativeNode.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
                 QSKIP("device nodes need root");
             QVERIFY(QFile::link(node, options));
+            break;
         }
         const mode_t type = fileType(node);
         FifoWatchdog watchdog(node);
@@ -422,7 +430,7 @@ private slots:
 
         QVERIFY(!watchdog.released());
         QCOMPARE(fileType(node), type);
-        QCOMPARE(QFile::symLinkTarget(options), kind == u"fifo" ? QString() : node);
+        QCOMPARE(QFile::symLinkTarget(options), kind == SettingsNode::Fifo ? QString() : node);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 

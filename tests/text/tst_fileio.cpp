@@ -32,8 +32,6 @@ using namespace testfiles;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(lw::ReadStatus)
-
 namespace {
 
 // The size of one write() call while a test's write fault is set.
@@ -66,20 +64,43 @@ QStringList entries(const QString &folder)
     return names;
 }
 
-// Makes a file system object of a kind at path: "file", "folder", "fifo", "socket", and the device nodes
-// "null" (1,3) and "zero" (1,5), which need root. False when it cannot be made here.
-bool makeNode(const QString &kind, const QString &path)
+// What a test puts at a name: nothing, a regular file, or one of the things that are not one. The device
+// nodes are those of /dev/null (1,3) and /dev/zero (1,5), which need root.
+enum class Node { None, File, ReadOnlyFile, Folder, Fifo, Socket, NullDevice, ZeroDevice, LinkToItself, LinkToDevZero };
+
+// The nodes that are no regular file, by the name their rows carry.
+const struct
+{
+    Node node;
+    const char *name;
+} NotRegularNodes[] = {
+    { Node::Folder, "folder" },
+    { Node::Fifo, "fifo" },
+    { Node::Socket, "socket" },
+    { Node::NullDevice, "null" },
+    { Node::ZeroDevice, "zero" },
+};
+
+bool isDevice(Node kind)
+{
+    return kind == Node::NullDevice || kind == Node::ZeroDevice;
+}
+
+bool makeNodeAt(Node kind, const QString &path)
 {
     const QByteArray p = native(path);
-    if (kind == u"file")
+    switch (kind) {
+    case Node::None:
+        return true;
+    case Node::File:
         return writeBytes(path, "text");
-    if (kind == u"folder")
+    case Node::ReadOnlyFile:
+        return writeBytes(path, "old") && ::chmod(p.constData(), 0444) == 0;
+    case Node::Folder:
         return QDir().mkdir(path);
-    if (kind == u"fifo")
+    case Node::Fifo:
         return ::mkfifo(p.constData(), 0666) == 0;
-    if (kind == u"null" || kind == u"zero")
-        return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, kind == u"null" ? 3 : 5)) == 0;
-    if (kind == u"socket") {
+    case Node::Socket: {
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
         if (size_t(p.size()) >= sizeof address.sun_path)
@@ -91,7 +112,22 @@ bool makeNode(const QString &kind, const QString &path)
             ::close(fd);
         return bound;
     }
+    case Node::NullDevice:
+    case Node::ZeroDevice:
+        return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, kind == Node::NullDevice ? 3 : 5)) == 0;
+    case Node::LinkToItself:
+        return QFile::link(path, path);
+    case Node::LinkToDevZero:
+        return QFile::link(u"/dev/zero"_s, path);
+    }
     return false;
+}
+
+// Makes a node of a kind at node and, when path is another name, a symlink at path to it: both tests of
+// what is no regular file go through the very same nodes. False when they cannot be made here.
+bool makeNode(Node kind, const QString &node, const QString &path)
+{
+    return makeNodeAt(kind, node) && (path == node || QFile::link(node, path));
 }
 
 // Runs work on a thread of its own and waits for it. Work still stuck after a long wait is taken to be
@@ -111,6 +147,9 @@ template <typename Work> auto runUnblocked(Work work, const QByteArray &fifo, bo
 
 } // namespace
 
+Q_DECLARE_METATYPE(lw::ReadStatus)
+Q_DECLARE_METATYPE(Node)
+
 class FileIoTest : public QObject
 {
     Q_OBJECT
@@ -124,39 +163,33 @@ private slots:
 
     void readingTakesOnlyRegularFiles_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Node>("kind");
         QTest::addColumn<bool>("throughLink");
         QTest::addColumn<ReadStatus>("status");
-        QTest::newRow("regular file") << u"file"_s << false << ReadStatus::Ok;
-        QTest::newRow("symlink to a regular file") << u"file"_s << true << ReadStatus::Ok;
-        QTest::newRow("missing") << u"none"_s << false << ReadStatus::Missing;
-        QTest::newRow("dangling symlink") << u"none"_s << true << ReadStatus::Missing;
-        QTest::newRow("symlink to itself") << u"loop"_s << false << ReadStatus::Missing;
-        QTest::newRow("/dev/zero behind a symlink") << u"devzero"_s << false << ReadStatus::NotRegular;
-        for (const QString &kind : { u"folder"_s, u"fifo"_s, u"socket"_s, u"null"_s, u"zero"_s }) {
-            QTest::addRow("%s", qPrintable(kind)) << kind << false << ReadStatus::NotRegular;
-            QTest::addRow("symlink to %s", qPrintable(kind)) << kind << true << ReadStatus::NotRegular;
+        QTest::newRow("regular file") << Node::File << false << ReadStatus::Ok;
+        QTest::newRow("symlink to a regular file") << Node::File << true << ReadStatus::Ok;
+        QTest::newRow("missing") << Node::None << false << ReadStatus::Missing;
+        QTest::newRow("dangling symlink") << Node::None << true << ReadStatus::Missing;
+        QTest::newRow("symlink to itself") << Node::LinkToItself << false << ReadStatus::Missing;
+        QTest::newRow("/dev/zero behind a symlink") << Node::LinkToDevZero << false << ReadStatus::NotRegular;
+        for (const auto &[node, name] : NotRegularNodes) {
+            QTest::addRow("%s", name) << node << false << ReadStatus::NotRegular;
+            QTest::addRow("symlink to %s", name) << node << true << ReadStatus::NotRegular;
         }
     }
     void readingTakesOnlyRegularFiles()
     {
-        QFETCH(QString, kind);
+        QFETCH(Node, kind);
         QFETCH(bool, throughLink);
         QFETCH(ReadStatus, status);
         QTemporaryDir dir;
         const QString node = dir.filePath(u"node"_s);
-        if (kind == u"loop") {
-            QVERIFY(QFile::link(node, node));
-        } else if (kind == u"devzero") {
-            QVERIFY(QFile::link(u"/dev/zero"_s, node));
-        } else if (kind != u"none" && !makeNode(kind, node)) {
-            if (!isRoot())
+        const QString path = throughLink ? dir.filePath(u"link.txt"_s) : node;
+        if (!makeNode(kind, node, path)) {
+            if (isDevice(kind) && !isRoot())
                 QSKIP("device nodes need root");
             QFAIL("cannot make the node");
         }
-        const QString path = throughLink ? dir.filePath(u"link.txt"_s) : node;
-        if (throughLink)
-            QVERIFY(QFile::link(node, path));
 
         // WHEN the file is read as bytes, as text and into a text list
         TextList list;
@@ -164,7 +197,7 @@ private slots:
         bool blocked = false;
         const auto [bytes, text, listed] = runUnblocked(
             [&] { return std::tuple(readFileBytes(native(path)), readText(native(path)), list.loadFromFile(path)); },
-            kind == u"fifo" ? native(node) : QByteArray(), &blocked);
+            kind == Node::Fifo ? native(node) : QByteArray(), &blocked);
 
         // THEN at once, without reading anything but a regular file
         QVERIFY(!blocked);
@@ -232,40 +265,35 @@ private slots:
 
     void writingRefusesAnythingButAWritableRegularFile_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Node>("kind");
         QTest::addColumn<bool>("throughLink");
-        for (const QString &kind : { u"folder"_s, u"fifo"_s, u"socket"_s, u"null"_s, u"zero"_s, u"read-only"_s }) {
-            QTest::addRow("%s", qPrintable(kind)) << kind << false;
-            QTest::addRow("symlink to %s", qPrintable(kind)) << kind << true;
+        for (const auto &[node, name] : NotRegularNodes) {
+            QTest::addRow("%s", name) << node << false;
+            QTest::addRow("symlink to %s", name) << node << true;
         }
-        QTest::newRow("dangling symlink") << u"none"_s << true;
-        QTest::newRow("symlink to itself") << u"loop"_s << false;
+        QTest::newRow("read-only") << Node::ReadOnlyFile << false;
+        QTest::newRow("symlink to read-only") << Node::ReadOnlyFile << true;
+        QTest::newRow("dangling symlink") << Node::None << true;
+        QTest::newRow("symlink to itself") << Node::LinkToItself << false;
     }
     void writingRefusesAnythingButAWritableRegularFile()
     {
-        QFETCH(QString, kind);
+        QFETCH(Node, kind);
         QFETCH(bool, throughLink);
         QTemporaryDir dir;
         const QString node = dir.filePath(u"node"_s);
-        if (kind == u"loop") {
-            QVERIFY(QFile::link(node, node));
-        } else if (kind == u"read-only") {
-            QVERIFY(writeBytes(node, "old"));
-            QVERIFY(::chmod(native(node).constData(), 0444) == 0);
-        } else if (kind != u"none" && !makeNode(kind, node)) {
-            if (!isRoot())
+        const QString path = throughLink ? dir.filePath(u"link.txt"_s) : node;
+        if (!makeNode(kind, node, path)) {
+            if (isDevice(kind) && !isRoot())
                 QSKIP("device nodes need root");
             QFAIL("cannot make the node");
         }
-        const QString path = throughLink ? dir.filePath(u"link.txt"_s) : node;
-        if (throughLink)
-            QVERIFY(QFile::link(node, path));
         const struct stat before = lstatOf(node);
         const QStringList names = entries(dir.path());
 
         bool blocked = false;
         const WriteResult written = runUnblocked(
-            [&] { return writeTextFile(path, u"new"_s); }, kind == u"fifo" ? native(node) : QByteArray(), &blocked);
+            [&] { return writeTextFile(path, u"new"_s); }, kind == Node::Fifo ? native(node) : QByteArray(), &blocked);
 
         QVERIFY(!blocked);
         QVERIFY(!written);
@@ -274,7 +302,7 @@ private slots:
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_rdev, before.st_rdev);
-        if (kind == u"read-only")
+        if (kind == Node::ReadOnlyFile)
             QCOMPARE(readBytes(node), QByteArray("old"));
         if (throughLink)
             QCOMPARE(linkTarget(path), node);

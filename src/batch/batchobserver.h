@@ -1,0 +1,42 @@
+#pragma once
+
+// What a batch tells about its documents to whoever watches it (the history of texts records them): each
+// document as it is written, and the manifest before it is written, so that the watcher can add to it. The
+// batch knows nothing of what the watcher does with them.
+
+#include "batch/manifest.h"
+
+#include <QString>
+#include <any>
+#include <vector>
+
+namespace lw {
+
+// A document written, with what the watcher prepared from its text on the worker thread.
+struct ObservedDocument
+{
+    ManifestDocument entry;
+    std::any prepared;
+};
+
+class BatchObserver
+{
+public:
+    virtual ~BatchObserver() = default;
+
+    // On a worker thread, as soon as a document's file is written: the work on its text that can run in
+    // parallel. What it returns comes back with the document in take().
+    virtual std::any prepare(const ManifestDocument &document, const QString &text) = 0;
+    // On the calling thread, now and then: the documents written since, in the order they were written. It
+    // removes from waiting those it is done with and may leave the rest for the next call (it is called
+    // again soon; a call should not take much more than a fifth of a second). stop: the batch is stopping,
+    // and what is not done now is given up.
+    virtual void take(std::vector<ObservedDocument> &waiting, bool stop) = 0;
+    // Documents taken and documents given up so far, for the progress.
+    virtual qint64 taken() const = 0;
+    virtual qint64 givenUp() const = 0;
+    // Before the final manifest is written: what the watcher adds to its entries.
+    virtual void completeManifest(Manifest &manifest) = 0;
+};
+
+} // namespace lw

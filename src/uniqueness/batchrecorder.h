@@ -1,0 +1,60 @@
+#pragma once
+
+// Records a batch's documents in the history of texts as the batch writes them: each document is shingled
+// on the worker thread that wrote it, then compared with the history as it was before the batch began (so
+// the figures do not depend on the order in which threads finish) and recorded, on the batch's calling
+// thread (a history belongs to the thread that opened it). Records go in groups of one transaction each, a
+// group closed after RecordingGroupMs of work, so that the batch looks at a stop and shows its progress in
+// between. The first group the history refuses (held by another program, a full disk) ends its use for the
+// batch: the rest are counted as not recorded. At the end each document's entry gets its shares against the
+// history and within the batch.
+
+#include "batch/batchobserver.h"
+#include "uniqueness/history.h"
+
+#include <QHash>
+#include <memory>
+#include <optional>
+
+namespace lw::uniqueness {
+
+// How long a group of records may take before the batch looks at its stop flag and its progress again.
+inline constexpr int RecordingGroupMs = 200;
+
+// What became of the history in a batch.
+struct BatchRecording
+{
+    bool unavailable = false; // it could not be opened (or is not a regular file): nothing was compared
+    bool gaveUp = false; // it was opened, then refused a group: the rest were not recorded
+    QString error; // why, in one line
+    qint64 recorded = 0;
+    qint64 notRecorded = 0; // written but not recorded (given up, or the batch was stopped first)
+    // Means over the documents of their shares (see ManifestDocument).
+    std::optional<double> meanUniqueAgainstHistory;
+    std::optional<double> meanUniqueInBatch;
+};
+
+class BatchRecorder : public BatchObserver
+{
+public:
+    // Opens the history at path (see History::open); when it cannot, the batch goes on without it.
+    explicit BatchRecorder(const QString &historyPath);
+    ~BatchRecorder() override;
+
+    std::any prepare(const ManifestDocument &document, const QString &text) override;
+    void take(std::vector<ObservedDocument> &waiting, bool stop) override;
+    qint64 taken() const override { return m_result.recorded; }
+    qint64 givenUp() const override { return m_result.notRecorded; }
+    void completeManifest(Manifest &manifest) override;
+
+    const BatchRecording &result() const { return m_result; }
+
+private:
+    BatchRecording m_result;
+    std::unique_ptr<History> m_history;
+    qint64 m_before = 0; // the newest record before the batch
+    QHash<qint64, std::vector<quint64>> m_sampledOf; // document index -> its sampled shingles
+    QHash<qint64, double> m_againstHistory;
+};
+
+} // namespace lw::uniqueness

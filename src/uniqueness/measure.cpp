@@ -1,0 +1,53 @@
+#include "measure.h"
+
+#include <QDateTime>
+
+namespace lw::uniqueness {
+
+QString historyPathIn(const QString &programFolder)
+{
+    return programFolder + QString::fromUtf16(HistoryFileName);
+}
+
+TextMeasurer::TextMeasurer(const QString &historyPath, const MeasureOptions &options)
+    : m_options(options)
+{
+    if (options.compare || options.record)
+        m_history = History::open(historyPath, &m_historyError);
+}
+
+TextMeasurer::~TextMeasurer() = default;
+
+TextReport TextMeasurer::measure(
+    const QString &text, const QString &source, std::optional<quint32> seed, const Interrupt &stop)
+{
+    TextReport report;
+    report.length = text.size();
+    const std::optional<Shingles> shingles = shingle(text, m_options.width, stop);
+    if (!shingles || (stop && stop())) {
+        report.stopped = true;
+        return report;
+    }
+    report.words = qsizetype(shingles->words.size());
+    if (m_options.topPhrases > 0)
+        report.within = measureWithin(text, *shingles, m_options.topPhrases);
+    if (stop && stop()) {
+        report.stopped = true;
+        return report;
+    }
+    if (!m_history)
+        return report;
+    if (m_options.compare) {
+        report.against = m_history->compare(shingles->hashes);
+        report.historyTexts = m_history->count();
+    }
+    if (m_options.record) {
+        const TextIdentity identity { QDateTime::currentDateTimeUtc(), seed, source, text.size() };
+        report.recorded = m_history->record(identity, shingles->hashes).has_value();
+        if (!report.recorded)
+            report.recordError = m_history->lastError();
+    }
+    return report;
+}
+
+} // namespace lw::uniqueness

@@ -202,7 +202,7 @@ void TForm1::CheckClick()
             [this] {
                 lw::check::Options options;
                 options.folder = BaseFolder;
-                options.headingsFilled = !Edit3->text().isEmpty() && !Edit4->text().isEmpty();
+                options.headingsFilled = generatorSettings().headingsFilled();
                 return options;
             },
             [this](const QByteArray &file, int line) { lw::runGuarded([&] { showProblemLine(file, line); }); }, this);

@@ -3,6 +3,7 @@
 #include "text/casemap.h"
 #include "text/fileio.h"
 #include "text/filelookup.h"
+#include "text/folderlisting.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,27 +11,11 @@
 
 #include <algorithm>
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lw {
 
 namespace {
-
-// Whether the entry is a directory, a symlink to one included. The type the directory reports is used
-// where it is known; otherwise one stat of the name, which never opens the file.
-bool isDirectory(int folderFd, const dirent &entry)
-{
-    if (entry.d_type == DT_DIR)
-        return true;
-    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
-        return false;
-    struct stat st
-    {
-    };
-    return ::fstatat(folderFd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode); // a dangling link is no directory
-}
 
 // Compared in place: a listing of 100,000 files should not allocate for the names it skips.
 bool hasSuffixNoCase(QStringView fileName, QStringView lowerSuffix)
@@ -50,27 +35,23 @@ bool hasSuffixNoCase(QStringView fileName, QStringView lowerSuffix)
 QList<BaseEntry> ListBaseFiles(const QString &folder, const QString &extension, bool includeTemplate)
 {
     QList<BaseEntry> entries;
-    // The raw names, as the directory holds them: a name that is not UTF-8 is listed and reached too.
-    DIR *dir = ::opendir(nativePath(folder).constData());
-    if (!dir)
-        return entries;
     const QString suffix = u'.' + lowerCase(extension);
+    // The raw names, as the directory holds them: a name that is not UTF-8 is listed and reached too.
     // No sorting: the directory's own order decides which base counts as the first one.
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArrayView raw(entry->d_name);
+    for (const QByteArray &raw :
+        listFolder(nativePath(folder), FolderEntries::NoFolders).value_or(QList<QByteArray>())) {
         // Plain ASCII, the usual case, reads as itself; other names get their readable form.
         const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; });
-        QString name = ascii ? QString::fromLatin1(raw) : readablePath(QByteArray::fromRawData(raw.data(), raw.size()));
-        if (!hasSuffixNoCase(name, suffix) || isDirectory(::dirfd(dir), *entry))
+        QString name = ascii ? QString::fromLatin1(raw) : readablePath(raw);
+        if (!hasSuffixNoCase(name, suffix))
             continue;
         name.truncate(name.lastIndexOf(u'.'));
         for (QChar &ch : name)
             ch = lowerChar(ch);
         if (!includeTemplate && name == TemplateBaseName)
             continue;
-        entries.append({ std::move(name), raw.toByteArray() });
+        entries.append({ std::move(name), raw });
     }
-    ::closedir(dir);
     return entries;
 }
 

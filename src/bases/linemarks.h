@@ -26,8 +26,8 @@ struct LineMark
 };
 
 // The marks of one line, in the order of the line; they never overlap. The tag runs from the first
-// ".cat" to the end of the line. Macros are looked for before it only, as the generator expands the line's
-// text alone: a "{" with the first "}" after it. knownBases holds the lower-cased names of the folder's bases.
+// ".cat" to the end of the line. Macros are those forEachMacro finds in the text before it, the only part
+// the generator expands. knownBases holds the lower-cased names of the folder's bases.
 QList<LineMark> scanLineMarks(QStringView line, const QSet<QString> &knownBases);
 
 } // namespace lw

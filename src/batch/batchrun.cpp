@@ -6,6 +6,7 @@
 #include "generator/lineformat.h"
 #include "text/fileio.h"
 #include "text/filelookup.h"
+#include "text/folderlisting.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -524,8 +525,8 @@ qint64 manifestReserve(const BatchOptions &options, qint64 documents)
     // The bases the documents read, bounded by every file of the base folder: a name's readable form and its
     // bytes in hex take at most eight bytes a byte, the rest of the entry less than 300.
     qint64 bases = 0;
-    for (const QString &name : folderNames(options.setup.baseFolder()))
-        bases += 8 * nativePath(name).size() + 300;
+    for (const QByteArray &name : listFolder(nativePath(options.setup.baseFolder())).value_or(QList<QByteArray>()))
+        bases += 8 * name.size() + 300;
     return 4096 + bases + documents * manifestEntryBound(options);
 }
 

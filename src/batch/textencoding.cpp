@@ -8,11 +8,11 @@ QString encodingName(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8:
-        return QStringLiteral("utf-8");
+        return fileEncodingName(FileEncoding::Utf8);
     case TextEncoding::Utf8Bom:
-        return QStringLiteral("utf-8-bom");
+        return fileEncodingName(FileEncoding::Utf8) + QStringLiteral("-bom");
     case TextEncoding::Windows1251:
-        return QStringLiteral("windows-1251");
+        return fileEncodingName(FileEncoding::Windows1251);
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "basecheck.h"
 
 #include "check/basescan.h"
+#include "check/cycles.h"
 #include "generator/lineformat.h"
 #include "text/casemap.h"
 
@@ -55,7 +56,8 @@ public:
 
 private:
     void indexNames();
-    // The category the generator picks from when asked for category of base index, or NoCategory.
+    // The category the generator picks from when asked for category of base index (fallbackCategory), or
+    // NoCategory.
     int resolve(int base, int category) const;
     void checkMacros();
     void checkUnusedCategories();
@@ -76,18 +78,15 @@ private:
     QList<Problem> m_problems;
     QHash<int, QSet<int>> m_asked; // base -> categories some macro picks from (after falling back)
     QSet<int> m_named; // bases some macro names
-    QHash<qint64, int> m_varietyState; // node -> 1 while being counted, 2 when done
-    QHash<qint64, quint64> m_variety;
+    QHash<PickNode, int> m_varietyState; // node -> 1 while being counted, 2 when done
+    QHash<PickNode, quint64> m_variety;
 };
-
-qint64 nodeKey(int base, int category)
-{
-    return (qint64(base) << 32) | quint32(category);
-}
 
 void FolderCheck::indexNames()
 {
-    // As the generator's lookup: the file named exactly name + ".txt" first, else the first in directory order.
+    // As the generator's lookup (FolderLookup) finds a base's lower-cased name + ".txt": the file named exactly
+    // so first, else the first in directory order; here from the listing the check has read anyway, without a
+    // file system call per name (tst_check runs both on the same folders).
     for (int i = 0; i < m_bases.size(); ++i) {
         const BaseSummary &summary = m_bases[i].summary;
         const bool exact = summary.nativeFile == (summary.name + QStringLiteral(".txt")).toUtf8();
@@ -112,14 +111,7 @@ int FolderCheck::resolve(int base, int category) const
     if (!b.hasCatMarker)
         return NoCategory;
     const auto has = [&b](int c) { return b.categories.contains(c); };
-    if (has(category))
-        return category;
-    const bool headings = m_options.headingsFilled;
-    if (headings && has(2))
-        return 2;
-    if ((headings || category != 1) && has(1))
-        return 1;
-    return NoCategory;
+    return fallbackCategory(has, category, m_options.headingsFilled).value_or(NoCategory);
 }
 
 void FolderCheck::checkMacros()
@@ -249,119 +241,26 @@ void FolderCheck::checkTemplate()
 
 void FolderCheck::checkCycles()
 {
-    // Nodes are (base, category) as picked; an edge leads from a category's line to what each of its macros
-    // picks from. Tarjan's strongly connected components, iteratively (chains of bases may be long).
-    struct Edge
-    {
-        qint64 to;
-        int line;
-    };
-    QHash<qint64, QList<Edge>> edges;
-    QList<qint64> nodes;
+    // Nodes are (base, category) as picked.
+    PickGraph graph;
     for (int b = 0; b < m_bases.size(); ++b) {
         for (const MacroLine &line : m_bases[b].macroLines) {
-            const qint64 from = nodeKey(b, line.category);
             for (const MacroTarget &macro : line.macros) {
                 const int target = m_reached.value(macro.base, -1);
                 if (target < 0 || !m_bases[target].summary.readable)
                     continue;
                 const int picked = resolve(target, macro.category);
-                if (picked == NoCategory)
-                    continue;
-                QList<Edge> &out = edges[from];
-                if (out.isEmpty())
-                    nodes.append(from);
-                out.append({ nodeKey(target, picked), line.line });
+                if (picked != NoCategory)
+                    graph.addEdge(pickNode(b, line.category), pickNode(target, picked), line.line);
             }
         }
     }
-
-    QHash<qint64, int> index, low;
-    QSet<qint64> onStack;
-    QList<qint64> stack;
-    int counter = 0;
-    QList<QList<qint64>> components;
-    struct Frame
-    {
-        qint64 node;
-        int next;
-    };
-    for (qint64 root : std::as_const(nodes)) {
-        if (index.contains(root))
-            continue;
-        QList<Frame> frames { { root, 0 } };
-        index[root] = low[root] = counter++;
-        stack.append(root);
-        onStack.insert(root);
-        while (!frames.isEmpty()) {
-            Frame &frame = frames.last();
-            const QList<Edge> out = edges.value(frame.node);
-            if (frame.next < out.size()) {
-                const qint64 to = out[frame.next++].to;
-                if (!index.contains(to)) {
-                    index[to] = low[to] = counter++;
-                    stack.append(to);
-                    onStack.insert(to);
-                    frames.append({ to, 0 });
-                } else if (onStack.contains(to)) {
-                    low[frame.node] = std::min(low[frame.node], index[to]);
-                }
-                continue;
-            }
-            const qint64 node = frame.node;
-            frames.removeLast();
-            if (!frames.isEmpty())
-                low[frames.last().node] = std::min(low[frames.last().node], low[node]);
-            if (low[node] == index[node]) {
-                QList<qint64> component;
-                qint64 member;
-                do {
-                    member = stack.takeLast();
-                    onStack.remove(member);
-                    component.append(member);
-                } while (member != node);
-                components.append(component);
-            }
-        }
-    }
-
-    for (const QList<qint64> &component : std::as_const(components)) {
-        const QSet<qint64> members(component.begin(), component.end());
-        const qint64 start = *std::min_element(component.begin(), component.end());
-        // The shortest way from start back to itself within the component.
-        QHash<qint64, std::pair<qint64, int>> cameFrom; // node -> (previous node, line of the macro)
-        QList<qint64> queue { start };
-        bool closed = false;
-        std::pair<qint64, int> last {};
-        for (qsizetype i = 0; i < queue.size() && !closed; ++i) {
-            for (const Edge &edge : edges.value(queue[i])) {
-                if (!members.contains(edge.to))
-                    continue;
-                if (edge.to == start) {
-                    last = { queue[i], edge.line };
-                    closed = true;
-                    break;
-                }
-                if (!cameFrom.contains(edge.to)) {
-                    cameFrom.insert(edge.to, { queue[i], edge.line });
-                    queue.append(edge.to);
-                }
-            }
-        }
-        if (!closed)
-            continue; // a single node without a loop on itself
-        QList<qint64> path { start };
-        for (qint64 node = last.first; node != start; node = cameFrom[node].first)
-            path.prepend(node);
-        path.prepend(start);
+    for (const Cycle &cycle : findCycles(graph)) {
         QStringList names;
-        for (qint64 node : std::as_const(path))
-            names.append(nodeText(m_bases[int(node >> 32)].summary.name, int(node & 0xFFFFFFFF)));
+        for (PickNode node : cycle.path)
+            names.append(nodeText(m_bases[nodeBase(node)].summary.name, nodeCategory(node)));
         // Reported at the macro that leaves the first node of the path.
-        int line = last.second;
-        if (path.size() > 2)
-            line = cameFrom[path[1]].second;
-        problem(int(start >> 32), Severity::Warning, line, "cycle",
+        problem(nodeBase(cycle.path.first()), Severity::Warning, cycle.line, "cycle",
             QStringLiteral("macros lead back into themselves: %1; the expansion stops at its bound there")
                 .arg(names.join(QStringLiteral(" → "))));
     }
@@ -369,7 +268,7 @@ void FolderCheck::checkCycles()
 
 quint64 FolderCheck::variety(int base, int category, int depth)
 {
-    const qint64 key = nodeKey(base, category);
+    const PickNode key = pickNode(base, category);
     const int state = m_varietyState.value(key);
     if (state == 2)
         return m_variety.value(key);

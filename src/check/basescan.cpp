@@ -1,59 +1,21 @@
 #include "basescan.h"
 
+#include "check/rawlines.h"
 #include "generator/lineformat.h"
 #include "text/casemap.h"
+#include "text/folderlisting.h"
 #include "text/textfile.h"
 
 #include <QHashFunctions>
 #include <QStringView>
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <dirent.h>
 #include <string_view>
 #include <sys/stat.h>
 
 namespace lw::check {
 
 namespace {
-
-QString encodingOf(const QByteArray &bytes)
-{
-    switch (fileEncodingOf(bytes)) {
-    case FileEncoding::Utf16LE:
-        return QStringLiteral("utf-16le");
-    case FileEncoding::Utf16BE:
-        return QStringLiteral("utf-16be");
-    case FileEncoding::Utf8:
-        return QStringLiteral("utf-8");
-    case FileEncoding::Windows1251:
-        break;
-    }
-    return QStringLiteral("windows-1251");
-}
-
-// The category a tag text names: the decimal text of a 32-bit integer (digits, an optional "-", no leading
-// zero, no "-0"), as the generator's line format reads it; false for any other tag.
-template <typename Char> bool tagCategory(const Char *tag, qsizetype size, int *category)
-{
-    const bool negative = size > 0 && tag[0] == Char('-');
-    const Char *digits = tag + (negative ? 1 : 0);
-    const qsizetype count = size - (negative ? 1 : 0);
-    if (count <= 0 || count > 10 || (digits[0] == Char('0') && size > 1))
-        return false;
-    qint64 value = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (digits[i] < Char('0') || digits[i] > Char('9'))
-            return false;
-        value = value * 10 + (digits[i] - Char('0'));
-    }
-    if (negative)
-        value = -value;
-    if (value < INT_MIN || value > INT_MAX)
-        return false;
-    *category = int(value);
-    return true;
-}
 
 // The lines of a base already seen, to find a line met twice: a flat table of 8-byte slots (part of the
 // line's 64-bit hash and the line's number), small enough to stay in the processor's cache for a base of
@@ -157,56 +119,23 @@ public:
             return QString(reinterpret_cast<const QChar *>(data), size);
     }
 
-    // Every line of the text (up to its first NUL), split as a text list splits it: CR LF, a lone CR and a
-    // lone LF each end a line.
+    // Every line of the text, as the generator's index reads them (forEachRawLine).
     void scanText(const Char *data, qsizetype size)
     {
         m_seen.reset(data);
-        const std::basic_string_view<Char> text(data, size_t(size));
-        const size_t end = std::min(text.find(Char(0)), text.size());
-        const auto next = [&](Char c, size_t from) { return std::min(text.find(c, from), end); };
         int number = 0;
-        qsizetype crlf = 0, cr = 0, lf = 0;
-        size_t start = 0;
-        size_t nextCr = next(Char('\r'), 0);
-        size_t nextLf = next(Char('\n'), 0);
-        while (start < end) {
-            const size_t stop = std::min(nextCr, nextLf);
-            if (stop >= end) {
-                scanLine(data + start, qsizetype(end - start), ++number);
-                break;
-            }
-            scanLine(data + start, qsizetype(stop - start), ++number);
-            if (stop == nextCr && stop + 1 < end && nextLf == stop + 1) {
-                ++crlf;
-                start = stop + 2;
-            } else {
-                ++(stop == nextCr ? cr : lf);
-                start = stop + 1;
-            }
-            if (nextCr < start)
-                nextCr = next(Char('\r'), start);
-            if (nextLf < start)
-                nextLf = next(Char('\n'), start);
-        }
-        const int kinds = (crlf > 0) + (cr > 0) + (lf > 0);
+        const LineBreakCounts breaks
+            = forEachRawLine(data, size, [&](const Char *line, qsizetype length) { scanLine(line, length, ++number); });
+        const int kinds = (breaks.crlf > 0) + (breaks.cr > 0) + (breaks.lf > 0);
         m_base.summary.lineBreaks = kinds == 0 ? QStringLiteral("none")
             : kinds > 1                        ? QStringLiteral("mixed")
-            : crlf                             ? QStringLiteral("CR LF")
-            : cr                               ? QStringLiteral("CR")
+            : breaks.crlf                      ? QStringLiteral("CR LF")
+            : breaks.cr                        ? QStringLiteral("CR")
                                                : QStringLiteral("LF");
         finish();
     }
 
 private:
-    // The first ".cat" of the line, or -1 (the library's search, which looks at many bytes per step).
-    static qsizetype findMarker(const Char *line, qsizetype size)
-    {
-        static constexpr Char marker[] = { Char('.'), Char('c'), Char('a'), Char('t') };
-        const auto found = std::basic_string_view<Char>(line, size_t(size)).find(marker, 0, 4);
-        return found == std::basic_string_view<Char>::npos ? -1 : qsizetype(found);
-    }
-
     static bool contains(const Char *line, qsizetype size, Char c)
     {
         return std::basic_string_view<Char>(line, size_t(size)).find(c) != std::basic_string_view<Char>::npos;
@@ -215,7 +144,7 @@ private:
     void scanLine(const Char *line, qsizetype size, int number)
     {
         ++m_base.summary.lineCount;
-        const qsizetype marker = findMarker(line, size);
+        const qsizetype marker = findCategoryMarker(line, size);
         int category = 0;
         bool categorized = false;
         if (marker >= 0) {
@@ -241,8 +170,10 @@ private:
                         .arg(first)
                         .arg(category));
         }
-        if (contains(line, size, Char('{')))
-            scanMacros(text(line, size), number, categorized, category);
+        // Macros only in the text before the tag, the part the generator expands.
+        const qsizetype textSize = marker >= 0 ? marker : size;
+        if (contains(line, textSize, Char('{')))
+            scanMacros(text(line, textSize), number, categorized, category);
     }
 
     CategoryLines &categoryLines(int category)
@@ -252,21 +183,13 @@ private:
         return m_base.categories[category];
     }
 
-    // Macros as the generator finds them: a "{" and the first "}" after it.
-    void scanMacros(const QString &line, int number, bool categorized, int category)
+    // Macros as the generator finds them (forEachMacro) in a line's text.
+    void scanMacros(const QString &lineText, int number, bool categorized, int category)
     {
         MacroLine found { number, category, {} };
-        for (qsizetype open = line.indexOf(u'{'); open >= 0; open = line.indexOf(u'{', open + 1)) {
-            const qsizetype close = line.indexOf(u'}', open + 1);
-            if (close < 0) {
-                problem(Severity::Warning, number, "unclosed-brace",
-                    QStringLiteral("a \"{\" at column %1 has no \"}\" after it: it and the rest of the line "
-                                   "appear in the text as they are")
-                        .arg(open + 1));
-                break;
-            }
-            const MacroRef macro = parseMacroBody(QStringView(line).sliced(open + 1, close - open - 1));
-            const QString written = line.sliced(open, close - open + 1);
+        const qsizetype unclosed = forEachMacro(lineText, [&](qsizetype open, QStringView body) {
+            const MacroRef macro = parseMacroBody(body);
+            const QString written = lineText.sliced(open, body.size() + 2);
             if (macro.baseName.isEmpty()) {
                 problem(Severity::Warning, number, "no-base-name",
                     QStringLiteral("the macro %1 names no base (it has no \"/\" or nothing before it): it is "
@@ -275,8 +198,12 @@ private:
             } else if (categorized) {
                 found.macros.append({ lowerCase(macro.baseName.toString()), macro.category, written });
             }
-            open = close;
-        }
+        });
+        if (unclosed >= 0)
+            problem(Severity::Warning, number, "unclosed-brace",
+                QStringLiteral("a \"{\" at column %1 has no \"}\" after it: it and the rest of the line appear in "
+                               "the text as they are")
+                    .arg(unclosed + 1));
         if (!found.macros.isEmpty()) {
             categoryLines(category).macroLines.append(int(m_base.macroLines.size()));
             m_base.macroLines.push_back(std::move(found));
@@ -310,17 +237,14 @@ private:
 
 std::optional<QList<FolderEntry>> listTxtEntries(const QString &folder)
 {
-    DIR *dir = ::opendir(nativePath(folder).constData());
-    if (!dir)
+    const std::optional<QList<QByteArray>> names = listFolder(nativePath(folder));
+    if (!names)
         return std::nullopt;
     QList<FolderEntry> entries;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name.size() < 4 || name.right(4).toLower() != ".txt")
-            continue;
-        entries.append({ name, readablePath(name) });
+    for (const QByteArray &name : *names) {
+        if (name.size() >= 4 && name.right(4).toLower() == ".txt")
+            entries.append({ name, readablePath(name) });
     }
-    ::closedir(dir);
     return entries;
 }
 
@@ -369,7 +293,7 @@ ScannedBase scanBase(const QString &folder, const FolderEntry &entry, const Inte
                            "lines in it"));
         return base;
     }
-    summary.encoding = encodingOf(read.bytes);
+    summary.encoding = fileEncodingName(fileEncodingOf(read.bytes));
     summary.readable = true;
     // Windows-1251 text is read as its bytes: every mark of the format is ASCII.
     if (fileEncodingOf(read.bytes) == FileEncoding::Windows1251) {

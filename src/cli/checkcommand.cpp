@@ -33,8 +33,7 @@ int checkCommand(const QStringList &arguments)
     const GenerationSetup setup = setupFromOptions(parser, GetProgramFolder());
     check::Options options;
     options.folder = setup.baseFolder();
-    const GeneratorSettings settings = setup.generatorSettings();
-    options.headingsFilled = !settings.headingOpen.isEmpty() && !settings.headingClose.isEmpty();
+    options.headingsFilled = setup.generatorSettings().headingsFilled();
     if (const QString why = check::cannotCheck(options.folder); !why.isEmpty()) {
         printError(why);
         return BadUsage;

@@ -132,10 +132,4 @@ void CategoryIndex::clear()
     m_hasTaggedLine = false;
 }
 
-qsizetype CategoryIndex::lineCount(int category) const
-{
-    const Lines *lines = find(category);
-    return lines ? qsizetype(lines->size()) : 0;
-}
-
 } // namespace lw

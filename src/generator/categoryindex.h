@@ -53,7 +53,6 @@ public:
         const auto it = m_lines.find(category);
         return it == m_lines.end() ? nullptr : &it->second;
     }
-    qsizetype lineCount(int category) const;
     QStringView text(Span span) const { return QStringView(m_chars).sliced(span.offset, span.length); }
 
 private:

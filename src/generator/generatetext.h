@@ -30,6 +30,10 @@ struct GeneratorSettings
     int articleLow = 5000; // SpinEdit3
     int articleHigh = 7000; // SpinEdit4
     QString baseFolder; // BaseFolder, ends with "/"
+
+    // Both heading boxes filled: a pick whose category has no line falls back to 2 before 1 (see
+    // fallbackCategory). The base check is told the same.
+    bool headingsFilled() const { return !headingOpen.isEmpty() && !headingClose.isEmpty(); }
 };
 
 // Called now and then during a generation with the code units written so far (whole steps) and the target;
@@ -120,8 +124,9 @@ public:
         Lasting,
     };
 
-    // A random line of the category, or of its fallbacks (2 when both heading boxes are filled, then 1),
-    // which also move CurrentCategory. Nothing at once, without a draw, when no line has ".cat".
+    // A random line of the category, or of its fallback (fallbackCategory: 2 when both heading boxes are
+    // filled, then 1), which also moves CurrentCategory. Nothing at once, without a draw, when no line has
+    // ".cat".
     PickedLine PickCategoryLine(const CategoryIndex &list, int category);
     // A line of the named base (name as written in the macro, any letter case), loaded on its first use in
     // this generation. Bases and the template are found by one folder lookup per generation, so a missing

@@ -3,9 +3,11 @@
 // The category-tagged line format shared by every base, and the macro syntax of template lines.
 // A line reads  text + ".cat" + tag; the parts are split at the first ".cat". A macro is "{" + body + "}"
 // where the body names a base (before its first "/") and a category (after its last "/").
+// These are the generator's rules, and the one place the base check and the editor's colours read them from.
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace lw {
 
@@ -37,6 +39,41 @@ struct MacroRef
 };
 
 MacroRef parseMacroBody(QStringView body);
+
+// Calls fn(open, body) for every macro of a line's text, in order: a "{" and the first "}" after it, open
+// being the position of the "{" and body the text between the two; the scan goes on after that "}".
+// lineText is the text before the tag (TaggedLine::text), the only part the generator expands: braces in
+// the tag make no macro. Returns the position of a "{" that no "}" follows (it and the rest of the text are
+// written as they are), or -1. The generator's expansion keeps a scan of its own that also follows the
+// lines it inserts; on a line whose picks insert no "{" the two agree (tst_lineformat runs both).
+template <typename Fn> qsizetype forEachMacro(QStringView lineText, Fn &&fn)
+{
+    for (qsizetype from = 0;;) {
+        const qsizetype open = lineText.indexOf(u'{', from);
+        if (open < 0)
+            return -1;
+        const qsizetype close = lineText.indexOf(u'}', open + 1);
+        if (close < 0)
+            return open;
+        fn(open, lineText.sliced(open + 1, close - open - 1));
+        from = close + 1;
+    }
+}
+
+// The category a pick asked for category takes its line from: category itself when the list has lines of
+// it; otherwise 2 when both heading boxes are filled (GeneratorSettings::headingsFilled), then 1. Nothing
+// when none of these has a line. hasCategory(int) says whether the list has lines of a category.
+template <typename HasCategory>
+std::optional<int> fallbackCategory(const HasCategory &hasCategory, int category, bool headingsFilled)
+{
+    if (hasCategory(category))
+        return category;
+    if (headingsFilled && hasCategory(2))
+        return 2;
+    if ((headingsFilled || category != 1) && hasCategory(1))
+        return 1;
+    return std::nullopt;
+}
 
 // "{" + name + "/" + category + "}". The macro panel passes the category as its box's text, as typed.
 QString makeMacro(QStringView baseName, QStringView category);

@@ -35,30 +35,28 @@ void TextGenerator::setSettings(const GeneratorSettings &settings)
     if (settings.baseFolder != m_baseFolder)
         m_lookup.reset();
     m_baseFolder = settings.baseFolder;
-    m_headingsFilled = !settings.headingOpen.isEmpty() && !settings.headingClose.isEmpty();
+    m_headingsFilled = settings.headingsFilled();
 }
 
 TextGenerator::PickedLine TextGenerator::PickCategoryLine(const CategoryIndex &list, int category)
 {
     if (!list.hasTaggedLine())
         return {};
-    bool secondTried = false;
-    for (;;) {
-        if (const CategoryIndex::Lines *lines = list.find(category)) {
-            const CategoryIndex::Span span = (*lines)[Random::next(uint32_t(lines->size()))];
-            return { list.text(span), span.hasBrace != 0 };
-        }
-        if (m_headingsFilled && !secondTried) {
-            secondTried = true;
-            category = 2;
-            CurrentCategory = 2;
-        } else if (category != 1) {
-            category = 1;
-            CurrentCategory = 1;
-        } else {
+    const CategoryIndex::Lines *lines = list.find(category);
+    if (!lines) [[unlikely]] {
+        const auto has = [&list](int c) { return list.find(c) != nullptr; };
+        const std::optional<int> fallback = fallbackCategory(has, category, m_headingsFilled);
+        if (!fallback) {
+            // Each fallback tried moved CurrentCategory, the last one to 1 (category 1 without headings has none).
+            if (m_headingsFilled || category != 1)
+                CurrentCategory = 1;
             return {};
         }
+        CurrentCategory = *fallback;
+        lines = list.find(*fallback);
     }
+    const CategoryIndex::Span span = (*lines)[Random::next(uint32_t(lines->size()))];
+    return { list.text(span), span.hasBrace != 0 };
 }
 
 template <typename Work> auto TextGenerator::interruptible(Work work)
@@ -210,7 +208,7 @@ const CategoryIndex &TextGenerator::findBase(QStringView name, Storage storage)
 // from the start of the inserted text, but in linear time: the text not yet scanned is kept as a stack of
 // pieces (the innermost inserted text on top), and the scanned part is final, so it goes straight to text.
 // A macro's closing brace is the first "}" after its "{" in the whole remaining text, which may lie in an
-// outer piece.
+// outer piece. Within one piece this is forEachMacro's scan, kept here as the generator's hot path.
 void TextGenerator::ExpandMacros(QStringView line, QString &text, Storage storage)
 {
     m_pending.clear();

@@ -2,8 +2,8 @@
 
 #include "casemap.h"
 #include "fileio.h"
+#include "folderlisting.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace lw {
@@ -42,32 +42,19 @@ QByteArray FolderLookup::find(const QString &name, const Interrupt &stop)
 
 bool FolderLookup::scan(const Interrupt &stop)
 {
-    // A folder of 100,000 files takes a few hundred milliseconds to read: asked every so many entries.
-    constexpr int EntriesBetweenQuestions = 2048;
+    bool stopped = false;
+    const std::optional<QList<QByteArray>> names = listFolder(m_nativeFolder, FolderEntries::All,
+        stop ? Interrupt([&stop, &stopped] { return stopped = stop(); }) : Interrupt());
+    if (stopped)
+        return false; // not scanned: the next lookup scans again
     m_scanned = true;
-    DIR *dir = ::opendir(m_nativeFolder.constData());
-    if (!dir)
-        return true; // a folder that cannot be read holds nothing
-    int sinceQuestion = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (stop && ++sinceQuestion == EntriesBetweenQuestions) {
-            sinceQuestion = 0;
-            if (stop()) {
-                ::closedir(dir);
-                m_byLowerName.clear();
-                m_scanned = false;
-                return false;
-            }
-        }
-        const QByteArray fileName(entry->d_name);
-        if (fileName == "." || fileName == "..")
-            continue;
+    // A folder that cannot be read holds nothing.
+    for (const QByteArray &fileName : names.value_or(QList<QByteArray>())) {
         // The first entry in directory order wins, as a case-insensitive file system would pick it.
         QString key = lowerCase(readablePath(fileName));
         if (!m_byLowerName.contains(key))
             m_byLowerName.insert(std::move(key), m_nativeFolder + fileName);
     }
-    ::closedir(dir);
     return true;
 }
 

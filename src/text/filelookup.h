@@ -13,9 +13,10 @@ namespace lw {
 bool fileExistsNoCase(const QString &folder, const QString &name);
 
 // Many lookups in one folder (those of one generation): the exact name is tried first, as above; the first
-// lookup that it does not answer scans the folder once, and every later one is answered from that scan, so
-// a missing name costs no scan of its own. Names are compared by their readable form (see readablePath), so
-// a file name that is not valid UTF-8 is found too. Files that appear or vanish after the scan are not seen.
+// lookup that it does not answer lists the folder once (listFolder), and every later one is answered from
+// that listing, so a missing name costs no scan of its own. Names are compared by their readable form (see
+// readablePath), so a file name that is not valid UTF-8 is found too. Files that appear or vanish after the
+// scan are not seen. The base check reaches bases by the same rule over its own listing of the folder.
 class FolderLookup
 {
 public:

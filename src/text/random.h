@@ -19,10 +19,4 @@ uint32_t next(uint32_t n);
 
 } // namespace Random
 
-// Shorthand used by the generator code, with the program's own name.
-inline uint32_t random(uint32_t n)
-{
-    return Random::next(n);
-}
-
 } // namespace lw

@@ -129,6 +129,21 @@ FileEncoding fileEncodingOf(const QByteArray &bytes)
     return FileEncoding::Windows1251;
 }
 
+QString fileEncodingName(FileEncoding encoding)
+{
+    switch (encoding) {
+    case FileEncoding::Utf16LE:
+        return QStringLiteral("utf-16le");
+    case FileEncoding::Utf16BE:
+        return QStringLiteral("utf-16be");
+    case FileEncoding::Utf8:
+        return QStringLiteral("utf-8");
+    case FileEncoding::Windows1251:
+        break;
+    }
+    return QStringLiteral("windows-1251");
+}
+
 std::optional<QString> decodeText(const QByteArray &bytes, const Interrupt &stop)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());

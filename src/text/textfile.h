@@ -16,6 +16,8 @@ enum class FileEncoding {
     Utf16BE, // FE FF
 };
 FileEncoding fileEncodingOf(const QByteArray &bytes);
+// The encoding's name in reports and manifests: "windows-1251", "utf-8", "utf-16le", "utf-16be".
+QString fileEncodingName(FileEncoding encoding);
 
 // Decodes a whole file's bytes: FF FE is UTF-16 LE, FE FF UTF-16 BE, EF BB BF UTF-8 (strict: one invalid
 // or truncated sequence gives the empty text), anything else Windows-1251 where every byte is a character.

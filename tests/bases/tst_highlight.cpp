@@ -105,6 +105,7 @@ private slots:
         QTest::newRow("} alone") << u"a } b"_s << QString();
         QTest::newRow("} before {") << u"} {nouns/1"_s << QString();
         QTest::newRow("macros only before the tag") << u"{a.cat1} {x/1}"_s << u"badtag:2+12"_s;
+        QTest::newRow("macro in the tag") << u"b.cat{y}"_s << u"badtag:1+7"_s;
         QTest::newRow("names in any case")
             << u"{ДОМ/1} {Дом/2} {NoUnS/3} {ЛЕС/1}"_s << u"macro:0+7 macro:8+7 macro:16+9 missing:26+7"_s;
         QTest::newRow("name with a blank") << u"{ nouns/1}"_s << u"missing:0+10"_s;

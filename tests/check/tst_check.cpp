@@ -1,9 +1,15 @@
 // The check of a base folder: every kind of problem at its line, the summaries of the bases, the variety,
-// and the report's text and JSON forms.
+// and the report's text and JSON forms; and the check's own faster copies of the generator's rules, run
+// on the same lines and folders as the generator's.
 
 #include "check/basecheck.h"
+#include "check/rawlines.h"
 #include "check/reportformat.h"
 #include "checkfixture.h"
+#include "generator/lineformat.h"
+#include "text/filelookup.h"
+#include "text/linesplit.h"
+#include "text/textfile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +51,69 @@ void writeUtf8(const QString &path, const QString &text)
 {
     QVERIFY(testfiles::writeBytes(path, "\xEF\xBB\xBF" + text.toUtf8()));
 }
+
+// How each line of a text is read: "line: category", "line: bad tag" or "line: untagged".
+QString readingOf(const QString &line, bool tagged, bool categorized, int category)
+{
+    return line + u": "_s + (categorized ? QString::number(category) : tagged ? u"bad tag"_s : u"untagged"_s);
+}
+
+// The lines of a text as the generator reads them: forEachLine, splitTaggedLine and lineCategory.
+QStringList generatorReading(const QString &text)
+{
+    QStringList lines;
+    lw::forEachLine(lw::untilNul(text), [&](QStringView line) {
+        int category = 0;
+        const bool categorized = lw::lineCategory(line, &category);
+        lines.append(readingOf(line.toString(), lw::splitTaggedLine(line).tagged, categorized, category));
+    });
+    return lines;
+}
+
+// The same as the check reads them, in place from Windows-1251 bytes or UTF-16.
+template <typename Char> QStringList checkReading(const Char *data, qsizetype size)
+{
+    QStringList lines;
+    lw::check::forEachRawLine(data, size, [&](const Char *line, qsizetype length) {
+        const qsizetype marker = lw::check::findCategoryMarker(line, length);
+        int category = 0;
+        const bool categorized
+            = marker >= 0 && lw::check::tagCategory(line + marker + 4, length - marker - 4, &category);
+        const QString text = sizeof(Char) == 1 ? lw::decodeWindows1251(reinterpret_cast<const char *>(line), length)
+                                               : QString(reinterpret_cast<const QChar *>(line), length);
+        lines.append(readingOf(text, marker >= 0, categorized, category));
+    });
+    return lines;
+}
+
+// Files made under their exact bytes (QTemporaryDir cannot remove a name that is not UTF-8), removed at the
+// end of the scope.
+class RawFiles
+{
+public:
+    explicit RawFiles(const QString &folder)
+        : m_folder(testfiles::native(folder))
+    {
+    }
+    ~RawFiles()
+    {
+        for (const QByteArray &name : std::as_const(m_names))
+            ::unlink((m_folder + name).constData());
+    }
+    RawFiles(const RawFiles &) = delete;
+    RawFiles &operator=(const RawFiles &) = delete;
+    bool create(const QByteArray &name, const QByteArray &bytes)
+    {
+        m_names.append(name);
+        const int fd = ::open((m_folder + name).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        return ::close(fd) == 0 && written;
+    }
+
+private:
+    QByteArray m_folder;
+    QList<QByteArray> m_names;
+};
 
 } // namespace
 
@@ -159,6 +228,100 @@ private slots:
             files.append(problem.toObject().value(u"file").toString());
         files.sort();
         QCOMPARE(files, (QStringList { u"EVIL\r\nname.txt"_s, u"evil\r\nname.txt"_s }));
+    }
+
+    // Macros are read in the text before the tag only, as the generator expands it.
+    void aLinesMacrosAreThoseTheGeneratorExpands_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("problems"); // of the line, by severity and code
+        QTest::newRow("macro in the tag") << u"b.cat{y}"_s << QStringList { u"error bad-tag"_s };
+        QTest::newRow("closing brace in the tag")
+            << u"a{b.cat1}"_s << QStringList { u"error bad-tag"_s, u"warning unclosed-brace"_s };
+        QTest::newRow("macro naming no base before the tag")
+            << u"{br} a.cat1{x}"_s << QStringList { u"error bad-tag"_s, u"warning no-base-name"_s };
+        QTest::newRow("macro naming a missing base") << u"{nobase/1}.cat1"_s << QStringList { u"error missing-base"_s };
+    }
+    void aLinesMacrosAreThoseTheGeneratorExpands()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, problems);
+        QTemporaryDir dir;
+        writeUtf8(dir.filePath(u"shablon.txt"_s), line + u"\r\n"_s);
+        QStringList found;
+        for (const lw::check::Problem &p : check(dir.path()).problems)
+            if (p.line == 1)
+                found.append(lw::check::severityName(p.severity) + u' ' + p.code);
+        found.sort();
+        QCOMPARE(found, problems);
+    }
+
+    // The check reads lines and tags in place by copies of the generator's rules: both read every line alike.
+    void theChecksLineReadingIsTheGenerators_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty tag") << u"a.cat"_s;
+        QTest::newRow("category 0") << u".cat0"_s;
+        QTest::newRow("letters after digits") << u"a.cat12x"_s;
+        QTest::newRow("capital marker") << u"a.CAT3"_s;
+        QTest::newRow("second marker") << u"a.cat1.cat2"_s;
+        QTest::newRow("leading zero, minus zero, blanks") << u"a.cat01\r\na.cat-0\r\na.cat 1\r\na.cat1 \r\na.cat+1"_s;
+        QTest::newRow("32-bit bounds") << u"a.cat-2147483648\na.cat2147483647\na.cat2147483648\na.cat-2147483649"_s;
+        QTest::newRow("eleven digits") << u"a.cat00000000001\na.cat10000000000"_s;
+        QTest::newRow("CR LF, CR and LF ends") << u"a.cat1\r\nb.cat2\rc.cat3\nd.cat4"_s;
+        QTest::newRow("LF CR is two ends") << u"a.cat1\n\rb.cat2"_s;
+        QTest::newRow("empty lines, final break") << u"\r\n\r\r\n\n.cat7\r\n"_s;
+        QTest::newRow("CR at the very end") << u"a.cat1\r"_s;
+        QTest::newRow("NUL ends the text") << u"a.cat1\r\nb.cat2\0c.cat3\r\n"_s;
+        QTest::newRow("NUL between CR and LF") << u"a.cat1\r\0\nb.cat2"_s;
+        QTest::newRow("Cyrillic text") << u"дом {сад/2}.cat5\r\nёж.cat-1"_s;
+        QTest::newRow("no text") << QString();
+    }
+    void theChecksLineReadingIsTheGenerators()
+    {
+        QFETCH(QString, text);
+        const QStringList expected = generatorReading(text);
+        QCOMPARE(checkReading(reinterpret_cast<const char16_t *>(text.utf16()), text.size()), expected);
+        QByteArray bytes;
+        QVERIFY(lw::encodeWindows1251(text, bytes));
+        QCOMPARE(checkReading(bytes.constData(), bytes.size()), expected);
+    }
+
+    // The check reaches a base by its name from its own listing; the generator through FolderLookup.
+    void theCheckReachesTheFileTheLookupFinds_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QString>("asked"); // as the generator asks: lower-cased name + ".txt"
+        QTest::addColumn<QByteArray>("exact"); // the file of exactly that name, when there is one
+        QTest::newRow("exact name among capitals")
+            << QList<QByteArray> { "DUP.txt", "Dup.txt", "dup.txt", "dUp.TXT" } << u"dup.txt"_s << "dup.txt"_ba;
+        QTest::newRow("no exact name: the first in directory order")
+            << QList<QByteArray> { "DUP.txt", "Dup.txt", "dUp.TXT" } << u"dup.txt"_s << QByteArray();
+        QTest::newRow("Windows-1251 bytes and UTF-8 capitals")
+            << QList<QByteArray> { "\xC0\xE1\xE2.txt", "АБВ.txt" } << u"абв.txt"_s << QByteArray();
+        QTest::newRow("exact UTF-8 name and Windows-1251 bytes")
+            << QList<QByteArray> { "\xC0\xE1\xE2.txt", "абв.txt", "Абв.TXT" } << u"абв.txt"_s << "абв.txt"_ba;
+    }
+    void theCheckReachesTheFileTheLookupFinds()
+    {
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QString, asked);
+        QFETCH(QByteArray, exact);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        RawFiles raw(folder);
+        for (const QByteArray &name : files)
+            QVERIFY(raw.create(name, "x.cat1\r\n"));
+
+        // The check names each file it does not reach by a case-duplicate warning.
+        QList<QByteArray> reached = files;
+        for (const lw::check::Problem &p : check(folder).problems)
+            if (p.code == u"case-duplicate")
+                reached.removeOne(p.nativeFile);
+        QCOMPARE(reached.size(), 1);
+        QCOMPARE(lw::FolderLookup(folder).find(asked), testfiles::native(folder) + reached.first());
+        if (!exact.isEmpty())
+            QCOMPARE(reached.first(), exact);
     }
 
     void varietyCountsTheWaysThroughNestedMacros()

@@ -2,7 +2,6 @@
 #include "generator/categoryindex.h"
 #include "generator/generatetext.h"
 #include "generator/lineformat.h"
-#include "generator/wordletters.h"
 #include "referencegenerator.h"
 #include "text/random.h"
 #include "text/textfile.h"
@@ -93,15 +92,6 @@ class TestGenerator : public QObject
     Q_OBJECT
 
 private slots:
-    void lineBelongsToCategoryByExactTagText_data();
-    void lineBelongsToCategoryByExactTagText();
-    void macroBodyGivesNameAndNumber_data();
-    void macroBodyGivesNameAndNumber();
-    void wordLettersAreExactlyTheTable_data();
-    void wordLettersAreExactlyTheTable();
-    void capitalizesFirstWordLetterOnly_data();
-    void capitalizesFirstWordLetterOnly();
-
     void pickFallsBackAndMovesCurrentCategory_data();
     void pickFallsBackAndMovesCurrentCategory();
     void pickWithoutAnyTagDrawsNothing();
@@ -136,155 +126,6 @@ private slots:
     void longTextOfNestedBasesStaysFarBelowTheWorkCeiling();
 };
 
-void TestGenerator::lineBelongsToCategoryByExactTagText_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<bool>("hasCategory");
-    QTest::addColumn<int>("category");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("plain") << u"красный.cat1"_s << true << 1 << u"красный"_s;
-    QTest::newRow("trailing blank in text") << u"дом .cat2"_s << true << 2 << u"дом "_s;
-    QTest::newRow("empty text") << u".cat3"_s << true << 3 << QString();
-    QTest::newRow("trailing blank in tag") << u"x.cat1 "_s << false << 0 << u"x"_s;
-    QTest::newRow("leading zero") << u"x.cat01"_s << false << 0 << u"x"_s;
-    QTest::newRow("upper case marker") << u"x.CAT1"_s << false << 0 << u"x.CAT1"_s;
-    QTest::newRow("second marker") << u"x.cat1.cat2"_s << false << 0 << u"x"_s;
-    QTest::newRow("negative") << u"x.cat-1"_s << true << -1 << u"x"_s;
-    QTest::newRow("no marker") << u"x"_s << false << 0 << u"x"_s;
-    QTest::newRow("plus sign") << u"x.cat+1"_s << false << 0 << u"x"_s;
-    QTest::newRow("hex") << u"x.cat$1"_s << false << 0 << u"x"_s;
-    QTest::newRow("minus zero") << u"x.cat-0"_s << false << 0 << u"x"_s;
-    QTest::newRow("int min") << u"x.cat-2147483648"_s << true << int(-2147483647 - 1) << u"x"_s;
-    QTest::newRow("beyond int") << u"x.cat2147483648"_s << false << 0 << u"x"_s;
-    QTest::newRow("int max") << u"x.cat2147483647"_s << true << 2147483647 << u"x"_s;
-    QTest::newRow("zero") << u"x.cat0"_s << true << 0 << u"x"_s;
-    QTest::newRow("minus leading zero") << u"x.cat-01"_s << false << 0 << u"x"_s;
-    QTest::newRow("empty tag") << u"x.cat"_s << false << 0 << u"x"_s;
-    QTest::newRow("lone minus") << u"x.cat-"_s << false << 0 << u"x"_s;
-    QTest::newRow("leading blank") << u"x.cat 1"_s << false << 0 << u"x"_s;
-}
-
-void TestGenerator::lineBelongsToCategoryByExactTagText()
-{
-    QFETCH(QString, line);
-    QFETCH(bool, hasCategory);
-    QFETCH(int, category);
-    QFETCH(QString, text);
-
-    int found = 0;
-    QCOMPARE(lw::lineCategory(line, &found), hasCategory);
-    QCOMPARE(lw::splitTaggedLine(line).text.toString(), text);
-    if (hasCategory) {
-        QCOMPARE(found, category);
-        QCOMPARE(lw::makeTaggedLine(text, category), line);
-    }
-}
-
-void TestGenerator::macroBodyGivesNameAndNumber_data()
-{
-    QTest::addColumn<QString>("body");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("number");
-
-    QTest::newRow("panel form") << u"nouns/2"_s << u"nouns"_s << 2;
-    QTest::newRow("two slashes") << u"a/b/3"_s << u"a"_s << 3;
-    QTest::newRow("empty number") << u"nouns/"_s << u"nouns"_s << 1;
-    QTest::newRow("letters as number") << u"nouns/x"_s << u"nouns"_s << 1;
-    QTest::newRow("out of range") << u"n/2147483648"_s << u"n"_s << 1;
-    QTest::newRow("leading blanks and hex") << u"n/  $10"_s << u"n"_s << 16;
-    QTest::newRow("negative") << u"n/-4"_s << u"n"_s << -4;
-    QTest::newRow("no slash: br") << u"br"_s << QString() << 1;
-    QTest::newRow("no slash: number") << u"7"_s << QString() << 7;
-    QTest::newRow("brace in name") << u" b {x/1"_s << u" b {x"_s << 1;
-}
-
-void TestGenerator::macroBodyGivesNameAndNumber()
-{
-    QFETCH(QString, body);
-    QFETCH(QString, name);
-    QFETCH(int, number);
-
-    const lw::MacroRef ref = lw::parseMacroBody(body);
-    QCOMPARE(ref.baseName.toString(), name);
-    QCOMPARE(ref.category, number);
-}
-
-void TestGenerator::wordLettersAreExactlyTheTable_data()
-{
-    QTest::addColumn<int>("code");
-    QTest::addColumn<bool>("letter");
-
-    const QList<std::pair<int, bool>> rows = {
-        { '@', false },
-        { 'A', true },
-        { 'Z', true },
-        { '[', false },
-        { '`', false },
-        { 'a', true },
-        { 'z', true },
-        { '{', false },
-        { '_', false },
-        { '5', false },
-        { 0x40F, false },
-        { 0x410, true },
-        { 0x44F, true },
-        { 0x450, false },
-        { 0x401, true },
-        { 0x451, true },
-        { 0x406, true },
-        { 0x456, true },
-        { 0x407, true },
-        { 0x457, true },
-        { 0x404, true },
-        { 0x454, true },
-        { 0x405, false },
-        { 0x455, false },
-        { 0x490, false },
-        { 0x491, false },
-        { 0xE9, false },
-        { 0xC0, false },
-        { 0x3B1, false },
-        { ' ', false },
-    };
-    for (const auto &[code, letter] : rows)
-        QTest::addRow("U+%04X", code) << code << letter;
-}
-
-void TestGenerator::wordLettersAreExactlyTheTable()
-{
-    QFETCH(int, code);
-    QFETCH(bool, letter);
-    QCOMPARE(lw::IsWordLetter(QChar(char16_t(code))), letter);
-}
-
-void TestGenerator::capitalizesFirstWordLetterOnly_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("yo") << u"ёлка"_s << u"Ёлка"_s;
-    QTest::newRow("already upper") << u"Ёлка"_s << u"Ёлка"_s;
-    QTest::newRow("digits first") << u"5 котов"_s << u"5 Котов"_s;
-    QTest::newRow("markup first") << u"<b>дом</b>"_s << u"<B>дом</b>"_s;
-    QTest::newRow("no letter") << u"123"_s << u"123"_s;
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("underscore is no letter") << u"_x y"_s << u"_X y"_s;
-    QTest::newRow("ghe with upturn skipped") << u"ґава"_s << u"ґАва"_s;
-    QTest::newRow("accented skipped") << u"élan"_s << u"éLan"_s;
-    QTest::newRow("ukrainian i") << u"їжак"_s << u"Їжак"_s;
-}
-
-void TestGenerator::capitalizesFirstWordLetterOnly()
-{
-    QFETCH(QString, line);
-    QFETCH(QString, expected);
-    // The line is capitalised where it stands in a longer text; the letters around it stay lower case.
-    QString text = u"ab"_s + line + u"cd"_s;
-    lw::CapitalizeFirstLetter(text, 2, line.size());
-    QCOMPARE(text, u"ab"_s + expected + u"cd"_s);
-}
-
 void TestGenerator::pickFallsBackAndMovesCurrentCategory_data()
 {
     QTest::addColumn<QStringList>("lines");
@@ -304,6 +145,10 @@ void TestGenerator::pickFallsBackAndMovesCurrentCategory_data()
     const QStringList noOne = { u"two.cat2"_s, u"three.cat3"_s };
     QTest::newRow("1 missing, headings: 2") << noOne << true << 1 << u"two"_s << 2;
     QTest::newRow("1 missing, no headings: nothing") << noOne << false << 1 << QString() << 7;
+    const QStringList onlyThree = { u"three.cat3"_s };
+    QTest::newRow("4, no 2 nor 1: nothing, at 1") << onlyThree << true << 4 << QString() << 1;
+    QTest::newRow("1, no 2 nor 1: nothing, at 1") << onlyThree << true << 1 << QString() << 1;
+    QTest::newRow("4 without headings, no 1: nothing, at 1") << onlyThree << false << 4 << QString() << 1;
     QTest::newRow("blank after tag never picked")
         << QStringList { u"x.cat1 "_s, u"y.cat2"_s } << false << 1 << QString() << 7;
 }

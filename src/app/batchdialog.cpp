@@ -3,7 +3,6 @@
 #include "app/batchmessages.h"
 #include "app/dialogparts.h"
 #include "batch/seed.h"
-#include "controls/contrast.h"
 #include "controls/dialogs.h"
 #include "settings/programfolder.h"
 #include "uniqueness/batchrecorder.h"
@@ -34,19 +33,6 @@ namespace lw {
 
 namespace {
 
-// How often the dialog looks at a running batch: often enough for a smooth bar, rarely enough to cost nothing.
-constexpr int PollMs = 100;
-
-QString grouped(qint64 number)
-{
-    return QLocale(QLocale::Russian).toString(number);
-}
-
-QString percent(double share)
-{
-    return QStringLiteral("%1 %").arg(QLocale(QLocale::Russian).toString(share * 100, 'f', 1));
-}
-
 // A time left, rounded up to whole seconds and told in at most two units.
 QString durationText(double milliseconds)
 {
@@ -72,6 +58,8 @@ std::pair<qint64, qint64> phaseProgress(const BatchStatus &status)
 BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent)
     : QDialog(parent)
     , m_setup(std::move(setup))
+    , m_job(
+          [this](BatchEnd end) { finish(std::move(end)); }, [this](const BatchStatus &status) { showProgress(status); })
 {
     setObjectName(QStringLiteral("BatchDialog"));
     setWindowTitle(QStringLiteral("Пакетная генерация"));
@@ -138,19 +126,12 @@ BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent
     connect(m_start, &QPushButton::clicked, this, &BatchDialog::start);
     connect(m_cancel, &QPushButton::clicked, this, &BatchDialog::requestStop);
     connect(m_close, &QPushButton::clicked, this, &BatchDialog::reject);
-    m_poll.setInterval(PollMs);
-    connect(&m_poll, &QTimer::timeout, this, &BatchDialog::poll);
 
     setRunning(false);
 }
 
-BatchDialog::~BatchDialog()
-{
-    // Never leave a thread writing files past the dialog's life.
-    m_stop = true;
-    if (m_worker.joinable())
-        m_worker.join();
-}
+// The job stops and waits for a running batch: no thread writes files past the dialog's life.
+BatchDialog::~BatchDialog() = default;
 
 std::optional<BatchOptions> BatchDialog::optionsFromFields(QString *problem) const
 {
@@ -206,8 +187,6 @@ void BatchDialog::start()
         }
         options->overwrite = true;
     }
-    m_stop = false;
-    m_finished = false;
     m_status = BatchStatus {};
     m_seedInUse = options->seed;
     m_outcome.reset();
@@ -220,42 +199,34 @@ void BatchDialog::start()
     setRunning(true);
     m_clock.start();
 
-    // The GUI thread only polls: the worker's progress reports land in m_status, its end in m_result.
-    m_worker = std::thread([this, options = std::move(*options)] {
-        BatchOutcome result;
-        uniqueness::BatchRecording recording;
+    m_job.start([options = std::move(*options)](const Interrupt &stopped, const auto &report) {
+        BatchEnd end;
+        BatchStatus last;
         try {
             // The window's batches are compared with the history of texts and recorded in it; the history is
-            // opened on this thread, which records.
+            // opened on the job's thread, which records.
             uniqueness::BatchRecorder recorder(uniqueness::historyPathIn(GetProgramFolder()));
-            result = runBatch(
+            end.outcome = runBatch(
                 options,
-                [this](const BatchStatus &status) {
-                    const std::lock_guard lock(m_mutex);
-                    m_status = status;
+                [&](const BatchStatus &status) {
+                    last = status;
+                    report(status);
                 },
-                [this] { return m_stop.load(); }, &recorder);
-            recording = recorder.result();
+                stopped, &recorder);
+            end.recording = recorder.result();
         } catch (const std::exception &e) {
             // Memory running out on the way: the batch fails with a message instead of ending the program.
             // Whether it had begun writing is known from its last report.
-            result = BatchOutcome {};
-            result.result = BatchOutcome::Result::Failed;
-            result.error = QString::fromLocal8Bit(e.what());
+            end = BatchEnd {};
+            end.outcome.result = BatchOutcome::Result::Failed;
+            end.outcome.error = QString::fromLocal8Bit(e.what());
             if (dynamic_cast<const std::bad_alloc *>(&e))
-                result.failure.kind = BatchFailure::Kind::Memory;
-            const std::lock_guard lock(m_mutex);
-            result.status = m_status;
-            result.started = m_status.total > 0;
+                end.outcome.failure.kind = BatchFailure::Kind::Memory;
+            end.outcome.status = last;
+            end.outcome.started = last.total > 0;
         }
-        {
-            const std::lock_guard lock(m_mutex);
-            m_result = std::move(result);
-            m_recordingResult = std::move(recording);
-        }
-        m_finished = true;
+        return end;
     });
-    m_poll.start();
 }
 
 void BatchDialog::chooseFolder()
@@ -266,17 +237,9 @@ void BatchDialog::chooseFolder()
         m_folder->setText(folder);
 }
 
-void BatchDialog::poll()
+void BatchDialog::showProgress(const BatchStatus &status)
 {
-    if (m_finished) {
-        finish();
-        return;
-    }
-    BatchStatus status;
-    {
-        const std::lock_guard lock(m_mutex);
-        status = m_status;
-    }
+    m_status = status;
     if (status.total > 0)
         showStatus(status);
 }
@@ -308,7 +271,7 @@ void BatchDialog::showStatus(const BatchStatus &status)
     m_progress->setValue(int(std::clamp<qint64>(value, 0, std::max<qint64>(maximum, 1))));
 
     QString text;
-    if (m_stop) {
+    if (m_job.isCanceled()) {
         // The engine stops within a second in every phase; the user sees what it is finishing meanwhile.
         switch (status.phase) {
         case BatchPhase::Writing:
@@ -345,46 +308,28 @@ void BatchDialog::showStatus(const BatchStatus &status)
 
 void BatchDialog::requestStop()
 {
-    if (!isRunning() || m_stop)
+    if (!isRunning() || m_job.isCanceled())
         return;
-    // The worker sees the flag between documents, during one and between the history's records; the poll
-    // then collects its end.
-    m_stop = true;
+    // The engine looks between documents, during one and between the history's records; the job then
+    // brings its end.
+    m_job.cancel();
     m_cancel->setEnabled(false);
-    BatchStatus status;
-    {
-        const std::lock_guard lock(m_mutex);
-        status = m_status;
-    }
-    if (status.total > 0)
-        showStatus(status);
+    if (m_status.total > 0)
+        showStatus(m_status);
     else
         showMessage(QStringLiteral("Остановка…"), false);
 }
 
 void BatchDialog::stopAndWait()
 {
-    if (!isRunning())
-        return;
-    m_stop = true;
-    m_worker.join();
-    finish();
+    m_job.cancelAndWait();
 }
 
-void BatchDialog::finish()
+void BatchDialog::finish(BatchEnd end)
 {
-    m_poll.stop();
-    if (m_worker.joinable())
-        m_worker.join();
-    const qint64 elapsedMs = m_clock.elapsed();
-    {
-        const std::lock_guard lock(m_mutex);
-        m_outcome = std::move(m_result);
-        m_result = BatchOutcome {};
-        m_recording = std::move(m_recordingResult);
-        m_recordingResult = uniqueness::BatchRecording {};
-    }
-    m_elapsedMs = elapsedMs;
+    m_elapsedMs = m_clock.elapsed();
+    m_outcome = std::move(end.outcome);
+    m_recording = std::move(end.recording);
     m_phase.reset();
     const BatchOutcome &outcome = *m_outcome;
     const BatchStatus &status = outcome.status;
@@ -406,14 +351,9 @@ void BatchDialog::finish()
 
 void BatchDialog::reject()
 {
-    // Closing never waits for the batch's threads on this thread: the batch is told to stop and the poll,
-    // which runs on while the dialog is hidden, collects its end. One already over is collected at once.
-    if (isRunning()) {
-        if (m_finished)
-            finish();
-        else
-            requestStop();
-    }
+    // Closing never waits for the batch's threads on this thread: the batch is told to stop, and the window's
+    // event loop, which runs on while the dialog is hidden, collects its end.
+    requestStop();
     QDialog::reject();
 }
 
@@ -443,9 +383,7 @@ void BatchDialog::showProblem(const QString &text)
 void BatchDialog::showMessage(const QString &text, bool problem)
 {
     // Problems in a dark red that stays readable on the palette in use, light or dark.
-    m_message->setStyleSheet(problem
-            ? QStringLiteral("color: %1;").arg(readableOn(QColor(0xb0, 0, 0), palette().color(QPalette::Window)).name())
-            : QString());
+    m_message->setStyleSheet(problem ? problemStyle(this) : QString());
     m_message->setText(text);
     fitMessage();
 }

@@ -4,17 +4,14 @@
 // which encoding; it runs the batch on a thread of its own, shows its progress, stops it on request and
 // sums up how it ended.
 
+#include "app/backgroundjob.h"
 #include "batch/batchrun.h"
 #include "uniqueness/batchrecorder.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QTimer>
-#include <atomic>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 class QComboBox;
 class QLabel;
@@ -35,7 +32,7 @@ public:
     ~BatchDialog() override;
 
     // True from the start of a batch until the dialog has collected its end (also while it is stopping).
-    bool isRunning() const { return m_worker.joinable(); }
+    bool isRunning() const { return m_job.isRunning(); }
     // Asks a running batch to stop and waits until its threads are done; the summary then shows how it ended.
     // The wait is short (the engine stops within a second), but it holds the calling thread: for the main
     // window's close, which must not leave a batch writing past it.
@@ -54,17 +51,24 @@ signals:
 
 public slots:
     // Also the window's close button and Esc: a running batch is told to stop and the dialog hides at once; the
-    // poll collects the batch's end, and the summary is there when the dialog is opened again.
+    // window's event loop collects the batch's end, and the summary is there when the dialog is opened again.
     void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // How a batch ended, and what became of the history in it.
+    struct BatchEnd
+    {
+        BatchOutcome outcome;
+        uniqueness::BatchRecording recording;
+    };
+
     void start();
     void chooseFolder();
-    void poll();
-    void finish();
+    void showProgress(const BatchStatus &status);
+    void finish(BatchEnd end);
     void requestStop();
     void showStatus(const BatchStatus &status);
     void setRunning(bool running);
@@ -87,18 +91,10 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_close;
 
-    // The running batch. The worker writes m_status (under m_mutex) and m_result, then sets m_finished;
-    // the GUI thread polls, and joins the worker once it is finished.
-    std::thread m_worker;
-    std::atomic<bool> m_stop { false };
-    std::atomic<bool> m_finished { false };
-    std::mutex m_mutex;
+    // The running batch: its latest report, its seed and its clock.
     BatchStatus m_status;
-    BatchOutcome m_result;
-    uniqueness::BatchRecording m_recordingResult;
     uint32_t m_seedInUse = 0;
     QElapsedTimer m_clock;
-    QTimer m_poll;
     // The phase on show, and where its progress stood when it began: the time left is reckoned per phase.
     std::optional<BatchPhase> m_phase;
     qint64 m_phaseStartValue = 0;
@@ -108,6 +104,9 @@ private:
     std::optional<BatchOutcome> m_outcome;
     uniqueness::BatchRecording m_recording; // what became of the history in that batch
     qint64 m_elapsedMs = 0;
+
+    // Last, so that it stops and waits for the batch before the members above go.
+    BackgroundJob<BatchEnd, BatchStatus> m_job;
 };
 
 } // namespace lw

@@ -1,20 +1,15 @@
 #include "batchmessages.h"
 
+#include "app/dialogparts.h"
 #include "generator/lineformat.h"
 
 #include <QDir>
-#include <QLocale>
 
 #include <cerrno>
 
 namespace lw {
 
 namespace {
-
-QString grouped(qint64 number)
-{
-    return QLocale(QLocale::Russian).toString(number);
-}
 
 // ": reason" when the system gave one, so that a sentence reads whole with or without it.
 QString because(int error)

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,16 +22,6 @@
 namespace lw {
 
 namespace {
-
-// How often the window looks at a running check: a smooth bar at no cost.
-constexpr int PollMs = 100;
-
-const QColor ErrorColour(176, 0, 0);
-
-QString grouped(qint64 number)
-{
-    return QLocale(QLocale::Russian).toString(number);
-}
 
 QString varietyText(const check::Variety &variety)
 {
@@ -100,6 +89,8 @@ CheckDialog::CheckDialog(std::function<check::Options()> options,
     : QDialog(parent)
     , m_options(std::move(options))
     , m_openProblem(std::move(openProblem))
+    , m_job([this](CheckEnd end) { finish(std::move(end)); },
+          [this](const std::pair<int, int> &progress) { showProgress(progress.first, progress.second); })
 {
     setObjectName(QStringLiteral("CheckDialog"));
     setWindowTitle(QStringLiteral("Проверка баз"));
@@ -197,23 +188,16 @@ CheckDialog::CheckDialog(std::function<check::Options()> options,
         &CheckDialog::showProblemDetails);
     connect(m_recheck, &QPushButton::clicked, this, &CheckDialog::startCheck);
     connect(m_stopButton, &QPushButton::clicked, this, [this] {
-        m_stop = true;
+        m_job.cancel();
         m_stopButton->setEnabled(false);
     });
     connect(m_close, &QPushButton::clicked, this, &CheckDialog::reject);
-    m_poll.setInterval(PollMs);
-    connect(&m_poll, &QTimer::timeout, this, &CheckDialog::poll);
 
     setRunning(false);
 }
 
-CheckDialog::~CheckDialog()
-{
-    // Never leave a thread reading the folder past the window's life.
-    m_stop = true;
-    if (m_worker.joinable())
-        m_worker.join();
-}
+// The job stops and waits for a running check: no thread reads the folder past the window's life.
+CheckDialog::~CheckDialog() = default;
 
 void CheckDialog::startCheck()
 {
@@ -223,87 +207,59 @@ void CheckDialog::startCheck()
     clearReport();
     m_folder->setText(QStringLiteral("Папка баз: %1").arg(options.folder));
     if (const QString why = check::cannotCheck(options.folder); !why.isEmpty()) {
-        m_summary->setStyleSheet(QStringLiteral("color: #b00000;"));
+        m_summary->setStyleSheet(problemStyle(m_summary));
         m_summary->setText(QStringLiteral("Базы не проверены: %1").arg(why));
         emit checkFinished();
         return;
     }
-    m_stop = false;
-    m_finished = false;
-    m_done = 0;
-    m_total = 0;
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     m_summary->setText(QStringLiteral("Проверка…"));
     setRunning(true);
 
-    // The GUI thread only polls: the check's progress lands in m_done and m_total, its report in m_result.
-    m_worker = std::thread([this, options] {
-        std::optional<check::Report> result;
-        QString failure;
+    m_job.start([options](const Interrupt &stopped, const auto &report) {
+        CheckEnd end;
         try {
-            result = check::checkBases(
+            end.report = check::checkBases(
                 options,
-                [this](int done, int total) {
-                    m_total = total;
-                    m_done = done;
+                [&report](int done, int total) {
+                    report({ done, total });
                 },
-                [this] { return m_stop.load(); });
+                stopped);
         } catch (const std::exception &e) {
             // Memory running out on the way ends the check with a message instead of the program.
-            failure = QString::fromLocal8Bit(e.what());
+            end.failure = QString::fromLocal8Bit(e.what());
         }
-        {
-            const std::lock_guard lock(m_mutex);
-            m_result = std::move(result);
-            m_failure = failure;
-        }
-        m_finished = true;
+        return end;
     });
-    m_poll.start();
 }
 
-void CheckDialog::poll()
+void CheckDialog::showProgress(int done, int total)
 {
-    if (const int total = m_total; total > 0) {
+    if (total > 0) {
         m_progress->setRange(0, total);
-        m_progress->setValue(m_done);
+        m_progress->setValue(done);
     }
-    if (m_finished)
-        finish();
 }
 
 void CheckDialog::stopAndWait()
 {
-    if (!isRunning())
-        return;
-    m_stop = true;
-    m_worker.join();
-    finish();
+    m_job.cancelAndWait();
 }
 
-void CheckDialog::finish()
+void CheckDialog::finish(CheckEnd end)
 {
-    m_poll.stop();
-    if (m_worker.joinable())
-        m_worker.join();
-    std::optional<check::Report> result;
-    QString failure;
-    {
-        const std::lock_guard lock(m_mutex);
-        result = std::move(m_result);
-        m_result.reset();
-        failure = m_failure;
-    }
+    // The bar stands at the files read so far, the last report's count.
+    const int read = m_progress->value();
     setRunning(false);
-    if (result) {
-        m_progress->setRange(0, std::max(1, int(result->bases.size())));
-        m_progress->setValue(result->complete ? m_progress->maximum() : m_done.load());
-        showReport(*result);
-        m_report = std::move(result);
+    if (end.report) {
+        m_progress->setRange(0, std::max(1, int(end.report->bases.size())));
+        m_progress->setValue(end.report->complete ? m_progress->maximum() : read);
+        showReport(*end.report);
+        m_report = std::move(end.report);
     } else {
-        m_summary->setStyleSheet(QStringLiteral("color: #b00000;"));
-        m_summary->setText(QStringLiteral("Проверка не удалась: %1").arg(failure));
+        m_summary->setStyleSheet(problemStyle(m_summary));
+        m_summary->setText(QStringLiteral("Проверка не удалась: %1").arg(end.failure));
     }
     emit checkFinished();
 }
@@ -340,7 +296,7 @@ void CheckDialog::showReport(const check::Report &report)
                               varietyText(report.openings));
     if (!report.complete)
         summary.prepend(QStringLiteral("Проверка остановлена, отчёт неполон. "));
-    m_summary->setStyleSheet(errors > 0 ? QStringLiteral("color: #b00000;") : QString());
+    m_summary->setStyleSheet(errors > 0 ? problemStyle(m_summary) : QString());
     m_summary->setText(summary);
 
     // The proxies are detached while the rows go in: sorting once beats sorting after every row.
@@ -361,7 +317,7 @@ void CheckDialog::showReport(const check::Report &report)
         row[SeverityColumn]->setData(int(i), ProblemRole);
         row[SeverityColumn]->setData(problem.code, CodeRole);
         if (error)
-            row[SeverityColumn]->setForeground(ErrorColour);
+            row[SeverityColumn]->setForeground(problemColour(m_problemView->viewport()));
         row[LineColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_problemModel->appendRow(row);
     }

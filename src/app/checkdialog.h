@@ -4,15 +4,13 @@
 // progress bar, then shows the problems found (sortable, filtered by severity), what each base holds and how
 // varied the template's output can be. A double-click on a problem asks the main window to show its line.
 
+#include "app/backgroundjob.h"
 #include "check/basecheck.h"
 
 #include <QDialog>
-#include <QTimer>
-#include <atomic>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -45,7 +43,7 @@ public:
 
     // Starts a check unless one runs.
     void startCheck();
-    bool isRunning() const { return m_worker.joinable(); }
+    bool isRunning() const { return m_job.isRunning(); }
     // Asks a running check to stop and waits for its threads.
     void stopAndWait();
     // The last finished check; nothing before the first one ends or when the folder cannot be checked.
@@ -59,8 +57,15 @@ public slots:
     void reject() override; // also the window's close button and Esc: a running check is stopped first
 
 private:
-    void poll();
-    void finish();
+    // How a check ended: its report, or why there is none.
+    struct CheckEnd
+    {
+        std::optional<check::Report> report;
+        QString failure;
+    };
+
+    void showProgress(int done, int total);
+    void finish(CheckEnd end);
     void setRunning(bool running);
     void clearReport();
     void showReport(const check::Report &report);
@@ -87,19 +92,11 @@ private:
     QPushButton *m_stopButton;
     QPushButton *m_close;
 
-    // The running check. The worker's progress lands in the atomics and its report in m_result; the GUI
-    // thread polls and joins the worker once m_finished is set.
-    std::thread m_worker;
-    std::atomic<bool> m_stop { false };
-    std::atomic<bool> m_finished { false };
-    std::atomic<int> m_done { 0 };
-    std::atomic<int> m_total { 0 };
-    std::mutex m_mutex;
-    std::optional<check::Report> m_result;
-    QString m_failure;
-    QTimer m_poll;
-
     std::optional<check::Report> m_report;
+
+    // The running check, reporting the files read and the files to read. Last, so that it stops and waits for
+    // the check before the members above go.
+    BackgroundJob<CheckEnd, std::pair<int, int>> m_job;
 };
 
 } // namespace lw

@@ -4,6 +4,7 @@
 
 #include "app/batchdialog.h"
 #include "app/checkdialog.h"
+#include "app/uniquenessdialog.h"
 #include "bases/basetab.h"
 #include "controls/dialogs.h"
 #include "controls/hints.h"
@@ -139,15 +140,17 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // A batch or a check still running is stopped, and its threads are done, before the window goes.
-    if (m_batchDialog) {
-        m_batchDialog->stopAndWait();
-        m_batchDialog->close();
-    }
-    if (m_checkDialog) {
-        m_checkDialog->stopAndWait();
-        m_checkDialog->close();
-    }
+    // Every tool's work still running (a batch, a check, a measure) is stopped, and its threads are done, before
+    // the window goes; each stops within a second.
+    const auto stopAndClose = [](auto *dialog) {
+        if (dialog) {
+            dialog->stopAndWait();
+            dialog->close();
+        }
+    };
+    stopAndClose(m_batchDialog.data());
+    stopAndClose(m_checkDialog.data());
+    stopAndClose(m_uniquenessDialog.data());
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/dialogparts.h"
 #include "controls/contrast.h"
+#include "controls/dialogs.h"
 #include "controls/hints.h"
 #include "controls/listitemdelegate.h"
 #include "controls/memobox.h"
@@ -316,7 +317,7 @@ void chainTabOrder(std::initializer_list<QWidget *> widgets)
 
 void TForm1::createControls()
 {
-    setWindowTitle(QStringLiteral("Lorewind2 ver 2.00"));
+    setWindowTitle(lw::mainWindowTitle());
     setFont(windowFont());
 
     MainMenu1 = named(new QMenuBar(this), "MainMenu1");

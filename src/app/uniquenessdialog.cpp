@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -25,24 +24,9 @@ namespace {
 
 using namespace lw::uniqueness;
 
-// How often the window looks at a running measure.
-constexpr int PollMs = 100;
-
 // Where a phrase's first occurrence lies in the measured text (on the phrase cell).
 constexpr int StartRole = Qt::UserRole + 1;
 constexpr int EndRole = Qt::UserRole + 2;
-
-const QString ErrorStyle = QStringLiteral("color: #b00000;");
-
-QString grouped(qint64 number)
-{
-    return QLocale(QLocale::Russian).toString(number);
-}
-
-QString percent(double share)
-{
-    return QStringLiteral("%1 %").arg(QLocale(QLocale::Russian).toString(share * 100, 'f', 1));
-}
 
 QString shareText(std::optional<double> share)
 {
@@ -83,16 +67,15 @@ void setFigure(QLabel *label, const QString &text, bool large)
         font.setBold(true);
     }
     label->setFont(font);
-    label->setStyleSheet(large ? QString() : ErrorStyle);
+    label->setStyleSheet(large ? QString() : problemStyle(label));
     label->setText(text);
 }
 
-// The measure, on the worker thread: the history is opened (and used) on this thread only. A text to be
+// The measure, on the job's thread: the history is opened (and used) on this thread only. A text to be
 // recorded is recorded first, so that the measure shows it among the earlier texts.
 UniquenessReport measure(
-    const QString &text, const QString &historyPath, bool record, int topPhrases, const std::atomic<bool> &stop)
+    const QString &text, const QString &historyPath, bool record, int topPhrases, const Interrupt &interrupt)
 {
-    const Interrupt interrupt = [&stop] { return stop.load(); };
     UniquenessReport report;
     if (record) {
         MeasureOptions recordOnly;
@@ -127,6 +110,7 @@ UniquenessDialog::UniquenessDialog(std::function<QString()> text,
     , m_text(std::move(text))
     , m_showRange(std::move(showRange))
     , m_historyPath(std::move(historyPath))
+    , m_job([this](UniquenessReport result) { finish(std::move(result)); })
 {
     setObjectName(QStringLiteral("UniquenessDialog"));
     setWindowTitle(QStringLiteral("Уникальность текста"));
@@ -202,21 +186,14 @@ UniquenessDialog::UniquenessDialog(std::function<QString()> text,
     connect(m_refresh, &QPushButton::clicked, this, &UniquenessDialog::startMeasure);
     connect(m_record, &QPushButton::clicked, this, &UniquenessDialog::recordAndMeasure);
     connect(m_close, &QPushButton::clicked, this, &UniquenessDialog::reject);
-    m_poll.setInterval(PollMs);
-    connect(&m_poll, &QTimer::timeout, this, &UniquenessDialog::poll);
 
     setFigure(m_withinFigure, QStringLiteral("—"), true);
     setFigure(m_againstFigure, QStringLiteral("—"), true);
     setRunning(false);
 }
 
-UniquenessDialog::~UniquenessDialog()
-{
-    // Never leave a thread on the history past the window's life.
-    m_stop = true;
-    if (m_worker.joinable())
-        m_worker.join();
-}
+// The job stops and waits for a running measure: no thread is left on the history past the window's life.
+UniquenessDialog::~UniquenessDialog() = default;
 
 void UniquenessDialog::startMeasure()
 {
@@ -236,8 +213,6 @@ void UniquenessDialog::start(bool record)
         return;
     }
     m_pending.reset();
-    m_stop = false;
-    m_finished = false;
     m_measured = m_text();
     m_phraseModel->setRowCount(0);
     m_earlierModel->setRowCount(0);
@@ -247,56 +222,32 @@ void UniquenessDialog::start(bool record)
     m_status->setText(record ? QStringLiteral("Запись в историю и измерение…") : QStringLiteral("Измерение…"));
     setRunning(true);
 
-    m_worker = std::thread([this, text = m_measured, path = m_historyPath(), record] {
+    m_job.start([text = m_measured, path = m_historyPath(), record](const Interrupt &stopped, const auto &) {
         UniquenessReport result;
         try {
-            result = measure(text, path, record, TopPhrases, m_stop);
+            result = measure(text, path, record, TopPhrases, stopped);
         } catch (const std::exception &e) {
             // Memory running out on the way ends the measure with a message instead of the program.
             result = UniquenessReport {};
             result.stopped = true;
             result.historyError = QString::fromLocal8Bit(e.what());
         }
-        {
-            const std::lock_guard lock(m_mutex);
-            m_result = std::move(result);
-        }
-        m_finished = true;
+        return result;
     });
-    m_poll.start();
-}
-
-void UniquenessDialog::poll()
-{
-    if (m_finished)
-        finish();
 }
 
 void UniquenessDialog::stopAndWait()
 {
     m_pending.reset();
-    if (!isRunning())
-        return;
-    m_stop = true;
-    m_worker.join();
-    finish();
+    m_job.cancelAndWait();
 }
 
-void UniquenessDialog::finish()
+void UniquenessDialog::finish(UniquenessReport result)
 {
-    m_poll.stop();
-    if (m_worker.joinable())
-        m_worker.join();
-    UniquenessReport result;
-    {
-        const std::lock_guard lock(m_mutex);
-        result = std::move(m_result);
-        m_result = UniquenessReport {};
-    }
     if (result.stopped) {
         setFigure(m_withinFigure, QStringLiteral("—"), true);
         setFigure(m_againstFigure, QStringLiteral("—"), true);
-        m_status->setStyleSheet(result.historyError.isEmpty() ? QString() : ErrorStyle);
+        m_status->setStyleSheet(result.historyError.isEmpty() ? QString() : problemStyle(m_status));
         m_status->setText(result.historyError.isEmpty()
                 ? QStringLiteral("Измерение прервано: нажмите «Обновить».")
                 : QStringLiteral("Измерение не удалось: %1").arg(result.historyError));
@@ -312,10 +263,9 @@ void UniquenessDialog::finish()
 
 void UniquenessDialog::reject()
 {
-    // Closing never waits for the measure: it is told to stop, and the poll collects its end.
+    // Closing never waits for the measure: it is told to stop, and the window's event loop collects its end.
     m_pending.reset();
-    if (isRunning())
-        m_stop = true;
+    m_job.cancel();
     QDialog::reject();
 }
 
@@ -348,7 +298,7 @@ void UniquenessDialog::showReport(const UniquenessReport &report)
         status << QStringLiteral("Текст записан в историю.");
     if (!report.recordError.isEmpty())
         status << QStringLiteral("Текст не записан в историю: %1").arg(report.recordError);
-    m_status->setStyleSheet(report.recordError.isEmpty() ? QString() : ErrorStyle);
+    m_status->setStyleSheet(report.recordError.isEmpty() ? QString() : problemStyle(m_status));
     m_status->setText(status.join(u' '));
 
     for (const RepeatedPhrase &phrase : report.within.repeated) {
@@ -379,7 +329,7 @@ void UniquenessDialog::showPhrase(const QModelIndex &index)
         return;
     // The places are those of the measured text: in another text they would select something else.
     if (m_text() != m_measured) {
-        m_status->setStyleSheet(ErrorStyle);
+        m_status->setStyleSheet(problemStyle(m_status));
         m_status->setText(QStringLiteral("Текст в окне изменился после измерения: нажмите «Обновить»."));
         return;
     }

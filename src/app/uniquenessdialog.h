@@ -6,16 +6,13 @@
 // measure runs on a thread of its own, so a text of millions of characters leaves the window free; the text is
 // recorded in the history only when the user asks.
 
+#include "app/backgroundjob.h"
 #include "uniqueness/history.h"
 #include "uniqueness/shingles.h"
 
 #include <QDialog>
-#include <QTimer>
-#include <atomic>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 class QLabel;
 class QModelIndex;
@@ -62,7 +59,7 @@ public:
     void startMeasure();
     // Records the text of this moment in the history (source "window"), then measures it.
     void recordAndMeasure();
-    bool isRunning() const { return m_worker.joinable(); }
+    bool isRunning() const { return m_job.isRunning(); }
     // Asks a running measure to stop and waits for its thread.
     void stopAndWait();
     // The last measure that ended; nothing before the first one.
@@ -81,8 +78,7 @@ public slots:
 
 private:
     void start(bool record);
-    void poll();
-    void finish();
+    void finish(UniquenessReport result);
     void setRunning(bool running);
     void showReport(const UniquenessReport &report);
     void showPhrase(const QModelIndex &index);
@@ -104,18 +100,14 @@ private:
     QPushButton *m_record;
     QPushButton *m_close;
 
-    // The running measure: the worker leaves its report in m_result and sets m_finished; the GUI thread
-    // polls and joins it. A start asked for while one runs waits in m_pending (true: record first).
-    std::thread m_worker;
-    std::atomic<bool> m_stop { false };
-    std::atomic<bool> m_finished { false };
-    std::mutex m_mutex;
-    UniquenessReport m_result;
+    // A start asked for while a measure runs waits here (true: record first).
     std::optional<bool> m_pending;
-    QTimer m_poll;
 
     QString m_measured; // the text of the last report, to tell whether the box still holds it
     std::optional<UniquenessReport> m_report;
+
+    // The running measure. Last, so that it stops and waits for the measure before the members above go.
+    BackgroundJob<UniquenessReport> m_job;
 };
 
 } // namespace lw

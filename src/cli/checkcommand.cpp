@@ -8,29 +8,21 @@
 #include "cli/options.h"
 #include "settings/programfolder.h"
 
-#include <QCommandLineParser>
-
 namespace lw::cli {
 
-int checkCommand(const QStringList &arguments)
+namespace {
+
+int check(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    addSettingOptions(parser);
-    parser.addOption({ QStringLiteral("format"), QString(), QStringLiteral("text|json") });
-    if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
-        printError(optionError(parser));
+    QString error;
+    const std::optional<ReportFormat> format = formatFrom(parser, error);
+    GenerationSetup setup;
+    if (error.isEmpty())
+        error = setupFromOptions(parser, GetProgramFolder(), setup);
+    if (!error.isEmpty()) {
+        printError(error);
         return BadUsage;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
-        return BadUsage;
-    }
-    const QString format = parser.value(QStringLiteral("format"));
-    if (!format.isEmpty() && format != u"text" && format != u"json") {
-        printError(QStringLiteral("--format: \"%1\" is not text or json").arg(format));
-        return BadUsage;
-    }
-    const GenerationSetup setup = setupFromOptions(parser, GetProgramFolder());
     check::Options options;
     options.folder = setup.baseFolder();
     options.headingsFilled = setup.generatorSettings().headingsFilled();
@@ -42,11 +34,31 @@ int checkCommand(const QStringList &arguments)
     const check::Report report = check::checkBases(options, {}, [&] { return interrupted.load(); });
     if (!report.complete)
         return interruptedExitCode();
-    const bool written
-        = format == u"json" ? writeOutput(check::formatJson(report)) : writeOutput(check::formatText(report));
+    const bool written = *format == ReportFormat::Json ? writeOutput(check::formatJson(report))
+                                                       : writeOutput(check::formatText(report));
     if (!written)
         return Failure;
     return report.errors() > 0 ? Failure : Success;
+}
+
+} // namespace
+
+Command checkCommand()
+{
+    return {
+        .name = QStringLiteral("check"),
+        .summary = QStringLiteral("the problems of the bases"),
+        .description = QStringLiteral(
+            "reads every base of the folder by the generator's rules and lists what makes a text lose something "
+            "(errors) and what is probably unintended (warnings), each as FILE:LINE: error|warning: message, then "
+            "the bases and how many different lines each template category can give. The heading markup, given "
+            "or from options.ini, decides whether a category without lines falls back to 2 as it does in "
+            "generation. It exits with 1 when it found an error."),
+        .positional = {},
+        .options = { subfolderOption(), basesOption(), settingOption(QLatin1StringView("heading-open")),
+            settingOption(QLatin1StringView("heading-close")), formatOption() },
+        .execute = check,
+    };
 }
 
 } // namespace lw::cli

@@ -6,7 +6,6 @@
 
 #include <QByteArrayView>
 #include <QCommandLineParser>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <csignal>
@@ -27,117 +26,151 @@ void onInterrupt(int signal)
     g_interrupted.store(true);
 }
 
-// One command: its word, its line of the usage, what it does and its options, and what runs it.
-struct Command
-{
-    const char *name;
-    const char *synopsis;
-    const char *details;
-    int (*run)(const QStringList &arguments);
-};
-
-const Command Commands[] = {
-    { "generate", "lorewind2 generate [options]      documents from the bases",
-        R"(generate: each value is given as the text its box in the window would hold («…» names the box as the window
-labels it); a value not given comes from the program's options.ini when there is one, else from the window's
-initial values.
-  --length N               length of each document, in characters («длина генерируемого текста»)
-  --heading-open TEXT      --heading-close TEXT     markup around headings («во что брать строки заголовков»)
-  --sentences-min N        --sentences-max N        sentences per paragraph («количество предложений на каждый абзац»)
-  --paragraph-open TEXT    --paragraph-close TEXT   markup around paragraphs («во что брать каждый абзац»)
-  --article-min N          --article-max N          characters per article («количество символов на каждую статью»)
-  --separator TEXT         text after each article («чем разделять статьи»); {br} is a line break everywhere
-  --subfolder NAME         bases in Data/NAME beside the program (the subfolder box of «Работа с базами»)
-  --new-base-name TEXT     --category-tag TEXT      kept in the manifest only (boxes of «Работа с базами»)
-  --bases DIR              bases in any folder instead
-  --seed S                 batch seed, 0 to 4294967295 (default: from the clock, printed)
-  --count N                number of documents (default 1)
-  --out DIR                write the documents and manifest.json there (default: one text to standard output)
-  --overwrite              replace files of --out DIR that the batch writes again (without it, a folder that
-                           holds one is refused)
-  --name PATTERN           file names; {index} is the zero-padded index, {seed} the document's seed
-                           (default text-{index}.txt)
-  --encoding E             utf-8 (default), utf-8-bom or windows-1251
-  --jobs J                 worker threads (default: all cores)
-  --shard I/N              make only share I of N of the documents
-  --quiet                  no progress line and no summary
-  --no-history             do not compare the documents with the history nor record them there
-)",
-        generateCommand },
-    { "regenerate", "lorewind2 regenerate MANIFEST [--index K]... [--out DIR] [--verify] [--bases DIR] [--quiet]",
-        R"(regenerate: checks the bases named in MANIFEST, then writes its documents again, byte for byte (all of
-them, or those given by --index), into --out DIR or the manifest's folder; --verify compares the files
-that are there instead of writing.
-)",
-        regenerateCommand },
-    { "check", "lorewind2 check [--subfolder NAME | --bases DIR] [--format text|json]",
-        R"(check: reads every base of the folder by the generator's rules and lists what makes a text lose something
-(errors) and what is probably unintended (warnings), each as FILE:LINE: error|warning: message, then the
-bases and how many different lines each template category can give. --format json gives the whole report.
-It exits with 1 when it found an error.
-)",
-        checkCommand },
-    { "uniqueness", "lorewind2 uniqueness FILE... [--shingle W] [--against-history] [--record] [--format text|json]",
-        R"(uniqueness: each text reduced to lower-cased words and shingles of W words (default 4, 3 to 10); the share
-of shingles that occur once in the text, and the phrases that repeat most; --against-history also the share
-that no earlier text of the history has and the closest earlier texts; --record adds the texts to the
-history (history.sqlite beside options.ini) and exits with 1 when it could not record them all. generate
-records every document of a batch there unless --no-history is given.
-)",
-        uniquenessCommand },
-    { "history", "lorewind2 history clear [--yes]",
-        R"(history clear: deletes every text of the history (history.sqlite beside options.ini); on a terminal it
-asks first, elsewhere --yes must say it.
-)",
-        historyCommand },
-};
-
 const char ProgramFolderNote[]
-    = R"(Every form also takes --program-folder DIR (or the variable LOREWIND2_PROGRAM_FOLDER): the folder that holds
-Data/, options.ini and history.sqlite, instead of the one the program finds itself.
-)";
+    = "Every form also takes --program-folder DIR (or the variable LOREWIND2_PROGRAM_FOLDER): the folder that holds "
+      "Data/, options.ini and history.sqlite, instead of the one the program finds itself. Every command also "
+      "takes --help (-h) and --version.";
 
 const char ExitCodes[] = "Exit codes: 0 done, 1 failed, 2 bad options or missing bases (nothing written), 130 stopped "
                          "by Ctrl+C, 143 by SIGTERM.\n";
 
+// The help's layout: option names from the third column, their descriptions from the 28th, lines of at
+// most 120 characters.
+constexpr qsizetype NameColumn = 2;
+constexpr qsizetype NameWidth = 25;
+constexpr qsizetype LineWidth = 120;
+
+// text after start, broken between words into lines of at most LineWidth characters (a longer word stands
+// alone); the lines after the first begin with indent spaces.
+QString wrapped(QString start, const QString &text, qsizetype indent)
+{
+    QString out;
+    QString line = std::move(start);
+    qsizetype lineStart = line.size(); // a line holding no word yet is not broken
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (line.size() > lineStart && line.size() + 1 + word.size() > LineWidth) {
+            out += line + u'\n';
+            line = QString(indent, u' ');
+            lineStart = indent;
+        }
+        if (!line.isEmpty() && !line.endsWith(u' '))
+            line += u' ';
+        line += word;
+    }
+    return out + line + u'\n';
+}
+
+// "MANIFEST", "FILE...", "clear": a positional argument as the usage shows it.
+QString positionalCell(const Positional &positional)
+{
+    return positional.kind == Positional::Kind::OneOrMore ? positional.name + QStringLiteral("...") : positional.name;
+}
+
+QString synopsis(const Command &command)
+{
+    QString text = QStringLiteral("lorewind2 ") + command.name;
+    for (const Positional &positional : command.positional)
+        text += u' ' + positionalCell(positional);
+    return text + QStringLiteral(" [options]");
+}
+
+// "--out DIR", "-h, --help": an option as the help names it.
+QString optionCell(const QCommandLineOption &option)
+{
+    QStringList names;
+    for (const QString &name : option.names())
+        names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    QString cell = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        cell += u' ' + option.valueName();
+    return cell;
+}
+
+// A command's section of the help: what it does, then its words and options, one a line with its
+// description. Options described alike in a row (--sentences-min, --sentences-max) share a line.
+QString commandSection(const Command &command)
+{
+    QList<std::pair<QString, QString>> entries;
+    for (const Positional &positional : command.positional)
+        entries.append({ positionalCell(positional), positional.description });
+    for (const QCommandLineOption &option : command.options)
+        entries.append({ optionCell(option), option.description() });
+
+    QString text = wrapped(command.name + u':', command.description, 0);
+    for (qsizetype i = 0; i < entries.size();) {
+        const QString &description = entries[i].second;
+        QString names(NameColumn, u' ');
+        for (; i < entries.size() && entries[i].second == description; ++i)
+            names += entries[i].first.size() < NameWidth ? entries[i].first.leftJustified(NameWidth)
+                                                         : entries[i].first + QStringLiteral("  ");
+        text += wrapped(names, description, NameColumn + NameWidth);
+    }
+    return text;
+}
+
 QString generalUsage()
 {
-    QString text = QStringLiteral("Usage:\n  lorewind2                         the window\n");
-    for (const Command &command : Commands)
-        text += QStringLiteral("  ") + QString::fromUtf8(command.synopsis) + u'\n';
-    text += QStringLiteral("  lorewind2 COMMAND --help          the usage of one command\n"
-                           "  lorewind2 --help | --version\n");
-    text += QString::fromUtf8(ProgramFolderNote);
-    for (const Command &command : Commands)
-        text += u'\n' + QString::fromUtf8(command.details);
+    QList<std::pair<QString, QString>> lines { { QStringLiteral("lorewind2"), QStringLiteral("the window") } };
+    for (const Command &command : commands())
+        lines.append({ synopsis(command), command.summary });
+    lines.append({ QStringLiteral("lorewind2 COMMAND --help"), QStringLiteral("the usage of one command") });
+    qsizetype width = 0;
+    for (const auto &[usage, summary] : lines)
+        width = std::max(width, usage.size() + 2);
+    QString text = QStringLiteral("Usage:\n");
+    for (const auto &[usage, summary] : lines)
+        text += QStringLiteral("  ") + usage.leftJustified(width) + summary + u'\n';
+    text += QStringLiteral("  lorewind2 --help | --version\n");
+    text += wrapped(QString(), QString::fromUtf8(ProgramFolderNote), 0);
+    for (const Command &command : commands())
+        text += u'\n' + commandSection(command);
     return text + u'\n' + QString::fromUtf8(ExitCodes);
 }
 
 QString commandUsage(const Command &command)
 {
-    return QStringLiteral("Usage:\n  ") + QString::fromUtf8(command.synopsis) + u'\n'
-        + QString::fromUtf8(ProgramFolderNote) + u'\n' + QString::fromUtf8(command.details) + u'\n'
+    return QStringLiteral("Usage:\n  ") + synopsis(command) + u'\n'
+        + wrapped(QString(), QString::fromUtf8(ProgramFolderNote), 0) + u'\n' + commandSection(command) + u'\n'
         + QString::fromUtf8(ExitCodes);
 }
 
 const Command *findCommand(const QString &word)
 {
-    for (const Command &command : Commands)
-        if (word == QLatin1StringView(command.name))
+    for (const Command &command : commands())
+        if (word == command.name)
             return &command;
     return nullptr;
 }
 
-// --help or -h anywhere among a command's options; after "--" every word is an operand.
-bool asksForHelp(const QStringList &arguments)
+// What a command is asked besides its work: --help (or -h) or --version anywhere among its options, the
+// first of them given; after "--" every word is an operand.
+enum class Request {
+    Work,
+    Help,
+    Version,
+};
+
+Request requestOf(const QStringList &arguments)
 {
     for (const QString &argument : arguments) {
         if (argument == u"--")
-            return false;
+            break;
         if (argument == u"--help" || argument == u"-h")
-            return true;
+            return Request::Help;
+        if (argument == u"--version")
+            return Request::Version;
     }
-    return false;
+    return Request::Work;
+}
+
+bool isVersionWord(const QString &word)
+{
+    return word == u"--version" || word == u"-v" || word == u"-V";
+}
+
+int writeVersion()
+{
+    return writeOutput(QStringLiteral("lorewind2 %1\n").arg(QStringLiteral(LW_VERSION))) ? Success : Failure;
 }
 
 // The number of single-character insertions, deletions and substitutions that turn a into b.
@@ -179,8 +212,8 @@ QString nearest(const QString &word, const QStringList &candidates)
 int unknownCommand(const QString &word)
 {
     QStringList names;
-    for (const Command &command : Commands)
-        names.append(QLatin1StringView(command.name));
+    for (const Command &command : commands())
+        names.append(command.name);
     const QString suggestion = nearest(word, names);
     printError(QStringLiteral("unknown command \"%1\"; %2see lorewind2 --help")
                    .arg(caretNotation(word),
@@ -198,6 +231,59 @@ const char *const QtFlagOptions[] = { "reverse", "widgetcount", "nograb", "dogra
 bool isOneOf(QByteArrayView name, const auto &names)
 {
     return std::any_of(std::begin(names), std::end(names), [name](const char *known) { return name == known; });
+}
+
+// The parser's error as a command reports it: an unknown option gets the nearest option the command takes,
+// when one is close ("Unknown option 'cuont'; did you mean --count?").
+QString optionError(const QCommandLineParser &parser, const Command &command)
+{
+    QString error = parser.errorText();
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.size() != 1)
+        return error;
+    QStringList known { QStringLiteral("help"), QStringLiteral("version") };
+    for (const QCommandLineOption &option : command.options)
+        known += option.names();
+    const QString suggestion = nearest(unknown.first(), known);
+    if (suggestion.isEmpty())
+        return error;
+    if (error.endsWith(u'.'))
+        error.chop(1);
+    return error + QStringLiteral("; did you mean --%1?").arg(suggestion);
+}
+
+// Why the words that are not options do not fit the command's positional arguments; empty when they do.
+QString positionalError(const Command &command, const QStringList &words)
+{
+    const auto unexpected
+        = [](const QString &word) { return QStringLiteral("unexpected argument \"%1\"").arg(caretNotation(word)); };
+    qsizetype at = 0;
+    for (const Positional &positional : command.positional) {
+        if (at == words.size())
+            return QStringLiteral("missing %1; see lorewind2 %2 --help")
+                .arg(positional.kind == Positional::Kind::Word ? u'"' + positional.name + u'"' : positional.name,
+                    command.name);
+        if (positional.kind == Positional::Kind::Word && words[at] != positional.name)
+            return unexpected(words[at]);
+        at = positional.kind == Positional::Kind::OneOrMore ? words.size() : at + 1;
+    }
+    return at < words.size() ? unexpected(words[at]) : QString();
+}
+
+int runCommand(const Command &command, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOptions(command.options);
+    if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
+        printError(optionError(parser, command));
+        return BadUsage;
+    }
+    if (const QString error = positionalError(command, parser.positionalArguments()); !error.isEmpty()) {
+        printError(error);
+        return BadUsage;
+    }
+    catchInterrupts();
+    return command.execute(parser);
 }
 
 } // namespace
@@ -247,6 +333,18 @@ bool isCommandLine(int argc, char *argv[])
     return false;
 }
 
+const QList<Command> &commands()
+{
+    static const QList<Command> table {
+        generateCommand(),
+        regenerateCommand(),
+        checkCommand(),
+        uniquenessCommand(),
+        historyCommand(),
+    };
+    return table;
+}
+
 int run(const QStringList &arguments)
 {
     const QString word = arguments.value(1);
@@ -260,35 +358,21 @@ int run(const QStringList &arguments)
         }
         return writeOutput(generalUsage()) ? Success : Failure;
     }
-    if (word == u"--version" || word == u"-v" || word == u"-V")
-        return writeOutput(QStringLiteral("lorewind2 %1\n").arg(QStringLiteral(LW_VERSION))) ? Success : Failure;
+    if (isVersionWord(word))
+        return writeVersion();
     const Command *command = findCommand(word);
     if (!command)
         return unknownCommand(word);
-    // Asked for help, a command only says how it is used, whatever else the line holds.
-    if (asksForHelp(rest))
+    // Asked for help or the version, a command does only that, whatever else the line holds.
+    switch (requestOf(rest)) {
+    case Request::Help:
         return writeOutput(commandUsage(*command)) ? Success : Failure;
-    catchInterrupts();
-    return command->run(rest);
-}
-
-QString optionError(const QCommandLineParser &parser)
-{
-    QString error = parser.errorText();
-    const QStringList unknown = parser.unknownOptionNames();
-    if (unknown.size() != 1)
-        return error;
-    // The parser lists the options it was given in its help text, one "--name" each.
-    static const QRegularExpression longOption(QStringLiteral("(?:^|[\\s,])--([A-Za-z0-9][A-Za-z0-9-]*)"));
-    QStringList known;
-    for (QRegularExpressionMatchIterator it = longOption.globalMatch(parser.helpText()); it.hasNext();)
-        known.append(it.next().captured(1));
-    const QString suggestion = nearest(unknown.first(), known);
-    if (suggestion.isEmpty())
-        return error;
-    if (error.endsWith(u'.'))
-        error.chop(1);
-    return error + QStringLiteral("; did you mean --%1?").arg(suggestion);
+    case Request::Version:
+        return writeVersion();
+    case Request::Work:
+        break;
+    }
+    return runCommand(*command, rest);
 }
 
 } // namespace lw::cli

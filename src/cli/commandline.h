@@ -1,11 +1,9 @@
 #pragma once
 
-// The program's command line: "lorewind2 generate …", "lorewind2 regenerate …", --help, --version. It needs
-// Qt Core only, so it runs without a display.
+// The program's command line: "lorewind2 generate …", "lorewind2 regenerate …", --help, --version, built
+// from the table of commands (command.h). It needs Qt Core only, so it runs without a display.
 
 #include <QStringList>
-
-class QCommandLineParser;
 
 namespace lw::cli {
 
@@ -25,9 +23,5 @@ bool isCommandLine(int argc, char *argv[]);
 
 // Runs the command; a QCoreApplication must exist.
 int run(const QStringList &arguments);
-
-// The parser's error as the commands report it: an unknown option gets the nearest option the parser
-// knows, when one is close ("Unknown option 'cuont'; did you mean --count?").
-QString optionError(const QCommandLineParser &parser);
 
 } // namespace lw::cli

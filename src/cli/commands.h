@@ -1,17 +1,18 @@
 #pragma once
 
-// The commands, each given its arguments after the command word.
+// The commands, each as its entry of the table (see command.h), and what they share while they run.
 
-#include <QStringList>
+#include "cli/command.h"
+
 #include <atomic>
 
 namespace lw::cli {
 
-int generateCommand(const QStringList &arguments);
-int regenerateCommand(const QStringList &arguments);
-int checkCommand(const QStringList &arguments);
-int uniquenessCommand(const QStringList &arguments);
-int historyCommand(const QStringList &arguments);
+Command generateCommand();
+Command regenerateCommand();
+Command checkCommand();
+Command uniquenessCommand();
+Command historyCommand();
 
 // Set by Ctrl+C (SIGINT) or SIGTERM while a command runs.
 const std::atomic<bool> &interruptFlag();

@@ -27,90 +27,81 @@ struct Request
     QString historyPath; // where the documents are recorded; none with --no-history
 };
 
-// Reads the options; a message and nothing else when they are not usable.
-std::optional<Request> readRequest(const QStringList &arguments, QString &error)
+// Reads an option's value with parse and hands what it gives to apply; nothing to do when the option is
+// not given. False, and error set, when the value does not parse.
+template <typename Parse, typename Apply>
+bool readValue(const QCommandLineParser &parser, const char *option, Parse parse, Apply apply, QString &error)
 {
-    QCommandLineParser parser;
-    addSettingOptions(parser);
-    for (const char *name : { "seed", "count", "out", "name", "encoding", "jobs", "shard" })
-        parser.addOption({ QLatin1StringView(name), QString(), QStringLiteral("value") });
-    parser.addOption({ QStringLiteral("quiet"), QString() });
-    parser.addOption({ QStringLiteral("no-history"), QString() });
-    parser.addOption({ QStringLiteral("overwrite"), QString() });
-    if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
-        error = optionError(parser);
-        return std::nullopt;
+    const QString name = QLatin1StringView(option);
+    if (!parser.isSet(name))
+        return true;
+    const auto parsed = parse(parser.value(name));
+    if (!parsed) {
+        error = QStringLiteral("--%1: \"%2\" is not a valid value").arg(name, parser.value(name));
+        return false;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
-        return std::nullopt;
-    }
+    apply(*parsed);
+    return true;
+}
+
+std::optional<qint64> parseJobs(const QString &text)
+{
+    const auto jobs = parsePositive(text);
+    return jobs && *jobs <= 4096 ? jobs : std::nullopt;
+}
+
+// Reads the options' values; a message and nothing else when one of them is not usable.
+std::optional<Request> readRequest(const QCommandLineParser &parser, QString &error)
+{
     Request request;
     BatchOptions &batch = request.batch;
-    batch.setup = setupFromOptions(parser, GetProgramFolder());
+    error = setupFromOptions(parser, GetProgramFolder(), batch.setup);
+    if (!error.isEmpty())
+        return std::nullopt;
     request.quiet = parser.isSet(QStringLiteral("quiet"));
     request.toFolder = parser.isSet(QStringLiteral("out"));
     batch.outFolder = parser.value(QStringLiteral("out"));
+    if (parser.isSet(QStringLiteral("name")))
+        batch.namePattern = parser.value(QStringLiteral("name"));
+    batch.overwrite = parser.isSet(QStringLiteral("overwrite"));
     batch.jobs = std::max(1, QThread::idealThreadCount());
     if (!parser.isSet(QStringLiteral("no-history")))
         request.historyPath = uniqueness::historyPathIn(GetProgramFolder());
-
-    const auto invalid = [&error](const char *option, const QString &value) {
-        error = QStringLiteral("--%1: \"%2\" is not a valid value").arg(QLatin1StringView(option), value);
+    const bool read = readValue(
+                          parser, "seed", parseSeed, [&](uint32_t seed) { batch.seed = seed; }, error)
+        && readValue(
+            parser, "count", parsePositive, [&](qint64 count) { batch.count = count; }, error)
+        && readValue(
+            parser, "jobs", parseJobs, [&](qint64 jobs) { batch.jobs = int(jobs); }, error)
+        && readValue(
+            parser, "shard", parseShard,
+            [&](std::pair<int, int> shard) { std::tie(batch.shardIndex, batch.shardCount) = shard; }, error)
+        && readValue(
+            parser, "encoding", encodingFromName, [&](TextEncoding encoding) { batch.encoding = encoding; }, error);
+    if (!read)
         return std::nullopt;
-    };
-    if (parser.isSet(QStringLiteral("seed"))) {
-        const auto seed = parseSeed(parser.value(QStringLiteral("seed")));
-        if (!seed)
-            return invalid("seed", parser.value(QStringLiteral("seed")));
-        batch.seed = *seed;
-        request.seedGiven = true;
-    } else {
+    request.seedGiven = parser.isSet(QStringLiteral("seed"));
+    if (!request.seedGiven)
         batch.seed = seedFromClock();
-    }
-    if (parser.isSet(QStringLiteral("count"))) {
-        const auto count = parsePositive(parser.value(QStringLiteral("count")));
-        if (!count)
-            return invalid("count", parser.value(QStringLiteral("count")));
-        batch.count = *count;
-    }
-    if (parser.isSet(QStringLiteral("jobs"))) {
-        const auto jobs = parsePositive(parser.value(QStringLiteral("jobs")));
-        if (!jobs || *jobs > 4096)
-            return invalid("jobs", parser.value(QStringLiteral("jobs")));
-        batch.jobs = int(*jobs);
-    }
-    if (parser.isSet(QStringLiteral("shard"))) {
-        const auto shard = parseShard(parser.value(QStringLiteral("shard")));
-        if (!shard)
-            return invalid("shard", parser.value(QStringLiteral("shard")));
-        std::tie(batch.shardIndex, batch.shardCount) = *shard;
-    }
-    if (parser.isSet(QStringLiteral("encoding"))) {
-        const auto encoding = encodingFromName(parser.value(QStringLiteral("encoding")));
-        if (!encoding)
-            return invalid("encoding", parser.value(QStringLiteral("encoding")));
-        batch.encoding = *encoding;
-    }
-    if (parser.isSet(QStringLiteral("name")))
-        batch.namePattern = parser.value(QStringLiteral("name"));
-    if (!request.toFolder && (batch.count > 1 || batch.shardCount > 1)) {
-        error = QStringLiteral("more than one document, or a share of a batch, needs --out DIR");
-        return std::nullopt;
-    }
-    batch.overwrite = parser.isSet(QStringLiteral("overwrite"));
-    error = checkBatchOptions(batch);
-    if (!error.isEmpty())
-        return std::nullopt;
-    if (request.toFolder && !batch.overwrite) {
-        if (const QString name = replacedFileName(batch); !name.isEmpty()) {
-            error = QStringLiteral("%1 already holds \"%2\", which this batch would replace; give --overwrite to "
-                                   "replace it, or choose another folder")
-                        .arg(batch.outFolder, name);
-            return std::nullopt;
-        }
-    }
     return request;
+}
+
+// Why values that are each valid make no batch together (several documents without a folder, names that
+// collide, a folder holding files the batch would replace); empty when they make one.
+QString refusal(const Request &request)
+{
+    const BatchOptions &batch = request.batch;
+    if (!request.toFolder && (batch.count > 1 || batch.shardCount > 1))
+        return QStringLiteral("more than one document, or a share of a batch, needs --out DIR");
+    if (const QString why = checkBatchOptions(batch); !why.isEmpty())
+        return why;
+    if (request.toFolder && !batch.overwrite) {
+        if (const QString name = replacedFileName(batch); !name.isEmpty())
+            return QStringLiteral("%1 already holds \"%2\", which this batch would replace; give --overwrite to "
+                                  "replace it, or choose another folder")
+                .arg(batch.outFolder, name);
+    }
+    return {};
 }
 
 int writeToStandardOutput(const Request &request)
@@ -200,19 +191,54 @@ int writeBatch(const Request &request)
     return Failure;
 }
 
-} // namespace
-
-int generateCommand(const QStringList &arguments)
+int generate(const QCommandLineParser &parser)
 {
     QString error;
-    const std::optional<Request> request = readRequest(arguments, error);
-    if (!request) {
+    const std::optional<Request> request = readRequest(parser, error);
+    if (request)
+        error = refusal(*request);
+    if (!error.isEmpty()) {
         printError(error);
         return BadUsage;
     }
     if (!request->seedGiven && !request->quiet)
         printNote(QStringLiteral("seed %1").arg(request->batch.seed));
     return request->toFolder ? writeBatch(*request) : writeToStandardOutput(*request);
+}
+
+} // namespace
+
+Command generateCommand()
+{
+    QList<QCommandLineOption> options = settingOptions();
+    options += {
+        basesOption(),
+        describedOption("seed", "batch seed, 0 to 4294967295 (default: from the clock, printed)", "S"),
+        describedOption("count", "number of documents (default 1)", "N"),
+        describedOption(
+            "out", "write the documents and manifest.json there (default: one text to standard output)", "DIR"),
+        describedOption("overwrite",
+            "replace files of --out DIR that the batch writes again (without it, a folder that holds one is refused)"),
+        describedOption("name",
+            "file names; {index} is the zero-padded index, {seed} the document's seed (default text-{index}.txt)",
+            "PATTERN"),
+        describedOption("encoding", "utf-8 (default), utf-8-bom or windows-1251", "E"),
+        describedOption("jobs", "worker threads (default: all cores)", "J"),
+        describedOption("shard", "make only share I of N of the documents", "I/N"),
+        describedOption("quiet", "no progress line and no summary"),
+        describedOption("no-history", "do not compare the documents with the history nor record them there"),
+    };
+    return {
+        .name = QStringLiteral("generate"),
+        .summary = QStringLiteral("documents from the bases"),
+        .description = QStringLiteral(
+            "each value is given as the text its box in the window would hold («…» names the box as the window "
+            "labels it); a value not given comes from the program's options.ini when there is one, else from the "
+            "window's initial values."),
+        .positional = {},
+        .options = options,
+        .execute = generate,
+    };
 }
 
 } // namespace lw::cli

@@ -4,6 +4,44 @@
 
 namespace lw::cli {
 
+namespace {
+
+// What --help says of each generation value: its value's name, and the box as the window labels it.
+struct SettingHelp
+{
+    const char *name;
+    const char *valueName;
+    const char *description;
+};
+
+const SettingHelp SettingHelps[] = {
+    { "length", "N", "length of each document, in characters («длина генерируемого текста»)" },
+    { "heading-open", "TEXT", "markup around headings («во что брать строки заголовков»)" },
+    { "heading-close", "TEXT", "markup around headings («во что брать строки заголовков»)" },
+    { "sentences-min", "N", "sentences per paragraph («количество предложений на каждый абзац»)" },
+    { "sentences-max", "N", "sentences per paragraph («количество предложений на каждый абзац»)" },
+    { "paragraph-open", "TEXT", "markup around paragraphs («во что брать каждый абзац»)" },
+    { "paragraph-close", "TEXT", "markup around paragraphs («во что брать каждый абзац»)" },
+    { "article-min", "N", "characters per article («количество символов на каждую статью»)" },
+    { "article-max", "N", "characters per article («количество символов на каждую статью»)" },
+    { "separator", "TEXT", "text after each article («чем разделять статьи»); {br} is a line break everywhere" },
+    { "subfolder", "NAME", "bases in Data/NAME of the program folder (the subfolder box of «Работа с базами»)" },
+    { "new-base-name", "TEXT", "kept in the manifest only (boxes of «Работа с базами»)" },
+    { "category-tag", "TEXT", "kept in the manifest only (boxes of «Работа с базами»)" },
+};
+
+const QString Subfolder = QStringLiteral("subfolder");
+const QString Bases = QStringLiteral("bases");
+const QString Format = QStringLiteral("format");
+
+} // namespace
+
+QCommandLineOption describedOption(const char *name, const char *description, const char *valueName)
+{
+    return QCommandLineOption(
+        QString::fromUtf8(name), QString::fromUtf8(description), valueName ? QString::fromUtf8(valueName) : QString());
+}
+
 std::optional<uint32_t> parseSeed(const QString &text)
 {
     bool ok = false;
@@ -34,27 +72,79 @@ std::optional<std::pair<int, int>> parseShard(const QString &text)
     return std::pair { int(*index), int(*count) };
 }
 
-void addSettingOptions(QCommandLineParser &parser)
+QCommandLineOption settingOption(QLatin1StringView name)
 {
-    for (const SettingName &setting : SettingNames)
-        parser.addOption({ QLatin1StringView(setting.name), QString(), QStringLiteral("text") });
-    parser.addOption({ QStringLiteral("bases"), QString(), QStringLiteral("folder") });
+    for (const SettingHelp &help : SettingHelps)
+        if (name == QLatin1StringView(help.name))
+            return QCommandLineOption(name, QString::fromUtf8(help.description), QLatin1StringView(help.valueName));
+    // A value without a line above still works; the help test finds it undescribed.
+    return QCommandLineOption(name, QString(), QStringLiteral("TEXT"));
 }
 
-GenerationSetup setupFromOptions(const QCommandLineParser &parser, const QString &programFolder)
+QList<QCommandLineOption> settingOptions()
 {
-    GenerationSetup setup = GenerationSetup::initial(programFolder);
+    QList<QCommandLineOption> options;
+    for (const SettingName &setting : SettingNames)
+        options.append(settingOption(QLatin1StringView(setting.name)));
+    return options;
+}
+
+QCommandLineOption subfolderOption()
+{
+    return settingOption(QLatin1StringView("subfolder"));
+}
+
+QCommandLineOption basesOption()
+{
+    return QCommandLineOption(Bases, QStringLiteral("bases in any folder instead"), QStringLiteral("DIR"));
+}
+
+QString applyBaseFolder(const QCommandLineParser &parser, const QString &programFolder, GenerationSetup &setup)
+{
+    const bool subfolder = parser.isSet(Subfolder);
+    const bool bases = parser.isSet(Bases);
+    if (subfolder && bases)
+        return QStringLiteral("--subfolder and --bases both name the bases; give one of them");
+    if (bases) {
+        if (parser.value(Bases).isEmpty())
+            return QStringLiteral("--bases: an empty folder name");
+        setup.setBaseFolder(parser.value(Bases));
+    }
+    if (subfolder)
+        setup.setBaseFolder(baseFolderFor(programFolder, parser.value(Subfolder)));
+    return {};
+}
+
+QString setupFromOptions(const QCommandLineParser &parser, const QString &programFolder, GenerationSetup &setup)
+{
+    setup = GenerationSetup::initial(programFolder);
     setup.applySettingsFile(programFolder);
+    // The names given on this line: a command takes some of the values only, and asking the parser for
+    // one it does not know is a warning.
+    const QStringList given = parser.optionNames();
     for (const SettingName &setting : SettingNames) {
         const QString name = QLatin1StringView(setting.name);
-        if (parser.isSet(name))
+        if (given.contains(name))
             setup.setText(QLatin1StringView(setting.control), parser.value(name));
     }
-    if (parser.isSet(QStringLiteral("subfolder")))
-        setup.setBaseFolder(baseFolderFor(programFolder, setup.text(QStringLiteral("Edit7"))));
-    if (parser.isSet(QStringLiteral("bases")))
-        setup.setBaseFolder(parser.value(QStringLiteral("bases")));
-    return setup;
+    return applyBaseFolder(parser, programFolder, setup);
+}
+
+QCommandLineOption formatOption()
+{
+    return QCommandLineOption(
+        Format, QStringLiteral("text (default), or json for the whole report"), QStringLiteral("text|json"));
+}
+
+std::optional<ReportFormat> formatFrom(const QCommandLineParser &parser, QString &error)
+{
+    const QString format = parser.value(Format);
+    if (format.isEmpty() || format == u"text")
+        return ReportFormat::Text;
+    if (format == u"json")
+        return ReportFormat::Json;
+    error = QStringLiteral("--format: \"%1\" is not text or json").arg(format);
+    return std::nullopt;
 }
 
 } // namespace lw::cli

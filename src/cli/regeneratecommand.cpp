@@ -10,12 +10,11 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/options.h"
+#include "settings/programfolder.h"
 #include "text/fileio.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 namespace lw::cli {
 
@@ -91,143 +90,258 @@ QList<ManifestDocument> journaledDocuments(const QString &manifestPath, const Ma
     return read.ok() ? documentsFromJournal(read.bytes) : QList<ManifestDocument>();
 }
 
-} // namespace
-
-int regenerateCommand(const QStringList &arguments)
+// A manifest as regenerate reads it.
+struct Batch
 {
-    QCommandLineParser parser;
-    parser.addOption({ QStringLiteral("index"), QString(), QStringLiteral("K") });
-    parser.addOption({ QStringLiteral("out"), QString(), QStringLiteral("folder") });
-    parser.addOption({ QStringLiteral("bases"), QString(), QStringLiteral("folder") });
-    parser.addOption({ QStringLiteral("verify"), QString() });
-    parser.addOption({ QStringLiteral("quiet"), QString() });
-    if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
-        printError(optionError(parser));
-        return BadUsage;
-    }
-    if (parser.positionalArguments().size() != 1) {
-        printError(QStringLiteral("regenerate takes one manifest file"));
-        return BadUsage;
-    }
-    const QString manifestPath = parser.positionalArguments().first();
-    const ReadResult read = readFileBytes(nativePath(manifestPath), MaxManifestBytes);
+    QString manifestPath;
+    Manifest manifest; // its documents from the journal when the batch never finished
+    TextEncoding encoding;
+};
+
+// Reads the manifest at path, and the journal beside it when its batch never finished (with a note, unless
+// quiet). Nothing, and a message printed, when it is not a manifest whose documents can be made again.
+std::optional<Batch> readBatch(const QString &path, bool quiet)
+{
+    const ReadResult read = readFileBytes(nativePath(path), MaxManifestBytes);
     QString error;
     std::optional<Manifest> manifest = read.ok() ? Manifest::fromJson(read.bytes, &error) : std::nullopt;
     if (!manifest) {
-        printError(QStringLiteral("%1: %2").arg(manifestPath, read.ok() ? error : unreadable(read)));
-        return BadUsage;
+        printError(QStringLiteral("%1: %2").arg(path, read.ok() ? error : unreadable(read)));
+        return std::nullopt;
     }
-    const bool quiet = parser.isSet(QStringLiteral("quiet"));
     if (manifest->state == QStringView(ManifestRunning)) {
-        manifest->documents = journaledDocuments(manifestPath, *manifest);
+        manifest->documents = journaledDocuments(path, *manifest);
         if (!quiet)
             printNote(QStringLiteral("%1: the batch never finished; its journal lists %2 documents")
-                          .arg(manifestPath)
+                          .arg(path)
                           .arg(manifest->documents.size()));
     }
     const std::optional<TextEncoding> encoding = encodingFromName(manifest->encoding);
     if (!encoding) {
-        printError(QStringLiteral("%1: unknown encoding \"%2\"").arg(manifestPath, manifest->encoding));
-        return BadUsage;
+        printError(QStringLiteral("%1: unknown encoding \"%2\"").arg(path, manifest->encoding));
+        return std::nullopt;
     }
-    GenerationSetup setup = setupOf(*manifest);
-    if (parser.isSet(QStringLiteral("bases")))
-        setup.setBaseFolder(parser.value(QStringLiteral("bases")));
+    return Batch { path, std::move(*manifest), *encoding };
+}
 
-    // The documents asked for, all of them by default.
+// The documents given by --index, all of the manifest's without it. Nothing, and a message printed, when an
+// index is not in the manifest or a document's file name would lead out of the folder.
+std::optional<QList<ManifestDocument>> chosenDocuments(const QCommandLineParser &parser, const Batch &batch)
+{
+    const QList<ManifestDocument> &listed = batch.manifest.documents;
     QList<ManifestDocument> documents;
     if (parser.isSet(QStringLiteral("index"))) {
         for (const QString &text : parser.values(QStringLiteral("index"))) {
             bool ok = false;
             const qint64 index = text.toLongLong(&ok);
-            const auto found = std::find_if(manifest->documents.begin(), manifest->documents.end(),
+            const auto found = std::find_if(listed.begin(), listed.end(),
                 [&](const ManifestDocument &document) { return document.index == index; });
-            if (!ok || found == manifest->documents.end()) {
+            if (!ok || found == listed.end()) {
                 printError(QStringLiteral("--index %1: the manifest has no such document").arg(text));
-                return BadUsage;
+                return std::nullopt;
             }
             documents.append(*found);
         }
     } else {
-        documents = manifest->documents;
+        documents = listed;
     }
     for (const ManifestDocument &document : documents) {
         const QString name = QFileInfo(document.file).fileName();
         if (name != document.file || name.isEmpty() || name == u"..") {
             printError(QStringLiteral("%1: the document file name \"%2\" is not a plain name")
-                           .arg(manifestPath, document.file));
-            return BadUsage;
+                           .arg(batch.manifestPath, document.file));
+            return std::nullopt;
         }
     }
+    return documents;
+}
 
-    const QStringList problems = changedBases(*manifest, setup.baseFolder());
-    if (!problems.isEmpty()) {
-        for (const QString &problem : problems)
-            printError(problem);
-        return Failure;
+// True when every base the manifest names is as it recorded; otherwise each one that is not is named.
+bool basesUnchanged(const Manifest &manifest, const QString &baseFolder)
+{
+    const QStringList problems = changedBases(manifest, baseFolder);
+    for (const QString &problem : problems)
+        printError(problem);
+    return problems.isEmpty();
+}
+
+// What became of one document made again.
+enum class Remade {
+    Same, // the same bytes as in the batch, written or found in place
+    Differs, // different from the batch or from the file in place: named, and the next one is made
+    NotWritten, // its file cannot be written: named, and nothing more is written
+    Interrupted,
+};
+
+// Makes documents of a batch again from the bases and writes them into a folder, or, to verify, compares them
+// with the files that are there.
+class Remaker
+{
+public:
+    Remaker(const Batch &batch, const GenerationSetup &setup, const QDir &out, bool verify)
+        : m_batch(batch)
+        , m_maker(setup, &m_files)
+        , m_out(out)
+        , m_verify(verify)
+    {
     }
 
-    const bool verify = parser.isSet(QStringLiteral("verify"));
-    const auto [first, last] = shardRange(manifest->count, manifest->shardIndex, manifest->shardCount);
-    const qint64 expected = last - first;
-    const QDir out(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
-                                                       : QFileInfo(manifestPath).absolutePath());
-    if (!verify && !out.mkpath(QStringLiteral("."))) {
-        printError(QStringLiteral("the output folder \"%1\" cannot be made").arg(out.path()));
-        return Failure;
-    }
-    BatchFiles files;
-    DocumentMaker maker(setup, &files);
-    const Interrupt interrupted = [] { return interruptFlag().load(); };
-    int failures = 0;
-    for (const ManifestDocument &entry : documents) {
-        if (seedFor(manifest->seed, quint64(entry.index)) != entry.seed) {
+    // Prints what went wrong.
+    Remade remake(const ManifestDocument &entry)
+    {
+        if (seedFor(m_batch.manifest.seed, quint64(entry.index)) != entry.seed) {
             printError(QStringLiteral("document %1: its seed does not follow from the batch seed").arg(entry.index));
-            ++failures;
-            continue;
+            return Remade::Differs;
         }
-        const Document document = maker.make(entry.seed, interrupted);
+        const Document document = m_maker.make(entry.seed, [] { return interruptFlag().load(); });
         if (document.cancelled)
-            return interruptedExitCode();
-        const DocumentBytes encoded = encodeDocument(document.text, *encoding);
-        const QString path = out.filePath(entry.file);
+            return Remade::Interrupted;
+        const DocumentBytes encoded = encodeDocument(document.text, m_batch.encoding);
         if (!encoded.ok() || encoded.sha256 != entry.sha256) {
             printError(QStringLiteral("document %1 (%2) comes out different from the original")
                            .arg(entry.index)
                            .arg(entry.file));
+            return Remade::Differs;
+        }
+        return m_verify ? compare(entry, encoded.bytes) : write(entry, encoded.bytes);
+    }
+
+private:
+    Remade compare(const ManifestDocument &entry, const QByteArray &bytes) const
+    {
+        const QString path = m_out.filePath(entry.file);
+        const ReadResult there = readFileBytes(nativePath(path));
+        if (!there.ok()) {
+            printError(QStringLiteral("%1: missing or unreadable").arg(path));
+            return Remade::Differs;
+        }
+        if (there.bytes != bytes) {
+            printError(QStringLiteral("%1: differs from document %2").arg(path).arg(entry.index));
+            return Remade::Differs;
+        }
+        return Remade::Same;
+    }
+
+    Remade write(const ManifestDocument &entry, const QByteArray &bytes) const
+    {
+        const WriteResult written = writeDocumentFile(nativePath(m_out.path()), entry.file, bytes);
+        if (!written) {
+            printError(QStringLiteral("%1: %2").arg(m_out.filePath(entry.file), written.error));
+            return Remade::NotWritten;
+        }
+        return Remade::Same;
+    }
+
+    const Batch &m_batch;
+    BatchFiles m_files; // before the maker, which reads through it
+    DocumentMaker m_maker;
+    QDir m_out;
+    bool m_verify;
+};
+
+// Makes the documents again, into out or compared with the files there, and brings what it wrote to the
+// disk. Returns Success when it went through them all, counting in failures those that came out different,
+// else the exit code it stopped with.
+int remakeDocuments(const Batch &batch, const GenerationSetup &setup, const QList<ManifestDocument> &documents,
+    const QDir &out, bool verify, qsizetype &failures)
+{
+    if (!verify && !out.mkpath(QStringLiteral("."))) {
+        printError(QStringLiteral("the output folder \"%1\" cannot be made").arg(out.path()));
+        return Failure;
+    }
+    Remaker remaker(batch, setup, out, verify);
+    for (const ManifestDocument &entry : documents) {
+        switch (remaker.remake(entry)) {
+        case Remade::Same:
+            break;
+        case Remade::Differs:
             ++failures;
-        } else if (verify) {
-            const ReadResult there = readFileBytes(nativePath(path));
-            if (!there.ok()) {
-                printError(QStringLiteral("%1: missing or unreadable").arg(path));
-                ++failures;
-            } else if (there.bytes != encoded.bytes) {
-                printError(QStringLiteral("%1: differs from document %2").arg(path).arg(entry.index));
-                ++failures;
-            }
-        } else if (const WriteResult written = writeDocumentFile(nativePath(out.path()), entry.file, encoded.bytes);
-                   !written) {
-            printError(QStringLiteral("%1: %2").arg(path, written.error));
+            break;
+        case Remade::NotWritten:
             return Failure;
+        case Remade::Interrupted:
+            return interruptedExitCode();
         }
     }
     if (!verify && !syncFileSystemOf(nativePath(out.path()))) {
         printError(QStringLiteral("the documents could not be brought to the disk"));
         return Failure;
     }
+    return Success;
+}
+
+// A batch that ended early lists fewer documents than it was to make: says so, and returns true.
+bool saysIncomplete(const Manifest &manifest)
+{
+    const auto [first, last] = shardRange(manifest.count, manifest.shardIndex, manifest.shardCount);
+    if (manifest.documents.size() >= last - first)
+        return false;
+    printError(QStringLiteral("incomplete: %1 of %2 documents listed (the batch %3)")
+                   .arg(manifest.documents.size())
+                   .arg(last - first)
+                   .arg(howItEnded(manifest.state)));
+    return true;
+}
+
+int regenerate(const QCommandLineParser &parser)
+{
+    const bool quiet = parser.isSet(QStringLiteral("quiet"));
+    const bool verify = parser.isSet(QStringLiteral("verify"));
+    const std::optional<Batch> batch = readBatch(parser.positionalArguments().first(), quiet);
+    if (!batch)
+        return BadUsage;
+    GenerationSetup setup = setupOf(batch->manifest);
+    if (const QString error = applyBaseFolder(parser, GetProgramFolder(), setup); !error.isEmpty()) {
+        printError(error);
+        return BadUsage;
+    }
+    const std::optional<QList<ManifestDocument>> documents = chosenDocuments(parser, *batch);
+    if (!documents)
+        return BadUsage;
+    if (!basesUnchanged(batch->manifest, setup.baseFolder()))
+        return Failure;
+
+    const QDir out(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
+                                                       : QFileInfo(batch->manifestPath).absolutePath());
+    qsizetype failures = 0;
+    if (const int stopped = remakeDocuments(*batch, setup, *documents, out, verify, failures); stopped != Success)
+        return stopped;
     if (!quiet)
         printNote(QStringLiteral("%1 %2 of %3 documents")
                       .arg(verify ? QStringLiteral("verified") : QStringLiteral("wrote"))
-                      .arg(documents.size() - failures)
-                      .arg(documents.size()));
-    // A batch that ended early lists fewer documents than it was to make: verifying it is no success.
-    const bool incomplete = !parser.isSet(QStringLiteral("index")) && manifest->documents.size() < expected;
-    if (incomplete)
-        printError(QStringLiteral("incomplete: %1 of %2 documents listed (the batch %3)")
-                       .arg(manifest->documents.size())
-                       .arg(expected)
-                       .arg(howItEnded(manifest->state)));
+                      .arg(documents->size() - failures)
+                      .arg(documents->size()));
+    // Verifying a batch that ended early is no success, however well its documents compare.
+    const bool incomplete = !parser.isSet(QStringLiteral("index")) && saysIncomplete(batch->manifest);
     return failures == 0 && !(verify && incomplete) ? Success : Failure;
+}
+
+} // namespace
+
+Command regenerateCommand()
+{
+    return {
+        .name = QStringLiteral("regenerate"),
+        .summary = QStringLiteral("a batch's documents again, byte for byte"),
+        .description = QStringLiteral(
+            "checks the bases named in MANIFEST, then writes its documents again, byte for byte, or compares them "
+            "with the files that are there. A batch that never finished (killed, or its disk full at the end) "
+            "gives the documents its journal lists."),
+        .positional = { { QStringLiteral("MANIFEST"),
+            QStringLiteral("the manifest of a batch: manifest.json, or manifest-I-of-N.json of a share") } },
+        .options = {
+            describedOption("index", "only document K of the manifest; repeatable (default: every document it lists)",
+                "K"),
+            describedOption("out", "write into DIR (default: the manifest's folder)", "DIR"),
+            describedOption("verify",
+                "compare the files that are there instead of writing; a manifest that lists fewer documents than "
+                "its batch was to make is a failure"),
+            subfolderOption(),
+            basesOption(),
+            describedOption("quiet", "no notes and no summary"),
+        },
+        .execute = regenerate,
+    };
 }
 
 } // namespace lw::cli

@@ -4,13 +4,13 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/options.h"
 #include "settings/programfolder.h"
 #include "text/textfile.h"
 #include "uniqueness/history.h"
 #include "uniqueness/measure.h"
 #include "uniqueness/reportformat.h"
 
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,46 +41,41 @@ std::optional<QString> readMeasuredText(const QString &path)
     return text.ok() ? std::optional<QString>(text.text) : std::nullopt;
 }
 
-} // namespace
-
-int uniquenessCommand(const QStringList &arguments)
+// --shingle W: the words per shingle, DefaultWidth when not given; nothing, and a message printed, for
+// another number than the measure takes.
+std::optional<int> shingleWidth(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({ QStringLiteral("shingle"), QString(), QStringLiteral("W") });
-    parser.addOption({ QStringLiteral("against-history"), QString() });
-    parser.addOption({ QStringLiteral("record"), QString() });
-    parser.addOption({ QStringLiteral("format"), QString(), QStringLiteral("text|json") });
-    if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)) {
-        printError(optionError(parser));
-        return BadUsage;
+    if (!parser.isSet(QStringLiteral("shingle")))
+        return DefaultWidth;
+    bool ok = false;
+    const int width = parser.value(QStringLiteral("shingle")).toInt(&ok);
+    if (!ok || width < MinWidth || width > MaxWidth) {
+        printError(QStringLiteral("--shingle: a number of words from %1 to %2").arg(MinWidth).arg(MaxWidth));
+        return std::nullopt;
     }
+    return width;
+}
+
+int uniqueness(const QCommandLineParser &parser)
+{
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) {
-        printError(QStringLiteral("uniqueness takes one or more text files"));
+    const std::optional<int> width = shingleWidth(parser);
+    if (!width)
         return BadUsage;
-    }
-    int width = DefaultWidth;
-    if (parser.isSet(QStringLiteral("shingle"))) {
-        bool ok = false;
-        width = parser.value(QStringLiteral("shingle")).toInt(&ok);
-        if (!ok || width < MinWidth || width > MaxWidth) {
-            printError(QStringLiteral("--shingle: a number of words from %1 to %2").arg(MinWidth).arg(MaxWidth));
-            return BadUsage;
-        }
-    }
-    const QString format = parser.value(QStringLiteral("format"));
-    if (!format.isEmpty() && format != u"text" && format != u"json") {
-        printError(QStringLiteral("--format: \"%1\" is not text or json").arg(format));
+    QString error;
+    const std::optional<ReportFormat> format = formatFrom(parser, error);
+    if (!format) {
+        printError(error);
         return BadUsage;
     }
     const bool useHistory = parser.isSet(QStringLiteral("against-history")) || parser.isSet(QStringLiteral("record"));
-    if (useHistory && width != DefaultWidth) {
+    if (useHistory && *width != DefaultWidth) {
         printError(QStringLiteral("the history holds shingles of %1 words only").arg(DefaultWidth));
         return BadUsage;
     }
     const bool record = parser.isSet(QStringLiteral("record"));
     MeasureOptions options;
-    options.width = width;
+    options.width = *width;
     options.compare = parser.isSet(QStringLiteral("against-history"));
     options.record = record;
     TextMeasurer measurer(historyPathIn(GetProgramFolder()), options);
@@ -107,7 +102,7 @@ int uniquenessCommand(const QStringList &arguments)
             continue;
         }
         const TextReport report = measurer.measure(*content, QFileInfo(file).fileName());
-        text += reportText(file, report, width);
+        text += reportText(file, report, *width);
         reports.append(reportJson(file, report));
         if (!report.recordError.isEmpty()) {
             printError(QStringLiteral("%1: not recorded: %2").arg(file, report.recordError));
@@ -117,21 +112,14 @@ int uniquenessCommand(const QStringList &arguments)
     }
     if (measurer.usesHistory() && record && notRecorded > 0)
         printError(QStringLiteral("%1 of %2 texts are not recorded in the history").arg(notRecorded).arg(files.size()));
-    const bool written
-        = format == u"json" ? writeOutput(QJsonDocument(reports).toJson(QJsonDocument::Indented)) : writeOutput(text);
+    const bool written = *format == ReportFormat::Json
+        ? writeOutput(QJsonDocument(reports).toJson(QJsonDocument::Indented))
+        : writeOutput(text);
     return written && failures == 0 ? Success : Failure;
 }
 
-int historyCommand(const QStringList &arguments)
+int history(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({ QStringLiteral("yes"), QString() });
-    if (!parser.parse(QStringList { QStringLiteral("lorewind2") } + arguments)
-        || parser.positionalArguments() != QStringList { QStringLiteral("clear") }) {
-        printError(parser.errorText().isEmpty() ? QStringLiteral("usage: lorewind2 history clear [--yes]")
-                                                : optionError(parser));
-        return BadUsage;
-    }
     QString error;
     const std::unique_ptr<History> history = History::open(historyPathIn(GetProgramFolder()), &error);
     if (!history) {
@@ -156,6 +144,55 @@ int historyCommand(const QStringList &arguments)
     }
     printNote(QStringLiteral("the history is empty (%1 texts deleted)").arg(count));
     return Success;
+}
+
+} // namespace
+
+Command uniquenessCommand()
+{
+    return {
+        .name = QStringLiteral("uniqueness"),
+        .summary = QStringLiteral("how unique texts are"),
+        .description = QStringLiteral(
+            "each text reduced to lower-cased words and shingles of W words; the share of shingles that occur once "
+            "in the text, and the phrases that repeat most. generate records every document of a batch in the "
+            "history unless --no-history is given."),
+        .positional = { { QStringLiteral("FILE"),
+            QStringLiteral("a text: UTF-8 when its bytes are, else read as the bases are (a byte-order mark, else "
+                           "Windows-1251)"),
+            Positional::Kind::OneOrMore } },
+        .options = {
+            QCommandLineOption(QStringLiteral("shingle"),
+                QStringLiteral("words per shingle, %1 to %2 (default %3, the only width the history holds)")
+                    .arg(MinWidth)
+                    .arg(MaxWidth)
+                    .arg(DefaultWidth),
+                QStringLiteral("W")),
+            describedOption("against-history",
+                "also the share of shingles that no earlier text of the history has, and the closest earlier texts"),
+            describedOption("record",
+                "add the texts to the history (history.sqlite beside options.ini); exits with 1 when it could not "
+                "record them all"),
+            formatOption(),
+        },
+        .execute = uniqueness,
+    };
+}
+
+Command historyCommand()
+{
+    return {
+        .name = QStringLiteral("history"),
+        .summary = QStringLiteral("empties the history of texts"),
+        .description = QStringLiteral("the history of texts (history.sqlite beside options.ini) that generate and "
+                                      "uniqueness --record add to."),
+        .positional = { { QStringLiteral("clear"),
+            QStringLiteral("deletes every text of the history; on a terminal it asks first, elsewhere --yes must "
+                           "say it"),
+            Positional::Kind::Word } },
+        .options = { describedOption("yes", "delete without asking") },
+        .execute = history,
+    };
 }
 
 } // namespace lw::cli

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QVersionNumber>
 
 namespace lw {
 
@@ -23,6 +24,15 @@ int execPlain(QMessageBox &box)
 }
 
 } // namespace
+
+QString mainWindowTitle()
+{
+    const QVersionNumber version = QVersionNumber::fromString(QStringLiteral(LW_VERSION));
+    return QStringLiteral("%1 ver %2.%3")
+        .arg(applicationTitle())
+        .arg(version.majorVersion())
+        .arg(version.minorVersion(), 2, 10, QLatin1Char('0'));
+}
 
 void QtDialogs::message(const QString &text)
 {

@@ -12,6 +12,10 @@ inline QString applicationTitle()
     return QStringLiteral("Lorewind2");
 }
 
+// The main window's caption: the title and the program's version with two digits after the point, as the
+// window has always written it ("Lorewind2 ver 2.00").
+QString mainWindowTitle();
+
 // Every message box of the program goes through this interface, so tests can record the texts and answer.
 class Dialogs
 {

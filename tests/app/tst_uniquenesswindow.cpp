@@ -309,21 +309,36 @@ private slots:
         QCOMPARE(bins, allKnown);
     }
 
+    void longMeasureLeavesTheWindowFreeAndStopsOnClose_data()
+    {
+        QTest::addColumn<bool>("windowClosed"); // else the report is
+        QTest::newRow("report closed") << false;
+        QTest::newRow("window closed") << true;
+    }
     void longMeasureLeavesTheWindowFreeAndStopsOnClose()
     {
+        QFETCH(bool, windowClosed);
         // GIVEN ten million characters in the output box
         auto form = startWindow();
         form->Memo1->setText(u"слово другое третье четвёртое пятое "_s.repeated(10'000'000 / 36));
 
-        // WHEN the report starts: the menu returns while the measure runs; and the report is closed
+        // WHEN the report starts: the menu returns while the measure runs; and the report or the window is closed
         form->UniquenessAction->trigger();
         lw::UniquenessDialog *dialog = form->uniquenessDialog();
         QVERIFY(dialog->isRunning());
-        child<QPushButton>(dialog, "CloseButton")->click();
-
-        // THEN the report closes without waiting, and the measure stops without a report
+        if (windowClosed) {
+            // THEN the window goes only once the measure has stopped
+            form->close();
+            QVERIFY(!form->isVisible());
+            QVERIFY(!dialog->isRunning());
+        } else {
+            // THEN the report closes without waiting
+            child<QPushButton>(dialog, "CloseButton")->click();
+            QVERIFY(dialog->isRunning());
+            QVERIFY(waitForMeasure(dialog));
+        }
+        // AND the measure stops without a report
         QVERIFY(!dialog->isVisible());
-        QVERIFY(waitForMeasure(dialog));
         QVERIFY(!dialog->report());
         QCOMPARE(historyCount(), 0);
     }

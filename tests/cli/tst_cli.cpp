@@ -5,6 +5,7 @@
 #include "batch/manifest.h"
 #include "batch/seed.h"
 #include "checkfixture.h"
+#include "cli/command.h"
 #include "cli/commandline.h"
 #include "clifixture.h"
 #include "controls/memobox.h"
@@ -269,6 +270,9 @@ private slots:
         QTest::newRow("stray argument") << QStringList { u"extra"_s };
         QTest::newRow("missing base folder") << QStringList { u"--subfolder"_s, u"nowhere"_s };
         QTest::newRow("folder without a template") << QStringList { u"--bases"_s, u"Data"_s };
+        QTest::newRow("bases named twice")
+            << QStringList { u"--subfolder"_s, u"construct"_s, u"--bases"_s, u"Data/construct"_s };
+        QTest::newRow("an empty base folder, not the root") << QStringList { u"--bases="_s };
     }
     void badOptionsWriteNothing()
     {
@@ -346,15 +350,18 @@ private slots:
 
     void theVersionUnderEveryUsualName_data()
     {
-        QTest::addColumn<QString>("option");
-        QTest::newRow("-v") << u"-v"_s;
-        QTest::newRow("-V") << u"-V"_s;
-        QTest::newRow("--version") << u"--version"_s;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-v") << QStringList { u"-v"_s };
+        QTest::newRow("-V") << QStringList { u"-V"_s };
+        QTest::newRow("--version") << QStringList { u"--version"_s };
+        QTest::newRow("a command's --version") << QStringList { u"check"_s, u"--version"_s };
+        QTest::newRow("among a command's bad options")
+            << QStringList { u"generate"_s, u"--count"_s, u"0"_s, u"--cuont"_s, u"--version"_s };
     }
     void theVersionUnderEveryUsualName()
     {
-        QFETCH(QString, option);
-        const CliRun run = PortableCopy().run({ option });
+        QFETCH(QStringList, arguments);
+        const CliRun run = PortableCopy().run(arguments);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(
             QRegularExpression(u"^lorewind2 \\d+\\.\\d+[^\\n]*\\n$"_s).match(QString::fromUtf8(run.out)).hasMatch(),
@@ -399,6 +406,41 @@ private slots:
         QVERIFY(!QFileInfo::exists(copy.folder() + u"history.sqlite"_s));
     }
 
+    // The help is built from the same entries as each command's parser: whatever a command takes is shown
+    // with what it does, whatever the layout joins or wraps; and generate takes every generation value.
+    void everythingACommandTakesIsDescribedInItsHelp_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const lw::cli::Command &command : lw::cli::commands())
+            QTest::newRow(qPrintable(command.name)) << command.name;
+    }
+    void everythingACommandTakesIsDescribedInItsHelp()
+    {
+        QFETCH(QString, command);
+        const lw::cli::Command &entry = *std::find_if(lw::cli::commands().begin(), lw::cli::commands().end(),
+            [&](const lw::cli::Command &each) { return each.name == command; });
+        const CliRun run = PortableCopy().run({ command, u"--help"_s });
+        QCOMPARE(run.exitCode, 0);
+        const QString help = QString::fromUtf8(run.out).simplified(); // lines wrapped for the terminal as one
+        QVERIFY2(help.contains(entry.description.simplified()), qPrintable(help));
+        for (const lw::cli::Positional &positional : entry.positional) {
+            QVERIFY2(!positional.description.isEmpty(), qPrintable(positional.name));
+            QVERIFY2(help.contains(positional.description.simplified()), qPrintable(positional.name));
+        }
+        QStringList taken;
+        for (const QCommandLineOption &option : entry.options) {
+            const QString name = u"--"_s + option.names().first()
+                + (option.valueName().isEmpty() ? QString() : u' ' + option.valueName());
+            QVERIFY2(!option.description().isEmpty(), qPrintable(name));
+            QVERIFY2(help.contains(name + u' '), qPrintable(name));
+            QVERIFY2(help.contains(option.description().simplified()), qPrintable(name));
+            taken += option.names();
+        }
+        if (command == u"generate")
+            for (const lw::SettingName &setting : lw::SettingNames)
+                QVERIFY2(taken.contains(QLatin1StringView(setting.name)), setting.name);
+    }
+
     void theGeneralHelpNamesTheBoxesAsTheWindowShowsThem()
     {
         const CliRun run = PortableCopy().run({ u"--help"_s });
@@ -435,6 +477,56 @@ private slots:
         const CliRun run = PortableCopy().run(arguments);
         QCOMPARE(run.err, error);
         QCOMPARE(run.exitCode, 2);
+    }
+
+    // Words a command does not take, and the options several commands share (--format, --subfolder, --bases),
+    // are refused alike by each command before it reads or writes anything.
+    void aCommandRefusesWhatItCannotUseAndWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("error");
+        const QByteArray twice = "lorewind2: --subfolder and --bases both name the bases; give one of them\n";
+        const QStringList bothFolders { u"--subfolder"_s, u"construct"_s, u"--bases"_s, u"Data/construct"_s };
+        QTest::newRow("history without its word")
+            << QStringList { u"history"_s } << "lorewind2: missing \"clear\"; see lorewind2 history --help\n"_ba;
+        QTest::newRow("history, another word")
+            << QStringList { u"history"_s, u"purge"_s, u"--yes"_s } << "lorewind2: unexpected argument \"purge\"\n"_ba;
+        QTest::newRow("regenerate without a manifest") << QStringList { u"regenerate"_s, u"--out"_s,
+            u"never"_s } << "lorewind2: missing MANIFEST; see lorewind2 regenerate --help\n"_ba;
+        QTest::newRow("regenerate, two manifests")
+            << QStringList { u"regenerate"_s, u"b/manifest.json"_s, u"b/manifest.json"_s, u"--out"_s, u"never"_s }
+            << "lorewind2: unexpected argument \"b/manifest.json\"\n"_ba;
+        QTest::newRow("uniqueness without a file") << QStringList { u"uniqueness"_s, u"--record"_s }
+                                                   << "lorewind2: missing FILE; see lorewind2 uniqueness --help\n"_ba;
+        QTest::newRow("check, a stray word on two lines")
+            << QStringList { u"check"_s, u"a\nb"_s } << "lorewind2: unexpected argument \"a^Jb\"\n"_ba;
+        QTest::newRow("check, bases named twice") << QStringList { u"check"_s } + bothFolders << twice;
+        QTest::newRow("regenerate, bases named twice")
+            << QStringList { u"regenerate"_s, u"b/manifest.json"_s, u"--out"_s, u"never"_s } + bothFolders << twice;
+        QTest::newRow("check, an empty base folder")
+            << QStringList { u"check"_s, u"--bases"_s, QString() } << "lorewind2: --bases: an empty folder name\n"_ba;
+        QTest::newRow("regenerate, an empty base folder") << QStringList { u"regenerate"_s, u"b/manifest.json"_s,
+            u"--bases="_s, u"--out"_s, u"never"_s } << "lorewind2: --bases: an empty folder name\n"_ba;
+        QTest::newRow("check, an unknown format") << QStringList { u"check"_s, u"--format"_s, u"xml"_s }
+                                                  << "lorewind2: --format: \"xml\" is not text or json\n"_ba;
+        QTest::newRow("uniqueness, an unknown format") << QStringList { u"uniqueness"_s, u"b/text-0.txt"_s,
+            u"--record"_s, u"--format"_s, u"yaml"_s } << "lorewind2: --format: \"yaml\" is not text or json\n"_ba;
+    }
+    void aCommandRefusesWhatItCannotUseAndWritesNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, error);
+        PortableCopy copy;
+        QCOMPARE(copy.run({ u"generate"_s, u"--seed"_s, u"1"_s, u"--count"_s, u"2"_s, u"--length"_s, u"300"_s,
+                              u"--out"_s, u"b"_s, u"--quiet"_s, u"--no-history"_s })
+                     .exitCode,
+            0);
+        const CliRun run = copy.run(arguments);
+        QCOMPARE(run.err, error);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(!QFileInfo::exists(copy.folder() + u"never"_s));
+        QVERIFY(!QFileInfo::exists(copy.folder() + u"history.sqlite"_s));
     }
 
     void checkListsProblemsAsACompilerDoes()

@@ -66,10 +66,15 @@ void setDialogs(Dialogs *dialogs)
     installed = dialogs;
 }
 
+namespace {
+
+// Shows an exception's message in the error box.
 void showException(const std::exception &e)
 {
     dialogs().error(QString::fromUtf8(e.what()));
 }
+
+} // namespace
 
 void runGuarded(const std::function<void()> &handler)
 {

@@ -43,9 +43,6 @@ Dialogs &dialogs();
 // Installs dialogs (not owned); nullptr restores the Qt ones.
 void setDialogs(Dialogs *dialogs);
 
-// Shows an exception's message in the error box.
-void showException(const std::exception &e);
-
 // Runs an event handler; an exception that escapes it is shown in the error box and goes no further,
 // so the program carries on.
 void runGuarded(const std::function<void()> &handler);

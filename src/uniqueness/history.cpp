@@ -53,8 +53,7 @@ bool run(QSqlDatabase &db, const QString &statement, QString *error)
     return false;
 }
 
-} // namespace
-
+// The distinct sampled hashes among a text's shingle hashes: what the history keeps of a text.
 std::vector<quint64> distinctSampled(const std::vector<quint64> &hashes)
 {
     std::vector<quint64> result = sampledPositions(hashes);
@@ -62,6 +61,8 @@ std::vector<quint64> distinctSampled(const std::vector<quint64> &hashes)
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
 }
+
+} // namespace
 
 std::vector<quint64> sampledPositions(const std::vector<quint64> &hashes)
 {

@@ -71,11 +71,12 @@ public:
     // The sampled shingles of a text (positions, repeats included) against the records with id <= upTo
     // (all when not given). top: how many of the closest earlier texts to give.
     AgainstHistory compare(const std::vector<quint64> &shingleHashes, std::optional<qint64> upTo = {}, int top = 5);
-    // Records many texts in one transaction (all or none): for filling a history quickly, as the
-    // benchmark does. The number recorded.
+    // Records many texts in one transaction (all or none): a batch's group of documents, or the benchmark
+    // filling a history quickly. The number recorded.
     qsizetype recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts);
     bool clear();
-    // Moves the write-ahead log into the file itself (the file's size is then the history's size).
+    // Moves the write-ahead log into the file itself (the file's size is then the history's size); the
+    // benchmark measures the history's size this way.
     void checkpoint();
     QString lastError() const { return m_error; }
 
@@ -85,8 +86,7 @@ private:
     QString m_error;
 };
 
-// The distinct sampled hashes among a text's shingle hashes, and all sampled ones with their repeats.
-std::vector<quint64> distinctSampled(const std::vector<quint64> &hashes);
+// The sampled hashes among a text's shingle hashes, with their repeats, by position.
 std::vector<quint64> sampledPositions(const std::vector<quint64> &hashes);
 
 } // namespace lw::uniqueness

@@ -110,10 +110,13 @@ QString checkBatchOptions(const BatchOptions &options)
 
 namespace {
 
-// The names of a folder, as the file system gives them; names that are not UTF-8 cannot be a batch's.
+// The names of a folder, every kind of entry; names that are not UTF-8 cannot be a batch's.
 QStringList folderNames(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names;
+    for (const QByteArray &name : listFolder(nativePath(folder)).value_or(QList<QByteArray>()))
+        names.append(QString::fromUtf8(name));
+    return names;
 }
 
 // True when the manifest in the folder is one this batch wrote (or an earlier run of the same batch).

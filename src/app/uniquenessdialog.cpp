@@ -76,21 +76,16 @@ void setFigure(QLabel *label, const QString &text, bool large)
 UniquenessReport measure(
     const QString &text, const QString &historyPath, bool record, int topPhrases, const Interrupt &interrupt)
 {
-    UniquenessReport report;
-    if (record) {
-        MeasureOptions recordOnly;
-        recordOnly.topPhrases = 0;
-        recordOnly.record = true;
-        TextMeasurer recorder(historyPath, recordOnly);
-        const TextReport recorded = recorder.measure(text, QStringLiteral("window"), std::nullopt, interrupt);
-        report.recorded = recorded.recorded;
-        report.recordError = recorder.usesHistory() ? recorded.recordError : recorder.historyError();
-    }
     MeasureOptions options;
     options.topPhrases = topPhrases;
     options.compare = true;
+    options.record = record;
+    options.recordFirst = true;
     TextMeasurer measurer(historyPath, options);
     const TextReport measured = measurer.measure(text, QStringLiteral("window"), std::nullopt, interrupt);
+    UniquenessReport report;
+    report.recorded = measured.recorded;
+    report.recordError = measured.recordError;
     report.length = measured.length;
     report.words = measured.words;
     report.within = measured.within;

@@ -37,16 +37,20 @@ TextReport TextMeasurer::measure(
     }
     if (!m_history)
         return report;
-    if (m_options.compare) {
-        report.against = m_history->compare(shingles->hashes);
-        report.historyTexts = m_history->count();
-    }
-    if (m_options.record) {
+    const auto record = [&] {
         const TextIdentity identity { QDateTime::currentDateTimeUtc(), seed, source, text.size() };
         report.recorded = m_history->record(identity, shingles->hashes).has_value();
         if (!report.recorded)
             report.recordError = m_history->lastError();
+    };
+    if (m_options.record && m_options.recordFirst)
+        record();
+    if (m_options.compare) {
+        report.against = m_history->compare(shingles->hashes);
+        report.historyTexts = m_history->count();
     }
+    if (m_options.record && !m_options.recordFirst)
+        record();
     return report;
 }
 

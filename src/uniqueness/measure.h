@@ -21,6 +21,9 @@ struct MeasureOptions
     int topPhrases = 10; // the most repeated phrases to list; 0: none, and the text is not measured within
     bool compare = false; // against the history as it was before this text was recorded
     bool record = false; // record the text in the history
+    // Record before comparing, so that the text is among the earlier texts it is compared with (the window's
+    // report shows a recorded text as its own closest); otherwise it is compared with the history as it was.
+    bool recordFirst = false;
 };
 
 struct TextReport

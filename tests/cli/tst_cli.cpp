@@ -1,6 +1,7 @@
 // The command line as a user runs it: a portable copy of the program, no display, real files.
 
 #include "app/tform1.h"
+#include "argvlist.h"
 #include "batch/generationsetup.h"
 #include "batch/manifest.h"
 #include "batch/seed.h"
@@ -306,14 +307,8 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, commandLine);
-        std::vector<QByteArray> storage { "lorewind2" };
-        for (const QString &argument : arguments)
-            storage.push_back(argument.toUtf8());
-        std::vector<char *> argv;
-        for (QByteArray &bytes : storage)
-            argv.push_back(bytes.data());
-        argv.push_back(nullptr);
-        QCOMPARE(lw::cli::isCommandLine(int(argv.size()) - 1, argv.data()), commandLine);
+        ArgvList line(arguments);
+        QCOMPARE(lw::cli::isCommandLine(line.argc, line.argv()), commandLine);
     }
 
     void aWordThatIsNoCommandGetsAMessageNotTheWindow_data()

@@ -2,6 +2,7 @@
 // an installed one (whose first start copies the sample bases there), or where the option or the environment
 // says; and nothing is ever written beside an installed executable, also as root.
 
+#include "argvlist.h"
 #include "settings/programfolder.h"
 #include "text/fileio.h"
 
@@ -426,23 +427,15 @@ void ProgramFolderTest::shouldTakeTheOptionOutOfTheArguments()
     QFETCH(QString, value);
     QFETCH(bool, missing);
 
-    std::vector<QByteArray> storage { "lorewind2" };
-    for (const QString &argument : arguments)
-        storage.push_back(argument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &bytes : storage)
-        argv.push_back(bytes.data());
-    argv.push_back(nullptr);
-    int argc = int(argv.size()) - 1;
-
+    ArgvList line(arguments);
     bool missingValue = false;
-    QCOMPARE(lw::takeProgramFolderOption(argc, argv.data(), &missingValue), value);
+    QCOMPARE(lw::takeProgramFolderOption(line.argc, line.argv(), &missingValue), value);
     QCOMPARE(missingValue, missing);
     QStringList left;
-    for (int i = 1; i < argc; ++i)
-        left << QString::fromUtf8(argv[i]);
+    for (int i = 1; i < line.argc; ++i)
+        left << QString::fromUtf8(line.argv()[i]);
     QCOMPARE(left, remaining);
-    QCOMPARE(argv[argc], nullptr);
+    QCOMPARE(line.argv()[line.argc], nullptr);
 }
 
 void ProgramFolderTest::shouldRunAnInstalledCopyFromTheUsersDataFolder()

@@ -118,9 +118,6 @@ public:
 private:
     int m_fd = -1;
 };
-// What is at name in folder without following a link there: nothing (empty) for no entry or a regular
-// file, otherwise why it cannot be written as a file ("the name is taken by a symbolic link", ...).
-QString nameTakenInFolder(const QByteArray &folder, const QByteArray &name);
 
 // For tests: makes the next write of a file's content fail part-way, the way a full disk or an I/O error
 // does, without root or a disk to fill. That write goes out in write() calls of at most chunkBytes; once

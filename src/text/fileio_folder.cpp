@@ -198,16 +198,6 @@ WriteResult overwriteReservedInFolder(const QByteArray &folder, const QByteArray
     return {};
 }
 
-QString nameTakenInFolder(const QByteArray &folder, const QByteArray &name)
-{
-    Fd dir(openFolder(folder));
-    if (!dir.valid())
-        return {};
-    bool exists = false;
-    int error = 0;
-    return lookAt(dir.get(), name, exists, error);
-}
-
 AppendLog::~AppendLog()
 {
     close();

@@ -26,18 +26,8 @@ constexpr int ProgressSteps = 1000;
 
 lw::GeneratorSettings TForm1::generatorSettings() const
 {
-    lw::GeneratorSettings settings;
-    settings.headingOpen = Edit3->text();
-    settings.headingClose = Edit4->text();
-    settings.paragraphOpen = Edit5->text();
-    settings.paragraphClose = Edit6->text();
-    settings.articleSeparator = Memo4->text();
-    settings.sentencesLow = SpinEdit1->value();
-    settings.sentencesHigh = SpinEdit2->value();
-    settings.articleLow = SpinEdit3->value();
-    settings.articleHigh = SpinEdit4->value();
-    settings.baseFolder = BaseFolder;
-    return settings;
+    // The same builder as the command line's: the controls' texts as read, through one setup.
+    return generationSetup().generatorSettings();
 }
 
 QString TForm1::runGeneration(int length, const lw::GeneratorSettings &settings, bool *cancelled)

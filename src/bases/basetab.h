@@ -114,8 +114,9 @@ public:
 
     // ---- Macro panel
     void ShowMacroPanel();
-    // The whole text of a base for the preview: its lines, each followed by CR LF; empty when unreadable.
-    QString LoadBaseText(const QString &name) const;
+    // The whole text of the base a list entry names, for the preview: its lines, each followed by CR LF;
+    // empty when unreadable. The entry, not its name, picks the file: two names may differ only in case.
+    QString LoadBaseText(const QListWidgetItem *entry) const;
     void ListBox2Click();
     void Button5Click();
 

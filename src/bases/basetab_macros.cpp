@@ -6,8 +6,6 @@
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
 #include "generator/lineformat.h"
-#include "text/casemap.h"
-#include "text/filelookup.h"
 #include "text/textfile.h"
 #include "text/textlist.h"
 
@@ -33,11 +31,10 @@ void BaseTab::ShowMacroPanel()
     previewSelectedBase();
 }
 
-namespace {
-
-// The lines of the file, each followed by CR LF; a file that cannot be read previews as an empty text.
-QString previewText(const QByteArray &path)
+QString BaseTab::LoadBaseText(const QListWidgetItem *entry) const
 {
+    // The entry's own file: of two names that differ only in case, each previews its own text.
+    const QByteArray path = entryFile(entry);
     if (path.isEmpty())
         return QString();
     TextList lines;
@@ -46,22 +43,12 @@ QString previewText(const QByteArray &path)
     return lines.text();
 }
 
-} // namespace
-
-QString BaseTab::LoadBaseText(const QString &name) const
-{
-    if (name.isEmpty())
-        return QString();
-    return previewText(FolderLookup(baseFolder()).find(lowerCase(name) + QStringLiteral(".txt")));
-}
-
 void BaseTab::previewSelectedBase()
 {
     QString text;
     try {
-        // The entry's own file: of two names that differ only in case, each previews its own text.
         const QListWidgetItem *item = m_controls.ListBox2->currentItem();
-        text = item ? previewText(entryFile(item)) : QString::fromUtf16(BaseTabText::PreviewFailed);
+        text = item ? LoadBaseText(item) : QString::fromUtf16(BaseTabText::PreviewFailed);
     } catch (const std::exception &) {
         // Out of memory while reading the base: the preview says it failed.
         text = QString::fromUtf16(BaseTabText::PreviewFailed);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -76,7 +77,7 @@ void ProgressLine::show(qint64 done, qint64 total, qint64 codeUnits)
                        .arg(codeUnits / seconds / 1e6, 0, 'f', 2);
     // The first documents take longer (bases read, threads starting): no estimate from them.
     if (done >= 3 && seconds >= 1 && done < total)
-        line += QStringLiteral(", %1 s left").arg(qint64(seconds * double(total - done) / double(done) + 0.5));
+        line += QStringLiteral(", %1 s left").arg(std::llround(seconds * double(total - done) / double(done)));
     writeAll(STDERR_FILENO, (line + QStringLiteral("\x1b[K")).toUtf8());
     m_shown = true;
 }

@@ -164,7 +164,7 @@ void removeLeftovers(const QByteArray &folder)
     if (DIR *dir = ::opendir(folder.constData())) {
         while (const dirent *entry = ::readdir(dir)) {
             const QByteArray name(entry->d_name);
-            if (name.startsWith(TemporaryCopy) && name.size() == qsizetype(sizeof TemporaryCopy - 1 + 6))
+            if (name.startsWith(TemporaryCopy) && name.size() == qsizetype(sizeof TemporaryCopy) - 1 + 6)
                 leftovers << folder + '/' + name;
         }
         ::closedir(dir);

@@ -188,12 +188,10 @@ bool rewriteInPlace(const QByteArray &path, const QByteArray &bytes, QString &wh
 
     int error = 0;
     if (writeAll(fd.get(), bytes.constData(), newSize, 0, error)) {
-        if (retryOnInterrupt([&] { return ::ftruncate(fd.get(), newSize); }) != 0)
-            error = errno;
-        else if (retryOnInterrupt([&] { return ::fsync(fd.get()); }) != 0)
-            error = errno;
-        else
+        if (retryOnInterrupt([&] { return ::ftruncate(fd.get(), newSize); }) == 0
+            && retryOnInterrupt([&] { return ::fsync(fd.get()); }) == 0)
             return true;
+        error = errno;
     }
 
     int ignored = 0;

@@ -312,6 +312,13 @@ private slots:
         QCOMPARE(s.articleLow, 900000000);
         QCOMPARE(s.articleHigh, -7);
         QCOMPARE(s.baseFolder, programFolder() + u"Data/construct/"_s);
+
+        // The separator box holds any break the user typed or pasted; what the generator gets is the box's
+        // own text, whatever breaks it was given.
+        for (const QString &typed : { u"a\rb"_s, u"a\r\n\r\nb\n"_s, u"\n\r"_s, QString(), u"\r\r\n\n"_s }) {
+            form.Memo4->setText(typed);
+            QCOMPARE(form.generatorSettings().articleSeparator, form.Memo4->text());
+        }
     }
 
     void generateFillsTheOutputWithArticlesOfTheSampleBases()

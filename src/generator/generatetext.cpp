@@ -205,6 +205,8 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
         // without a template, or without a line in it, the text stays empty. A generator that keeps its
         // files starts from those the last generation loaded instead, which gives the same text.
         CurrentCategory = 1;
+        m_variables.clear();
+        m_decks.clear();
         if (!reuseFiles) {
             ClearBaseCache();
             if (!loadTemplate())
@@ -258,6 +260,12 @@ void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, QS
     Layout layout;
 
     for (;;) {
+        // An article starts with no variable set, and with fresh decks when picks do not repeat per article.
+        if (layout.opensArticle()) {
+            m_variables.clear();
+            if (m_noRepeat == NoRepeat::Article)
+                m_decks.clear();
+        }
         layout.drawSizes(settings);
 
         // The line: the template line of the current category with its macros expanded, after the markup

@@ -5,17 +5,32 @@
 #include "generator/basecache.h"
 #include "generator/categoryindex.h"
 #include "generator/lineformat.h"
+#include "text/datafile.h"
 #include "text/filelookup.h"
 #include "text/textfile.h"
 #include "text/textlist.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace lw {
+
+// Whether picks of lines may repeat. Off: every pick is a free draw. Article / Text: each list deals its lines
+// like a deck of cards, all once before any again, the decks shuffled anew for each article / each text.
+enum class NoRepeat {
+    Off,
+    Article,
+    Text,
+};
+// "off", "article", "text": the command line's and the manifest's words.
+QString noRepeatName(NoRepeat mode);
+std::optional<NoRepeat> noRepeatFromName(QStringView name);
 
 // A snapshot of the generator tab's values, taken when a generation starts.
 struct GeneratorSettings
@@ -30,6 +45,11 @@ struct GeneratorSettings
     int articleLow = 5000; // SpinEdit3
     int articleHigh = 7000; // SpinEdit4
     QString baseFolder; // BaseFolder, ends with "/"
+    NoRepeat noRepeat = NoRepeat::Off;
+    // The data rows "{@column}" reads from (none: every column is empty), and the row of this text; a row
+    // beyond the table is taken modulo its row count.
+    std::shared_ptr<const DataTable> data;
+    qsizetype dataRow = 0;
 
     // Both heading boxes filled: a pick whose category has no line falls back to 2 before 1 (see
     // fallbackCategory). The base check is told the same.
@@ -132,7 +152,10 @@ public:
     // this generation. Bases and the template are found by one folder lookup per generation, so a missing
     // name costs no scan of its own; a file that is missing or cannot be read gives no lines.
     PickedLine PickFromBase(QStringView name, int number, Storage storage = Storage::Transient);
-    // Appends line to text with every macro replaced by a line of its base, inserted lines scanned in turn.
+    // Appends line to text with every group expanded in place (findConstruct says what a group is): a macro
+    // by a line of its base and a choice by one of its alternatives, both scanned in turn; a variable set by
+    // its expanded value, stored under its name; a variable read by its value and a column by its cell, as
+    // they stand.
     void ExpandMacros(QStringView line, QString &text, Storage storage = Storage::Transient);
     void ClearBaseCache();
 
@@ -158,11 +181,53 @@ public:
     int CurrentCategory = 1;
 
 private:
-    // A piece of the line not yet scanned, and where it lives.
+    // A piece of the line not yet scanned, and where it lives; or, with captureEnd, the end of a variable's
+    // value: what was written since captureStart is stored under name. A capture's end is also the end of
+    // the text the value's braces are matched in.
     struct Pending
     {
         QStringView text;
-        Storage storage;
+        Storage storage = Storage::Transient;
+        bool captureEnd = false;
+        qsizetype captureStart = 0;
+        QStringView name;
+
+        static Pending piece(QStringView text, Storage storage) { return { text, storage, false, 0, {} }; }
+        static Pending capture(qsizetype start, QStringView name)
+        {
+            return { {}, Storage::Transient, true, start, name };
+        }
+    };
+    // The bounds of one line's expansion (see MaxMacrosPerLine and the others).
+    struct LineBudget
+    {
+        qsizetype total = 0; // the line's length as expanded so far
+        qsizetype inserted = 0; // code units inserted, also those removed again later
+        int expanded = 0; // macros, choices, variables and columns expanded
+        bool allows() const
+        {
+            return expanded < MaxMacrosPerLine && total <= MaxExpandedLineLength && inserted <= MaxInsertedPerLine;
+        }
+    };
+    // Where a group closes, found through the pending pieces: the piece and the offset of its "}".
+    struct GroupEnd
+    {
+        qsizetype piece = -1; // -1: the group does not close before the line (or the value) ends
+        qsizetype offset = 0;
+    };
+    // A list's deck when picks do not repeat: positions not yet dealt are order[0 .. remaining).
+    struct Deck
+    {
+        std::vector<uint32_t> order;
+        uint32_t remaining = 0;
+    };
+    // A match found by brace counting, remembered for the rest of the line so that nested groups are
+    // counted once, not once per level.
+    struct KnownMatch
+    {
+        const QChar *open = nullptr;
+        const QChar *close = nullptr;
+        uint32_t line = 0;
     };
     // What is known of a macro met in lasting storage, by the address where its body (and so its base name)
     // starts: the parts of the body, and the base once it has been looked up.
@@ -189,6 +254,23 @@ private:
     // The lines of a base by name, loaded into BaseCache on its first use.
     const CategoryIndex &baseLines(QStringView name);
     RememberedMacro &rememberedMacro(const QChar *at);
+    // The expansion of the group whose "{" starts the top pending piece, by kind.
+    void expandGroup(QString &text);
+    void expandChoice(qsizetype close);
+    void expandVariable(const VariableBody &variable, qsizetype close, QString &text);
+    void expandClassic(QString &text);
+    void insertFinal(QStringView value, qsizetype replaced, QString &text);
+    GroupEnd findGroupEnd();
+    // The group's depth-1 "|" positions (group: from its "{" to its "}").
+    void findBars(QStringView group);
+    const QChar *knownMatch(const QChar *open, const QChar *end) const;
+    void rememberMatch(const QChar *open, const QChar *close);
+    // Makes the group that starts the top piece and closes at end one piece (a copy when it spans pieces);
+    // returns the offset of its "}" in the new top piece.
+    qsizetype joinGroup(GroupEnd end);
+    uint32_t dealFrom(const CategoryIndex::Lines &lines);
+    void storeVariable(QStringView name, QStringView value);
+    QStringView variableValue(QStringView name);
     Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void allocateRememberedMacros();
     // Reads a file found by the lookup; nothing (and no lines) when it cannot be read.
     std::optional<QString> readFile(const QByteArray &path);
@@ -242,6 +324,20 @@ private:
     QString m_lineBuffer;
     QString m_spanningBody;
     std::vector<Pending> m_pending;
+    LineBudget m_budget;
+    std::vector<qsizetype> m_bars;
+    std::vector<std::pair<const QChar *, qsizetype>> m_openStack;
+    std::deque<QString> m_joined; // groups copied together from several pieces, alive for the line
+    std::vector<KnownMatch> m_knownMatches;
+    uint32_t m_lineNumber = 0;
+
+    // The language beyond macros: variables (by lower-case name), decks, the data row.
+    QHash<QString, QString> m_variables;
+    QString m_variableName;
+    QHash<const CategoryIndex::Lines *, Deck> m_decks;
+    NoRepeat m_noRepeat = NoRepeat::Off;
+    std::shared_ptr<const DataTable> m_data;
+    qsizetype m_dataRow = 0;
     // Macros met in lasting storage during this generation, by address (direct-mapped; emptied with the
     // base cache, whose lines the addresses point into).
     std::vector<RememberedMacro> m_rememberedMacros;

@@ -1,5 +1,6 @@
 #include "generator/lineformat.h"
 
+#include "generator/wordletters.h"
 #include "text/conversion.h"
 
 namespace lw {
@@ -52,6 +53,92 @@ MacroRef parseMacroBody(QStringView body)
     const std::optional<int> number = textToInt(lastSlash >= 0 ? body.sliced(lastSlash + 1) : body);
     ref.category = number.value_or(1);
     return ref;
+}
+
+qsizetype matchingBrace(QStringView text, qsizetype open, std::vector<qsizetype> *bars)
+{
+    qsizetype depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'{') {
+            ++depth;
+        } else if (c == u'}') {
+            if (--depth == 0)
+                return i;
+        } else if (c == u'|' && depth == 1 && bars) {
+            bars->push_back(i);
+        }
+    }
+    if (bars)
+        bars->clear();
+    return -1;
+}
+
+bool isVariableNameChar(QChar c)
+{
+    return IsWordLetter(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+VariableBody parseVariableBody(QStringView body)
+{
+    VariableBody variable;
+    if (!body.startsWith(u'$'))
+        return variable;
+    qsizetype end = 1;
+    while (end < body.size() && isVariableNameChar(body[end]))
+        ++end;
+    if (end == 1)
+        return variable;
+    variable.name = body.sliced(1, end - 1);
+    if (end == body.size()) {
+        variable.valid = true;
+    } else if (body[end] == u'=') {
+        variable.value = body.sliced(end + 1);
+        variable.sets = true;
+        variable.valid = true;
+    }
+    return variable;
+}
+
+std::optional<QStringView> columnName(QStringView body)
+{
+    if (!body.startsWith(u'@') || body.contains(u'/'))
+        return std::nullopt;
+    return body.sliced(1);
+}
+
+Construct findConstruct(QStringView text, qsizetype open)
+{
+    Construct found;
+    found.open = open;
+    const qsizetype matching = matchingBrace(text, open, &found.bars);
+    if (matching >= 0 && !found.bars.empty()) {
+        found.kind = Construct::Choice;
+        found.close = matching;
+        return found;
+    }
+    if (matching >= 0 && parseVariableBody(text.sliced(open + 1, matching - open - 1)).valid) {
+        found.kind = Construct::Variable;
+        found.close = matching;
+        return found;
+    }
+    if (matching < 0) {
+        // A "|" at depth 1 of a group that never closes: what the writer meant as a choice.
+        qsizetype depth = 0;
+        for (qsizetype i = open; i < text.size() && !found.unbalancedChoice; ++i) {
+            const QChar c = text[i];
+            depth += c == u'{' ? 1 : c == u'}' ? -1 : 0;
+            found.unbalancedChoice = c == u'|' && depth == 1;
+        }
+    }
+    found.close = text.indexOf(u'}', open + 1);
+    if (found.close < 0)
+        found.kind = Construct::Unclosed;
+    else if (columnName(text.sliced(open + 1, found.close - open - 1)))
+        found.kind = Construct::Column;
+    else
+        found.kind = Construct::Macro;
+    return found;
 }
 
 QString makeMacro(QStringView baseName, QStringView category)

@@ -3,11 +3,14 @@
 // The category-tagged line format shared by every base, and the macro syntax of template lines.
 // A line reads  text + ".cat" + tag; the parts are split at the first ".cat". A macro is "{" + body + "}"
 // where the body names a base (before its first "/") and a category (after its last "/").
+// Beyond the classic macro a line may hold choices "{a|b|c}", variables "{$name=value}" / "{$name}" and
+// data columns "{@column}" (see findConstruct for which is which).
 // These are the generator's rules, and the one place the base check and the editor's colours read them from.
 
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <vector>
 
 namespace lw {
 
@@ -74,6 +77,47 @@ std::optional<int> fallbackCategory(const HasCategory &hasCategory, int category
         return 1;
     return std::nullopt;
 }
+
+// The "}" that closes the group whose "{" stands at open: braces counted from open ("{" +1, "}" -1) to the
+// one that brings the count back to zero; -1 when the text ends first. bars, when given, gets the positions
+// of the "|" at depth 1 (inside this group, outside any nested group).
+qsizetype matchingBrace(QStringView text, qsizetype open, std::vector<qsizetype> *bars = nullptr);
+
+// A character of a variable's name: a word letter as capitalisation knows it, a digit 0-9 or "_".
+bool isVariableNameChar(QChar c);
+
+// The body of a variable group: "$NAME=VALUE" sets, "$NAME" reads; anything else (an empty name, a name
+// with other characters, "$money/1") is no variable.
+struct VariableBody
+{
+    QStringView name;
+    QStringView value; // the text after "=" when it sets
+    bool sets = false;
+    bool valid = false;
+};
+VariableBody parseVariableBody(QStringView body);
+
+// The column a classic macro body names: the rest of a body that starts with "@" and holds no "/"; nothing
+// for any other body ("{@home/2}" still names the base "@home").
+std::optional<QStringView> columnName(QStringView body);
+
+// What stands at a "{" of a line, by the rules in this order:
+//  - Choice: the matching "}" exists and a "|" stands at depth 1; the alternatives are the body split there.
+//  - Variable: otherwise, the matching "}" exists and the body (between the braces) is a variable body.
+//  - Column / Macro: otherwise the classic macro from the "{" to the first "}" after it: a column when its
+//    body names one, else a macro naming a base.
+//  - Unclosed: no "}" follows the "{": it and the rest of the text are written as they are.
+struct Construct
+{
+    enum Kind { Choice, Variable, Column, Macro, Unclosed };
+    Kind kind = Unclosed;
+    qsizetype open = 0;
+    qsizetype close = -1; // the "}" that ends it (matching for a choice or a variable, first for the others)
+    std::vector<qsizetype> bars; // a choice's depth-1 "|" positions
+    // True when a "|" stands at depth 1 after a "{" that no "}" matches: a choice that never closes.
+    bool unbalancedChoice = false;
+};
+Construct findConstruct(QStringView text, qsizetype open);
 
 // "{" + name + "/" + category + "}". The macro panel passes the category as its box's text, as typed.
 QString makeMacro(QStringView baseName, QStringView category);

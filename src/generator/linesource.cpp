@@ -18,9 +18,7 @@ namespace {
 
 constexpr int RememberedMacroBits = 14;
 
-// Work counted for a macro beyond its code units (the memo, the pick), and for a base name looked up in the
-// folder beyond its length (a file system call, the cache entry).
-constexpr qint64 MacroWork = 8;
+// Work counted for a base name looked up in the folder beyond its length (a file system call, the cache entry).
 constexpr qint64 NameLookupWork = 256;
 
 size_t rememberedSlot(const QChar *at)
@@ -36,6 +34,30 @@ void TextGenerator::setSettings(const GeneratorSettings &settings)
         m_lookup.reset();
     m_baseFolder = settings.baseFolder;
     m_headingsFilled = settings.headingsFilled();
+    m_noRepeat = settings.noRepeat;
+    m_data = settings.data;
+    m_dataRow = settings.dataRow;
+}
+
+QString noRepeatName(NoRepeat mode)
+{
+    switch (mode) {
+    case NoRepeat::Article:
+        return u"article"_s;
+    case NoRepeat::Text:
+        return u"text"_s;
+    case NoRepeat::Off:
+        break;
+    }
+    return u"off"_s;
+}
+
+std::optional<NoRepeat> noRepeatFromName(QStringView name)
+{
+    for (const NoRepeat mode : { NoRepeat::Off, NoRepeat::Article, NoRepeat::Text })
+        if (name == noRepeatName(mode))
+            return mode;
+    return std::nullopt;
 }
 
 TextGenerator::PickedLine TextGenerator::PickCategoryLine(const CategoryIndex &list, int category)
@@ -55,8 +77,29 @@ TextGenerator::PickedLine TextGenerator::PickCategoryLine(const CategoryIndex &l
         CurrentCategory = *fallback;
         lines = list.find(*fallback);
     }
-    const CategoryIndex::Span span = (*lines)[Random::next(uint32_t(lines->size()))];
+    const uint32_t at = m_noRepeat == NoRepeat::Off ? Random::next(uint32_t(lines->size())) : dealFrom(*lines);
+    const CategoryIndex::Span span = (*lines)[at];
     return { list.text(span), span.hasBrace != 0 };
+}
+
+// Deals a position from the list's deck: all positions once before any again, one draw a deal.
+uint32_t TextGenerator::dealFrom(const CategoryIndex::Lines &lines)
+{
+    Deck &deck = m_decks[&lines];
+    const auto count = uint32_t(lines.size());
+    if (deck.order.size() != count) {
+        deck.order.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+            deck.order[i] = i;
+        deck.remaining = count;
+    }
+    if (deck.remaining == 0)
+        deck.remaining = count; // every line dealt: all come back, in the order the deck is in
+    const uint32_t r = Random::next(deck.remaining);
+    const uint32_t line = deck.order[r];
+    std::swap(deck.order[r], deck.order[deck.remaining - 1]);
+    --deck.remaining;
+    return line;
 }
 
 template <typename Work> auto TextGenerator::interruptible(Work work)
@@ -202,83 +245,6 @@ const CategoryIndex &TextGenerator::findBase(QStringView name, Storage storage)
         macro = { name.data(), -1, int(name.size()), 1, nullptr }; // a name not met in a macro body
     macro.base = &lines;
     return lines;
-}
-
-// Appends the line with its macros expanded, with the result of replacing each macro in place and rescanning
-// from the start of the inserted text, but in linear time: the text not yet scanned is kept as a stack of
-// pieces (the innermost inserted text on top), and the scanned part is final, so it goes straight to text.
-// A macro's closing brace is the first "}" after its "{" in the whole remaining text, which may lie in an
-// outer piece. Within one piece this is forEachMacro's scan, kept here as the generator's hot path.
-void TextGenerator::ExpandMacros(QStringView line, QString &text, Storage storage)
-{
-    m_pending.clear();
-    m_pending.push_back({ line, storage });
-    qsizetype total = line.size(); // length of the whole line as expanded so far
-    qsizetype inserted = 0; // code units the picks inserted, also those removed again later
-    int expanded = 0;
-
-    while (!m_pending.empty()) {
-        Pending &top = m_pending.back();
-        const qsizetype open = top.text.indexOf(u'{');
-        if (open < 0) {
-            addWork(top.text.size());
-            text.append(top.text);
-            m_pending.pop_back();
-            continue;
-        }
-        text.append(top.text.first(open));
-        const QStringView afterOpen = top.text.sliced(open + 1);
-        QStringView body;
-        Storage bodyStorage = top.storage;
-        if (const qsizetype close = afterOpen.indexOf(u'}'); close >= 0) {
-            body = afterOpen.first(close);
-            top.text = afterOpen.sliced(close + 1);
-            addWork(MacroWork + open + close + 2);
-        } else {
-            qsizetype holder = qsizetype(m_pending.size()) - 2;
-            qsizetype outerClose = -1;
-            for (; holder >= 0; --holder) {
-                outerClose = m_pending[size_t(holder)].text.indexOf(u'}');
-                if (outerClose >= 0)
-                    break;
-            }
-            if (holder < 0) {
-                // No "}" follows this "{", so none follows any later "{" either: the rest stays as it is.
-                addWork(total);
-                text.append(u'{');
-                text.append(afterOpen);
-                for (qsizetype j = qsizetype(m_pending.size()) - 2; j >= 0; --j)
-                    text.append(m_pending[size_t(j)].text);
-                m_pending.clear();
-                break;
-            }
-            // The body runs over the end of an inserted text: gather it (rare).
-            m_spanningBody = afterOpen.toString();
-            for (qsizetype j = qsizetype(m_pending.size()) - 2; j > holder; --j)
-                m_spanningBody.append(m_pending[size_t(j)].text);
-            QStringView &rest = m_pending[size_t(holder)].text;
-            m_spanningBody.append(rest.first(outerClose));
-            rest = rest.sliced(outerClose + 1);
-            m_pending.resize(size_t(holder) + 1);
-            body = m_spanningBody;
-            bodyStorage = Storage::Transient;
-            addWork(MacroWork + open + 2 + body.size());
-        }
-
-        PickedLine replacement;
-        if (expanded < MaxMacrosPerLine && total <= MaxExpandedLineLength && inserted <= MaxInsertedPerLine) {
-            ++expanded;
-            const MacroRef macro = readMacro(body, bodyStorage);
-            replacement = PickFromBase(macro.baseName, macro.category, bodyStorage);
-            inserted += replacement.text.size();
-            addWork(replacement.text.size());
-        }
-        total += replacement.text.size() - (body.size() + 2);
-        if (replacement.hasBrace)
-            m_pending.push_back({ replacement.text, Storage::Lasting });
-        else
-            text.append(replacement.text);
-    }
 }
 
 } // namespace lw

@@ -40,6 +40,9 @@ void ReferenceGenerator::setSettings(const lw::GeneratorSettings &s)
 {
     m_folder = s.baseFolder;
     m_headings = !s.headingOpen.isEmpty() && !s.headingClose.isEmpty();
+    m_noRepeat = s.noRepeat;
+    m_data = s.data;
+    m_dataRow = s.dataRow;
 }
 
 namespace {
@@ -63,6 +66,8 @@ QString ReferenceGenerator::generate(int length, const lw::GeneratorSettings &s)
     CurrentCategory = 1;
     m_names.clear();
     m_lists.clear();
+    m_variables.clear();
+    m_decks.clear();
     lw::TextList templ;
     if (!loadFile(m_folder, QStringLiteral("shablon.txt"), templ))
         return {};
@@ -76,8 +81,12 @@ QString ReferenceGenerator::generate(int length, const lw::GeneratorSettings &s)
     if (text.size() >= length)
         return text;
     for (;;) {
-        if (articleChars == 0)
+        if (articleChars == 0) {
+            m_variables.clear();
+            if (m_noRepeat == lw::NoRepeat::Article)
+                m_decks.clear();
             articleSize = draw(s.articleLow, s.articleHigh);
+        }
         if (sentenceCount == 0)
             paragraphSize = draw(s.sentencesLow, s.sentencesHigh);
         const QString line = expandMacros(pickCategoryLine(templ.lines(), lw::intToText(CurrentCategory)));
@@ -134,7 +143,7 @@ QString ReferenceGenerator::generate(int length, const lw::GeneratorSettings &s)
     return text;
 }
 
-QString ReferenceGenerator::pickCategoryLine(const QStringList &list, QString category)
+QString ReferenceGenerator::pickCategoryLine(const QStringList &list, QString category, const QString &key)
 {
     bool anyTag = false;
     for (const QString &line : list)
@@ -162,6 +171,8 @@ QString ReferenceGenerator::pickCategoryLine(const QStringList &list, QString ca
         }
         if (candidates.isEmpty())
             return {};
+        if (m_noRepeat != lw::NoRepeat::Off)
+            return candidates.at(deal(key, category, int(candidates.size())));
         return candidates.at(lw::Random::next(uint32_t(candidates.size())));
     }
 }
@@ -179,39 +190,146 @@ QString ReferenceGenerator::pickFromBase(const QString &rawName, int number)
         m_lists.append(list.lines());
         entry = m_names.size() - 1;
     }
-    return pickCategoryLine(m_lists.at(entry), lw::intToText(number));
+    return pickCategoryLine(m_lists.at(entry), lw::intToText(number), QStringLiteral("/") + name);
+}
+
+int ReferenceGenerator::deal(const QString &key, const QString &category, int count)
+{
+    Deck &deck = m_decks[{ key, category }];
+    if (deck.order.isEmpty()) {
+        for (int i = 0; i < count; ++i)
+            deck.order.append(i);
+        deck.remaining = count;
+    }
+    if (deck.remaining == 0)
+        deck.remaining = count;
+    const int r = int(lw::Random::next(uint32_t(deck.remaining)));
+    const int line = deck.order[r];
+    deck.order.swapItemsAt(r, deck.remaining - 1);
+    deck.remaining -= 1;
+    return line;
 }
 
 QString ReferenceGenerator::expandMacros(QString text)
 {
-    qsizetype p = 0;
-    int expanded = 0;
-    qsizetype inserted = 0;
-    while (p < text.size()) {
+    m_expanded = 0;
+    m_inserted = 0;
+    qsizetype end = text.size();
+    expandRange(text, 0, end);
+    return text;
+}
+
+namespace {
+
+bool nameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= 0x410 && u <= 0x44F) || u == 0x401
+        || u == 0x451 || u == 0x406 || u == 0x456 || u == 0x407 || u == 0x457 || u == 0x404 || u == 0x454
+        || (u >= u'0' && u <= u'9') || u == u'_';
+}
+
+} // namespace
+
+void ReferenceGenerator::expandRange(QString &text, qsizetype p, qsizetype &end)
+{
+    const auto allowed = [&] {
+        return m_expanded < lw::MaxMacrosPerLine && text.size() <= lw::MaxExpandedLineLength
+            && m_inserted <= lw::MaxInsertedPerLine;
+    };
+    // Replaces text[from, from + size) and moves the end of the range with it.
+    const auto replace = [&](qsizetype from, qsizetype size, const QString &by) {
+        text.replace(from, size, by);
+        end += by.size() - size;
+    };
+    while (p < end) {
         if (text.at(p) != u'{') {
             ++p;
             continue;
         }
+        // The matching "}" and the "|" at depth 1, within the range.
+        qsizetype match = -1;
+        QList<qsizetype> bars;
+        qsizetype depth = 0;
+        for (qsizetype q = p; q < end && match < 0; ++q) {
+            if (text.at(q) == u'{')
+                ++depth;
+            else if (text.at(q) == u'}' && --depth == 0)
+                match = q;
+            else if (text.at(q) == u'|' && depth == 1)
+                bars.append(q);
+        }
+        if (match >= 0 && !bars.isEmpty()) {
+            QString alternative;
+            if (allowed()) {
+                ++m_expanded;
+                bars.prepend(p);
+                bars.append(match);
+                const auto r = qsizetype(lw::Random::next(uint32_t(bars.size() - 1)));
+                alternative = text.mid(bars[r] + 1, bars[r + 1] - bars[r] - 1);
+                m_inserted += alternative.size();
+            }
+            replace(p, match - p + 1, alternative);
+            continue;
+        }
+        qsizetype nameEnd = p + 2;
+        while (match >= 0 && text.at(p + 1) == u'$' && nameEnd < match && nameChar(text.at(nameEnd)))
+            ++nameEnd;
+        const bool isVariable
+            = match >= 0 && text.at(p + 1) == u'$' && nameEnd > p + 2 && (nameEnd == match || text.at(nameEnd) == u'=');
+        if (isVariable) {
+            if (!allowed()) {
+                replace(p, match - p + 1, {});
+                continue;
+            }
+            ++m_expanded;
+            const QString name = lw::lowerCase(text.mid(p + 2, nameEnd - p - 2));
+            if (nameEnd == match) {
+                const QString value = m_variables.value(name);
+                m_inserted += value.size();
+                replace(p, match - p + 1, value);
+                p += value.size();
+                continue;
+            }
+            // The value, without "{$name=" and "}", expanded where it stands as a range of its own.
+            replace(match, 1, {});
+            replace(p, nameEnd + 1 - p, {});
+            qsizetype valueEnd = match - (nameEnd + 1 - p);
+            const qsizetype before = valueEnd;
+            expandRange(text, p, valueEnd);
+            end += valueEnd - before;
+            m_variables.insert(name, text.mid(p, valueEnd - p));
+            p = valueEnd;
+            continue;
+        }
         const qsizetype q = text.indexOf(u'}', p + 1);
-        if (q < 0) {
+        if (q < 0 || q >= end) {
             ++p;
             continue;
         }
-        QString replacement;
-        if (expanded < lw::MaxMacrosPerLine && text.size() <= lw::MaxExpandedLineLength
-            && inserted <= lw::MaxInsertedPerLine) {
-            ++expanded;
-            const QString body = text.mid(p + 1, q - p - 1);
-            const qsizetype firstSlash = body.indexOf(u'/');
-            const qsizetype lastSlash = body.lastIndexOf(u'/');
-            const QString name = firstSlash < 0 ? QString() : body.left(firstSlash);
-            const int number = lw::textToInt(lastSlash < 0 ? body : body.mid(lastSlash + 1)).value_or(1);
-            replacement = pickFromBase(name, number);
-            inserted += replacement.size();
+        if (!allowed()) {
+            replace(p, q - p + 1, {});
+            continue;
         }
-        text.replace(p, q - p + 1, replacement);
+        ++m_expanded;
+        const QString body = text.mid(p + 1, q - p - 1);
+        if (body.startsWith(u'@') && !body.contains(u'/')) {
+            const QString value = m_data && m_data->rowCount() > 0
+                ? m_data->value(m_dataRow % m_data->rowCount(), body.mid(1))
+                : QString();
+            m_inserted += value.size();
+            replace(p, q - p + 1, value);
+            p += value.size();
+            continue;
+        }
+        const qsizetype firstSlash = body.indexOf(u'/');
+        const qsizetype lastSlash = body.lastIndexOf(u'/');
+        const QString name = firstSlash < 0 ? QString() : body.left(firstSlash);
+        const int number = lw::textToInt(lastSlash < 0 ? body : body.mid(lastSlash + 1)).value_or(1);
+        const QString replacement = pickFromBase(name, number);
+        m_inserted += replacement.size();
+        replace(p, q - p + 1, replacement);
     }
-    return text;
 }
 
 QString ReferenceGenerator::capitalize(QString line)

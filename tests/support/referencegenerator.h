@@ -8,7 +8,9 @@
 
 #include "generator/generatetext.h"
 
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -27,14 +29,31 @@ public:
     void setSettings(const lw::GeneratorSettings &s);
 
     QString generate(int length, const lw::GeneratorSettings &s);
-    QString pickCategoryLine(const QStringList &list, QString category);
+    // key names the list for its deck: the base's lower-case name, or "" for the template.
+    QString pickCategoryLine(const QStringList &list, QString category, const QString &key = {});
     QString pickFromBase(const QString &rawName, int number);
     QString expandMacros(QString text);
+    // Expands text[p, end) in place by the line's rules; end follows the replacements.
+    void expandRange(QString &text, qsizetype p, qsizetype &end);
     static QString capitalize(QString line);
 
 private:
+    struct Deck
+    {
+        QList<int> order;
+        int remaining = 0;
+    };
+    int deal(const QString &key, const QString &category, int count);
+
     QString m_folder;
     bool m_headings = false;
+    lw::NoRepeat m_noRepeat = lw::NoRepeat::Off;
+    std::shared_ptr<const lw::DataTable> m_data;
+    qsizetype m_dataRow = 0;
+    QHash<QString, QString> m_variables;
+    QMap<std::pair<QString, QString>, Deck> m_decks;
+    int m_expanded = 0;
+    qsizetype m_inserted = 0;
     QStringList m_names;
     QList<QStringList> m_lists;
 };

@@ -214,6 +214,9 @@ Manifest manifestHeader(const BatchOptions &options)
     manifest.namePattern = options.namePattern;
     manifest.settings = options.setup.namedTexts();
     manifest.baseFolder = options.setup.baseFolder();
+    manifest.noRepeat = noRepeatName(options.setup.noRepeat());
+    if (const std::optional<DataSource> &data = options.setup.data())
+        manifest.data = ManifestData { data->path, data->size, data->sha256, data->table->rowCount() };
     return manifest;
 }
 
@@ -370,7 +373,7 @@ void BatchRun::work()
 void BatchRun::writeDocument(DocumentMaker &maker, qint64 index)
 {
     const uint32_t seed = seedFor(m_options.seed, quint64(index));
-    const Document document = maker.make(seed, [this] { return stopping(); });
+    const Document document = maker.make(seed, index, [this] { return stopping(); });
     if (document.cancelled)
         return;
     const QString name = documentFileName(m_options.namePattern, m_options.count, index, seed);
@@ -529,7 +532,10 @@ qint64 manifestReserve(const BatchOptions &options, qint64 documents)
     qint64 bases = 0;
     for (const QByteArray &name : listFolder(nativePath(options.setup.baseFolder())).value_or(QList<QByteArray>()))
         bases += 8 * name.size() + 300;
-    return 4096 + bases + documents * manifestEntryBound(options);
+    // The data file's entry: its path, six bytes a character at most, and numbers and a hash.
+    const std::optional<DataSource> &data = options.setup.data();
+    const qint64 dataEntry = data ? 6 * qint64(data->path.size()) + 300 : 0;
+    return 4096 + bases + dataEntry + documents * manifestEntryBound(options);
 }
 
 BatchOutcome runBatch(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress,

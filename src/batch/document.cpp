@@ -17,8 +17,9 @@ DocumentMaker::DocumentMaker(const GenerationSetup &setup, BatchFiles *files)
     }
 }
 
-Document DocumentMaker::make(uint32_t seed, const Interrupt &stop)
+Document DocumentMaker::make(uint32_t seed, qint64 index, const Interrupt &stop)
 {
+    m_settings.dataRow = index;
     Random::setSeed(seed);
     GenerationProgress progress;
     if (stop)
@@ -33,7 +34,7 @@ Document DocumentMaker::make(uint32_t seed, const Interrupt &stop)
 
 Document generateDocument(const GenerationSetup &setup, uint32_t seed, BatchFiles *files, const Interrupt &stop)
 {
-    return DocumentMaker(setup, files).make(seed, stop);
+    return DocumentMaker(setup, files).make(seed, 0, stop);
 }
 
 DocumentBytes encodeDocument(const QString &text, TextEncoding encoding)

@@ -29,7 +29,8 @@ class DocumentMaker
 {
 public:
     DocumentMaker(const GenerationSetup &setup, BatchFiles *files);
-    Document make(uint32_t seed, const Interrupt &stop = {});
+    // Document index of its batch: the seed drives the draws, the index picks the data row (modulo the rows).
+    Document make(uint32_t seed, qint64 index, const Interrupt &stop = {});
 
 private:
     GeneratorSettings m_settings;
@@ -52,7 +53,7 @@ DocumentBytes encodeDocument(const QString &text, TextEncoding encoding);
 // writeFileInFolder), leaving it to the system's write-back: a batch syncs its folder once at the end.
 WriteResult writeDocumentFile(const QByteArray &folder, const QString &name, const QByteArray &bytes);
 
-// One document made by a maker of its own.
+// One document made by a maker of its own: a single text, which takes the data's first row.
 Document generateDocument(
     const GenerationSetup &setup, uint32_t seed, BatchFiles *files = nullptr, const Interrupt &stop = {});
 

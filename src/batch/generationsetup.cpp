@@ -79,6 +79,9 @@ GeneratorSettings GenerationSetup::generatorSettings() const
     settings.articleLow = spin(*this, "SpinEdit3");
     settings.articleHigh = spin(*this, "SpinEdit4");
     settings.baseFolder = m_baseFolder;
+    settings.noRepeat = m_noRepeat;
+    if (m_data)
+        settings.data = m_data->table;
     return settings;
 }
 

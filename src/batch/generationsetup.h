@@ -1,8 +1,9 @@
 #pragma once
 
 // What one generation is made from, without a window: the thirteen values as the window's controls would
-// hold them and the folder of the bases.
+// hold them, the folder of the bases, whether picks may repeat and the data rows.
 
+#include "batch/datasource.h"
 #include "generator/generatetext.h"
 
 #include <QList>
@@ -38,7 +39,13 @@ public:
     const QString &baseFolder() const { return m_baseFolder; }
     void setBaseFolder(const QString &folder); // a "/" is added when missing
 
-    // The requested length (SpinEdit5 as read) and the generator tab's values.
+    NoRepeat noRepeat() const { return m_noRepeat; }
+    void setNoRepeat(NoRepeat mode) { m_noRepeat = mode; }
+    // The data file whose rows the documents take their columns from; none by default.
+    const std::optional<DataSource> &data() const { return m_data; }
+    void setData(std::optional<DataSource> data) { m_data = std::move(data); }
+
+    // The requested length (SpinEdit5 as read) and the generator tab's values, with the data's row 0.
     int length() const;
     GeneratorSettings generatorSettings() const;
     // Every value by its readable name, in the order of SettingNames.
@@ -47,6 +54,8 @@ public:
 private:
     QMap<QString, QString> m_texts; // by control name
     QString m_baseFolder;
+    NoRepeat m_noRepeat = NoRepeat::Off;
+    std::optional<DataSource> m_data;
 };
 
 } // namespace lw

@@ -89,6 +89,15 @@ QByteArray Manifest::toJson() const
         settingsObject.insert(name, text);
     root.insert(u"settings", settingsObject);
     root.insert(u"baseFolder", baseFolder);
+    root.insert(u"noRepeat", noRepeat);
+    if (data) {
+        QJsonObject dataObject;
+        dataObject.insert(u"file", data->file);
+        dataObject.insert(u"size", data->size);
+        dataObject.insert(u"sha256", QString::fromLatin1(data->sha256));
+        dataObject.insert(u"rows", data->rows);
+        root.insert(u"data", dataObject);
+    }
     QJsonArray baseArray;
     for (const ManifestBase &base : bases)
         baseArray.append(baseToJson(base));
@@ -135,6 +144,18 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *erro
     for (auto it = settingsObject.begin(); it != settingsObject.end(); ++it)
         manifest.settings.append({ it.key(), it.value().toString() });
     manifest.baseFolder = root.value(u"baseFolder").toString();
+    manifest.noRepeat = root.value(u"noRepeat").toString(QStringLiteral("off"));
+    if (root.contains(u"data")) {
+        const QJsonObject dataObject = root.value(u"data").toObject();
+        ManifestData data;
+        data.file = dataObject.value(u"file").toString();
+        data.size = dataObject.value(u"size").toInteger(-1);
+        data.sha256 = dataObject.value(u"sha256").toString().toLatin1();
+        data.rows = dataObject.value(u"rows").toInteger(-1);
+        if (data.file.isEmpty() || data.size < 0 || data.rows < 0)
+            return fail(QStringLiteral("a data entry without a file name, size or row count"));
+        manifest.data = data;
+    }
     for (const QJsonValue &value : root.value(u"bases").toArray()) {
         const QJsonObject object = value.toObject();
         ManifestBase base;

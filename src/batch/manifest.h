@@ -20,6 +20,15 @@ struct ManifestBase
     bool readable = true; // false: it was found but could not be read, and gave no lines
 };
 
+// The data file a batch took its rows from.
+struct ManifestData
+{
+    QString file; // absolute path
+    qint64 size = 0;
+    QByteArray sha256; // hex
+    qint64 rows = 0;
+};
+
 struct ManifestDocument
 {
     qint64 index = 0;
@@ -54,6 +63,8 @@ struct Manifest
     QString namePattern;
     QList<std::pair<QString, QString>> settings; // the thirteen values by readable name
     QString baseFolder;
+    QString noRepeat = QStringLiteral("off"); // "off", "article" or "text"; manifests of earlier versions: off
+    std::optional<ManifestData> data;
     QList<ManifestBase> bases;
     QList<ManifestDocument> documents; // by index
 

@@ -56,6 +56,8 @@ std::optional<Request> readRequest(const QCommandLineParser &parser, QString &er
     Request request;
     BatchOptions &batch = request.batch;
     error = setupFromOptions(parser, GetProgramFolder(), batch.setup);
+    if (error.isEmpty())
+        error = applyLanguageOptions(parser, batch.setup);
     if (!error.isEmpty())
         return std::nullopt;
     request.quiet = parser.isSet(QStringLiteral("quiet"));
@@ -80,6 +82,9 @@ std::optional<Request> readRequest(const QCommandLineParser &parser, QString &er
             parser, "encoding", encodingFromName, [&](TextEncoding encoding) { batch.encoding = encoding; }, error);
     if (!read)
         return std::nullopt;
+    // A data file and a folder but no count: one document per row.
+    if (request.toFolder && batch.setup.data() && !parser.isSet(QStringLiteral("count")))
+        batch.count = batch.setup.data()->table->rowCount();
     request.seedGiven = parser.isSet(QStringLiteral("seed"));
     if (!request.seedGiven)
         batch.seed = seedFromClock();
@@ -214,7 +219,7 @@ Command generateCommand()
     options += {
         basesOption(),
         describedOption("seed", "batch seed, 0 to 4294967295 (default: from the clock, printed)", "S"),
-        describedOption("count", "number of documents (default 1)", "N"),
+        describedOption("count", "number of documents (default 1; with --data and --out, one per data row)", "N"),
         describedOption(
             "out", "write the documents and manifest.json there (default: one text to standard output)", "DIR"),
         describedOption("overwrite",
@@ -225,6 +230,8 @@ Command generateCommand()
         describedOption("encoding", "utf-8 (default), utf-8-bom or windows-1251", "E"),
         describedOption("jobs", "worker threads (default: all cores)", "J"),
         describedOption("shard", "make only share I of N of the documents", "I/N"),
+        noRepeatOption(),
+        dataOption(),
         describedOption("quiet", "no progress line and no summary"),
         describedOption("no-history", "do not compare the documents with the history nor record them there"),
     };

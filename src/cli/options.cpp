@@ -130,6 +130,43 @@ QString setupFromOptions(const QCommandLineParser &parser, const QString &progra
     return applyBaseFolder(parser, programFolder, setup);
 }
 
+QCommandLineOption noRepeatOption()
+{
+    return QCommandLineOption(QStringLiteral("no-repeat"),
+        QStringLiteral("off (default): free picks; article or text: each list gives every line once before any "
+                       "again, within an article or the whole text"),
+        QStringLiteral("off|article|text"));
+}
+
+QCommandLineOption dataOption()
+{
+    return QCommandLineOption(QStringLiteral("data"),
+        QStringLiteral("a CSV or tab-separated file whose first line names the columns; {@column} reads the "
+                       "document's row (document K takes row K modulo the rows)"),
+        QStringLiteral("FILE"));
+}
+
+QString applyLanguageOptions(const QCommandLineParser &parser, GenerationSetup &setup)
+{
+    const QStringList given = parser.optionNames();
+    if (given.contains(QStringLiteral("no-repeat"))) {
+        const QString value = parser.value(QStringLiteral("no-repeat"));
+        const std::optional<NoRepeat> mode = noRepeatFromName(value);
+        if (!mode)
+            return QStringLiteral("--no-repeat: \"%1\" is not off, article or text").arg(value);
+        setup.setNoRepeat(*mode);
+    }
+    if (given.contains(QStringLiteral("data"))) {
+        const QString path = parser.value(QStringLiteral("data"));
+        DataRead read;
+        std::optional<DataSource> data = loadDataSource(path, read);
+        if (!data)
+            return dataSourceProblem(path, read);
+        setup.setData(std::move(data));
+    }
+    return {};
+}
+
 QCommandLineOption formatOption()
 {
     return QCommandLineOption(

@@ -41,6 +41,14 @@ QString applyBaseFolder(const QCommandLineParser &parser, const QString &program
 // options cannot be used, else nothing.
 QString setupFromOptions(const QCommandLineParser &parser, const QString &programFolder, GenerationSetup &setup);
 
+// --no-repeat off|article|text and --data FILE: whether picks repeat, and the data file whose rows the
+// documents take their columns from.
+QCommandLineOption noRepeatOption();
+QCommandLineOption dataOption();
+// Puts the values of those options that are given into setup (the data file read and parsed). Returns why
+// they cannot be used, naming the value or the file, else nothing.
+QString applyLanguageOptions(const QCommandLineParser &parser, GenerationSetup &setup);
+
 // --format text|json: how a report is written.
 enum class ReportFormat {
     Text,

@@ -32,7 +32,34 @@ GenerationSetup setupOf(const Manifest &manifest)
             if (name == QLatin1StringView(setting.name))
                 setup.setText(QLatin1StringView(setting.control), text);
     setup.setBaseFolder(manifest.baseFolder);
+    setup.setNoRepeat(noRepeatFromName(manifest.noRepeat).value_or(NoRepeat::Off));
     return setup;
+}
+
+// Reads the data file the batch took its rows from (at --data FILE when it moved) and checks that it is the
+// same file; false, with the problem printed, when it is not.
+bool dataUnchanged(const QCommandLineParser &parser, const Manifest &manifest, GenerationSetup &setup)
+{
+    if (!manifest.data) {
+        if (!parser.isSet(QStringLiteral("data")))
+            return true;
+        printError(QStringLiteral("--data: the batch was made without a data file"));
+        return false;
+    }
+    const QString path
+        = parser.isSet(QStringLiteral("data")) ? parser.value(QStringLiteral("data")) : manifest.data->file;
+    DataRead read;
+    std::optional<DataSource> data = loadDataSource(path, read);
+    if (!data) {
+        printError(dataSourceProblem(path, read));
+        return false;
+    }
+    if (data->size != manifest.data->size || data->sha256 != manifest.data->sha256) {
+        printError(QStringLiteral("the data file %1 has changed since the batch was made").arg(path));
+        return false;
+    }
+    setup.setData(std::move(data));
+    return true;
 }
 
 // A message naming every base that is missing or changed; empty when all are as recorded.
@@ -193,7 +220,7 @@ public:
             printError(QStringLiteral("document %1: its seed does not follow from the batch seed").arg(entry.index));
             return Remade::Differs;
         }
-        const Document document = m_maker.make(entry.seed, [] { return interruptFlag().load(); });
+        const Document document = m_maker.make(entry.seed, entry.index, [] { return interruptFlag().load(); });
         if (document.cancelled)
             return Remade::Interrupted;
         const DocumentBytes encoded = encodeDocument(document.text, m_batch.encoding);
@@ -295,10 +322,19 @@ int regenerate(const QCommandLineParser &parser)
         printError(error);
         return BadUsage;
     }
+    if (parser.isSet(QStringLiteral("no-repeat"))) {
+        const std::optional<NoRepeat> mode = noRepeatFromName(parser.value(QStringLiteral("no-repeat")));
+        if (!mode) {
+            printError(QStringLiteral("--no-repeat: \"%1\" is not off, article or text")
+                           .arg(parser.value(QStringLiteral("no-repeat"))));
+            return BadUsage;
+        }
+        setup.setNoRepeat(*mode);
+    }
     const std::optional<QList<ManifestDocument>> documents = chosenDocuments(parser, *batch);
     if (!documents)
         return BadUsage;
-    if (!basesUnchanged(batch->manifest, setup.baseFolder()))
+    if (!basesUnchanged(batch->manifest, setup.baseFolder()) || !dataUnchanged(parser, batch->manifest, setup))
         return Failure;
 
     const QDir out(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
@@ -338,6 +374,12 @@ Command regenerateCommand()
                 "its batch was to make is a failure"),
             subfolderOption(),
             basesOption(),
+            QCommandLineOption(QStringLiteral("no-repeat"),
+                QStringLiteral("off, article or text instead of what the manifest recorded"),
+                QStringLiteral("off|article|text")),
+            QCommandLineOption(QStringLiteral("data"),
+                QStringLiteral("the batch's data file at this place (it must be the same file)"),
+                QStringLiteral("FILE")),
             describedOption("quiet", "no notes and no summary"),
         },
         .execute = regenerate,

@@ -63,7 +63,17 @@ BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent
 {
     setObjectName(QStringLiteral("BatchDialog"));
     setWindowTitle(QStringLiteral("Пакетная генерация"));
+    createFields();
+    createStatus();
+    createButtons();
+    buildLayout();
+    connectControls();
+    setRunning(false);
+}
 
+// The batch's options: how many, where, under which names, from which seed, in which encoding.
+void BatchDialog::createFields()
+{
     m_count = named(new QSpinBox(this), "CountSpin");
     m_count->setRange(1, std::numeric_limits<int>::max());
     m_count->setValue(10);
@@ -80,27 +90,33 @@ BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent
     m_encoding = named(new QComboBox(this), "EncodingCombo");
     for (TextEncoding encoding : { TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1251 })
         m_encoding->addItem(encodingName(encoding), int(encoding));
+}
 
-    m_progress = named(new QProgressBar(this), "BatchProgress");
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
-    m_progress->setFormat(QStringLiteral("%v из %m"));
+// The bar of a running batch and the message under it: what the batch does now, or how the last one ended.
+void BatchDialog::createStatus()
+{
+    m_progress = countingBar(this, "BatchProgress", QStringLiteral("%v из %m"));
     m_progress->setTextVisible(false); // until a batch gives it a total
-    m_message = named(new QLabel(this), "SummaryLabel");
-    m_message->setWordWrap(true);
     // The manifest's path and the seed are there to be copied.
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message->setTextFormat(Qt::PlainText);
+    m_message = selectableLabel(this, "SummaryLabel", true);
     m_messageMinimumHeight = m_message->fontMetrics().lineSpacing() * 9;
     m_message->setMinimumHeight(m_messageMinimumHeight);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Its height follows its text at its width (fitMessage).
     m_message->installEventFilter(this);
+}
 
+void BatchDialog::createButtons()
+{
     m_start = named(new QPushButton(QStringLiteral("Запустить"), this), "StartButton");
     m_start->setDefault(true);
     m_cancel = named(new QPushButton(QStringLiteral("Отмена"), this), "CancelButton");
     m_close = named(new QPushButton(QStringLiteral("Закрыть"), this), "CloseButton");
+}
 
+// The options in a form, the bar and the message under it, the buttons at the bottom right.
+void BatchDialog::buildLayout()
+{
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(m_folderButton);
@@ -110,24 +126,20 @@ BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent
     form->addRow(QStringLiteral("Имена файлов:"), m_pattern);
     form->addRow(QStringLiteral("Зерно:"), m_seed);
     form->addRow(QStringLiteral("Кодировка:"), m_encoding);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_start);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_progress);
     layout->addWidget(m_message, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(stretchRow({}, { m_start, m_cancel, m_close }));
     setMinimumWidth(520);
+}
 
+void BatchDialog::connectControls()
+{
     connect(m_folderButton, &QPushButton::clicked, this, &BatchDialog::chooseFolder);
     connect(m_start, &QPushButton::clicked, this, &BatchDialog::start);
     connect(m_cancel, &QPushButton::clicked, this, &BatchDialog::requestStop);
     connect(m_close, &QPushButton::clicked, this, &BatchDialog::reject);
-
-    setRunning(false);
 }
 
 // The job stops and waits for a running batch: no thread writes files past the dialog's life.

@@ -65,6 +65,13 @@ private:
         uniqueness::BatchRecording recording;
     };
 
+    // The constructor's steps: the controls by area, then their layout, then their signals.
+    void createFields();
+    void createStatus();
+    void createButtons();
+    void buildLayout();
+    void connectControls();
+
     void start();
     void chooseFolder();
     void showProgress(const BatchStatus &status);

@@ -96,25 +96,31 @@ CheckDialog::CheckDialog(std::function<check::Options()> options,
     setWindowTitle(QStringLiteral("Проверка баз"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
+    createStatus();
+    createProblemTable();
+    createBaseTables();
+    createButtons();
+    buildLayout();
+    connectControls();
+    setRunning(false);
+}
 
-    m_folder = named(new QLabel(this), "CheckFolder");
-    m_folder->setTextFormat(Qt::PlainText);
-    m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_progress = named(new QProgressBar(this), "CheckProgress");
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
-    m_progress->setFormat(QStringLiteral("прочитано файлов: %v из %m"));
-    m_summary = named(new QLabel(this), "CheckSummary");
-    m_summary->setTextFormat(Qt::PlainText);
-    m_summary->setWordWrap(true);
-    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+// The folder checked, the bar of a running check and the summary of the last one.
+void CheckDialog::createStatus()
+{
+    m_folder = selectableLabel(this, "CheckFolder");
+    m_progress = countingBar(this, "CheckProgress", QStringLiteral("прочитано файлов: %v из %m"));
+    m_summary = selectableLabel(this, "CheckSummary", true);
+}
 
+// The problems found, filtered by severity, with the whole of the current one under the table.
+void CheckDialog::createProblemTable()
+{
     m_filter = named(new QComboBox(this), "SeverityFilter");
     m_filter->addItems(
         { QStringLiteral("все"), QStringLiteral("только ошибки"), QStringLiteral("только предупреждения") });
 
-    m_problemModel = new QStandardItemModel(0, 4, this);
-    m_problemModel->setHorizontalHeaderLabels(
+    m_problemModel = tableModel(this,
         { QStringLiteral("Важность"), QStringLiteral("Файл"), QStringLiteral("Строка"), QStringLiteral("Сообщение") });
     m_problemProxy = sortedView(m_problemModel, this);
     // The filter reads the severity column's sort key: 0 for an error, 1 for a warning.
@@ -123,33 +129,37 @@ CheckDialog::CheckDialog(std::function<check::Options()> options,
     m_problemView = tableView(this, "ProblemsView", m_problemProxy);
     m_problemView->setToolTip(QStringLiteral("Двойной щелчок открывает строку в редакторе баз"));
     makeSortable(m_problemView);
-    m_details = named(new QLabel(this), "ProblemDetails");
-    m_details->setTextFormat(Qt::PlainText);
-    m_details->setWordWrap(true);
-    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details = selectableLabel(this, "ProblemDetails", true);
     m_details->setMinimumHeight(m_details->fontMetrics().lineSpacing() * 2);
     m_details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
 
-    m_baseModel = new QStandardItemModel(0, 6, this);
-    m_baseModel->setHorizontalHeaderLabels(
+// What each base holds, and how many different lines each category of the template can give.
+void CheckDialog::createBaseTables()
+{
+    m_baseModel = tableModel(this,
         { QStringLiteral("Файл"), QStringLiteral("Кодировка"), QStringLiteral("Переводы строк"),
             QStringLiteral("Строк"), QStringLiteral("Категории (номер:строк)"), QStringLiteral("Без тега") });
     m_baseView = tableView(this, "BasesView", sortedView(m_baseModel, this));
     makeSortable(m_baseView);
 
-    m_varietyModel = new QStandardItemModel(0, 2, this);
-    m_varietyModel->setHorizontalHeaderLabels({ QStringLiteral("Категория шаблона"), QStringLiteral("Разных строк") });
+    m_varietyModel = tableModel(this, { QStringLiteral("Категория шаблона"), QStringLiteral("Разных строк") });
     m_varietyView = tableView(this, "VarietyView", m_varietyModel);
     m_varietyView->setToolTip(QStringLiteral("Сколько разных строк может дать каждая категория шаблона"));
+}
 
+void CheckDialog::createButtons()
+{
     m_recheck = named(new QPushButton(QStringLiteral("Перепроверить"), this), "RecheckButton");
     m_stopButton = named(new QPushButton(QStringLiteral("Остановить"), this), "StopButton");
     m_close = named(new QPushButton(QStringLiteral("Закрыть"), this), "CloseButton");
+}
 
-    auto *filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("Замечания:"), this));
-    filterRow->addWidget(m_filter);
-    filterRow->addStretch(1);
+// The problems above the two tables of the bases, their shares of the room adjustable; the status on top, the buttons
+// at the bottom right.
+void CheckDialog::buildLayout()
+{
+    QHBoxLayout *filterRow = stretchRow({ new QLabel(QStringLiteral("Замечания:"), this), m_filter }, {});
     auto *problems = new QWidget(this);
     auto *problemsLayout = new QVBoxLayout(problems);
     problemsLayout->setContentsMargins(0, 0, 0, 0);
@@ -157,31 +167,21 @@ CheckDialog::CheckDialog(std::function<check::Options()> options,
     problemsLayout->addWidget(m_problemView, 1);
     problemsLayout->addWidget(m_details);
 
-    auto *lower = named(new QSplitter(Qt::Horizontal, this), "LowerSplitter");
-    lower->addWidget(m_baseView);
-    lower->addWidget(m_varietyView);
-    lower->setStretchFactor(0, 3);
-    lower->setStretchFactor(1, 1);
-    auto *splitter = named(new QSplitter(Qt::Vertical, this), "ReportSplitter");
-    splitter->addWidget(problems);
-    splitter->addWidget(lower);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    QSplitter *lower = twoPanes(this, "LowerSplitter", Qt::Horizontal, m_baseView, 3, m_varietyView, 1);
+    QSplitter *splitter = twoPanes(this, "ReportSplitter", Qt::Vertical, problems, 3, lower, 2);
     splitter->setChildrenCollapsible(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_recheck);
-    buttons->addWidget(m_stopButton);
-    buttons->addWidget(m_close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_folder);
     layout->addWidget(m_progress);
     layout->addWidget(m_summary);
     layout->addWidget(splitter, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(stretchRow({}, { m_recheck, m_stopButton, m_close }));
     resize(1000, 680);
+}
 
+void CheckDialog::connectControls()
+{
     connect(m_filter, &QComboBox::currentIndexChanged, this, &CheckDialog::setFilter);
     connect(m_problemView, &QTableView::doubleClicked, this, &CheckDialog::openProblemAt);
     connect(m_problemView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -192,8 +192,6 @@ CheckDialog::CheckDialog(std::function<check::Options()> options,
         m_stopButton->setEnabled(false);
     });
     connect(m_close, &QPushButton::clicked, this, &CheckDialog::reject);
-
-    setRunning(false);
 }
 
 // The job stops and waits for a running check: no thread reads the folder past the window's life.

@@ -64,6 +64,14 @@ private:
         QString failure;
     };
 
+    // The constructor's steps: the controls by area, then their layout, then their signals.
+    void createStatus();
+    void createProblemTable();
+    void createBaseTables();
+    void createButtons();
+    void buildLayout();
+    void connectControls();
+
     void showProgress(int done, int total);
     void finish(CheckEnd end);
     void setRunning(bool running);

@@ -4,8 +4,17 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 class QAbstractItemModel;
+class QHBoxLayout;
+class QLabel;
+class QObject;
+class QProgressBar;
+class QSplitter;
+class QStandardItemModel;
 class QTableView;
 class QWidget;
 
@@ -31,5 +40,19 @@ QString problemStyle(const QWidget *widget);
 
 // A read-only table of whole rows, one selectable at a time, one line of text per row, no row numbers.
 QTableView *readOnlyTable(QWidget *parent, const char *name, QAbstractItemModel *model);
+// An empty model of rows under these column headers, one column for each.
+QStandardItemModel *tableModel(QObject *parent, const QStringList &headers);
+
+// A label of plain text the user can select and copy (a path, a seed, a message) but not edit.
+QLabel *selectableLabel(QWidget *parent, const char *name, bool wordWrap = false);
+// A progress bar counting in format ("%v из %m"), empty until a run gives it its total.
+QProgressBar *countingBar(QWidget *parent, const char *name, const QString &format);
+
+// Two panes, side by side (Qt::Horizontal) or one above the other, sharing the room in the ratio of their
+// stretches.
+QSplitter *twoPanes(QWidget *parent, const char *name, Qt::Orientation orientation, QWidget *first, int firstStretch,
+    QWidget *second, int secondStretch);
+// A row of widgets: those of left at its left end, those of right pushed to its right end by a stretch.
+QHBoxLayout *stretchRow(std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right);
 
 } // namespace lw

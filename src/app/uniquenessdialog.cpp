@@ -42,20 +42,17 @@ QStandardItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft
     return item;
 }
 
-// A share in large figures under its title.
-QLabel *figure(QWidget *parent, const char *name, const QString &title, QBoxLayout *into)
+// A share in large figures under its title, in a frame of its own: the label's parent widget.
+QLabel *figure(QWidget *parent, const char *name, const QString &title)
 {
     auto *box = new QFrame(parent);
     box->setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(box);
     auto *caption = new QLabel(title, box);
-    auto *value = named(new QLabel(QStringLiteral("—"), box), name);
-    value->setTextFormat(Qt::PlainText);
-    value->setWordWrap(true);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel *value = selectableLabel(box, name, true);
+    value->setText(QStringLiteral("—"));
     layout->addWidget(caption);
     layout->addWidget(value, 1);
-    into->addWidget(box, 1);
     return value;
 }
 
@@ -111,80 +108,89 @@ UniquenessDialog::UniquenessDialog(std::function<QString()> text,
     setWindowTitle(QStringLiteral("Уникальность текста"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
+    createFigures();
+    createTables();
+    createButtons();
+    buildLayout();
+    connectControls();
+    setFigure(m_withinFigure, QStringLiteral("—"), true);
+    setFigure(m_againstFigure, QStringLiteral("—"), true);
+    setRunning(false);
+}
 
-    auto *figures = new QHBoxLayout;
-    m_withinFigure = figure(this, "WithinFigure", QStringLiteral("Уникальность внутри текста"), figures);
-    m_againstFigure = figure(this, "AgainstFigure", QStringLiteral("Уникальность по истории"), figures);
+// The two shares, and under them the status line with the bar of a running measure.
+void UniquenessDialog::createFigures()
+{
+    m_withinFigure = figure(this, "WithinFigure", QStringLiteral("Уникальность внутри текста"));
+    m_againstFigure = figure(this, "AgainstFigure", QStringLiteral("Уникальность по истории"));
     m_withinFigure->setToolTip(QStringLiteral("Доля фраз из четырёх слов подряд, которые встречаются в тексте "
                                               "один раз"));
     m_againstFigure->setToolTip(QStringLiteral("Доля фраз из четырёх слов подряд, которых нет ни в одном "
                                                "тексте истории"));
 
-    m_status = named(new QLabel(this), "UniquenessStatus");
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status = selectableLabel(this, "UniquenessStatus", true);
     m_busy = named(new QProgressBar(this), "UniquenessBusy");
     m_busy->setRange(0, 0); // a measure gives no steps: the bar only shows that it runs
     m_busy->setTextVisible(false);
     m_busy->setMaximumHeight(m_status->fontMetrics().height());
+}
 
-    m_phraseModel = new QStandardItemModel(0, 2, this);
-    m_phraseModel->setHorizontalHeaderLabels({ QStringLiteral("Повторяющаяся фраза"), QStringLiteral("Раз") });
+// The repeated phrases, the closest earlier texts and the histogram of the last batch.
+void UniquenessDialog::createTables()
+{
+    m_phraseModel = tableModel(this, { QStringLiteral("Повторяющаяся фраза"), QStringLiteral("Раз") });
     m_phraseView = readOnlyTable(this, "PhrasesView", m_phraseModel);
     m_phraseView->setToolTip(QStringLiteral("Щелчок выделяет первое место фразы в тексте"));
     m_phraseView->horizontalHeader()->setSectionResizeMode(PhraseTextColumn, QHeaderView::Stretch);
     m_phraseView->horizontalHeader()->setSectionResizeMode(PhraseCountColumn, QHeaderView::ResizeToContents);
 
-    m_earlierModel = new QStandardItemModel(0, 4, this);
-    m_earlierModel->setHorizontalHeaderLabels({ QStringLiteral("Ближайший текст"), QStringLiteral("Записан"),
-        QStringLiteral("Зерно"), QStringLiteral("Общих фраз") });
+    m_earlierModel = tableModel(this,
+        { QStringLiteral("Ближайший текст"), QStringLiteral("Записан"), QStringLiteral("Зерно"),
+            QStringLiteral("Общих фраз") });
     m_earlierView = readOnlyTable(this, "EarlierView", m_earlierModel);
     m_earlierView->horizontalHeader()->setSectionResizeMode(SourceColumn, QHeaderView::Stretch);
 
     m_histogram = named(new HistogramWidget(this), "BatchHistogram");
     setBatchShares(std::nullopt);
+}
 
-    auto *right = named(new QSplitter(Qt::Vertical, this), "RightSplitter");
-    right->addWidget(m_earlierView);
-    right->addWidget(m_histogram);
-    right->setStretchFactor(0, 1);
-    right->setStretchFactor(1, 2);
-    right->setChildrenCollapsible(false);
-    auto *splitter = named(new QSplitter(Qt::Horizontal, this), "ReportSplitter");
-    splitter->addWidget(m_phraseView);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-
+void UniquenessDialog::createButtons()
+{
     m_record = named(new QPushButton(QStringLiteral("Записать в историю"), this), "RecordButton");
     m_record->setToolTip(QStringLiteral("Запомнить текст окна, чтобы сравнивать с ним следующие тексты"));
     m_refresh = named(new QPushButton(QStringLiteral("Обновить"), this), "RefreshButton");
     m_close = named(new QPushButton(QStringLiteral("Закрыть"), this), "CloseButton");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_record);
-    buttons->addStretch(1);
-    buttons->addWidget(m_refresh);
-    buttons->addWidget(m_close);
+}
+
+// The figures on top; the phrases beside the earlier texts over the histogram, their shares of the room adjustable; the
+// record button at the bottom left, the others at the bottom right.
+void UniquenessDialog::buildLayout()
+{
+    auto *figures = new QHBoxLayout;
+    figures->addWidget(m_withinFigure->parentWidget(), 1);
+    figures->addWidget(m_againstFigure->parentWidget(), 1);
+
+    QSplitter *right = twoPanes(this, "RightSplitter", Qt::Vertical, m_earlierView, 1, m_histogram, 2);
+    right->setChildrenCollapsible(false);
+    QSplitter *splitter = twoPanes(this, "ReportSplitter", Qt::Horizontal, m_phraseView, 1, right, 1);
+    splitter->setChildrenCollapsible(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(figures);
     layout->addWidget(m_status);
     layout->addWidget(m_busy);
     layout->addWidget(splitter, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(stretchRow({ m_record }, { m_refresh, m_close }));
     resize(980, 700);
+}
 
+void UniquenessDialog::connectControls()
+{
     connect(m_phraseView, &QTableView::clicked, this, &UniquenessDialog::showPhrase);
     connect(m_phraseView, &QTableView::activated, this, &UniquenessDialog::showPhrase);
     connect(m_refresh, &QPushButton::clicked, this, &UniquenessDialog::startMeasure);
     connect(m_record, &QPushButton::clicked, this, &UniquenessDialog::recordAndMeasure);
     connect(m_close, &QPushButton::clicked, this, &UniquenessDialog::reject);
-
-    setFigure(m_withinFigure, QStringLiteral("—"), true);
-    setFigure(m_againstFigure, QStringLiteral("—"), true);
-    setRunning(false);
 }
 
 // The job stops and waits for a running measure: no thread is left on the history past the window's life.

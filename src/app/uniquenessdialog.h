@@ -77,6 +77,13 @@ public slots:
     void reject() override; // also the close button and Esc: a running measure is told to stop
 
 private:
+    // The constructor's steps: the controls by area, then their layout, then their signals.
+    void createFigures();
+    void createTables();
+    void createButtons();
+    void buildLayout();
+    void connectControls();
+
     void start(bool record);
     void finish(UniquenessReport result);
     void setRunning(bool running);

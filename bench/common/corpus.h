@@ -31,8 +31,11 @@ inline constexpr int PhrasesPerCategory = 200;
 class Corpus
 {
 public:
-    explicit Corpus(const QString &folder)
+    // language: every template frame also holds a choice of three (one a macro), sets a variable to a macro
+    // and reads it back, so that the expansion of choices and variables is measured on every line.
+    explicit Corpus(const QString &folder, bool language = false)
         : m_folder(folder)
+        , m_language(language)
     {
     }
 
@@ -68,6 +71,9 @@ public:
                 QString frame = words(1 + pick(3));
                 for (int m = pick(5); m > 0; --m)
                     frame += u' ' + macro(0) + u' ' + words(pick(3));
+                if (m_language)
+                    frame += u" {"_s + words(1) + u'|' + words(2) + u'|' + macro(0) + u"} {$v="_s + macro(0) + u"} "_s
+                        + words(1) + u" {$V}"_s;
                 templ << lw::makeTaggedLine(frame + u'.', category);
                 m_symbols[u"t%1"_s.arg(category)] << frame + u'.';
             }
@@ -144,6 +150,7 @@ private:
     }
 
     QString m_folder;
+    bool m_language = false;
     QStringList m_phrases;
     QMap<QString, QStringList> m_symbols; // Tracery's symbols: template and base categories
 };

@@ -1,11 +1,12 @@
 // Measures GenerateText on a synthetic corpus against two references on the same corpus: the plain-scan
 // model (every pick scans its whole list) and the bare limit (random phrases appended, no parsing at all).
 //
-//   bench_generator [code units] [--generator-only] [--reuse-memory]
+//   bench_generator [code units] [--generator-only] [--reuse-memory] [--language]
 //
 // Times are CPU time of the running thread. Code units default to 10,000,000. --generator-only times GenerateText alone
 // (for profiling);
 // --reuse-memory lets later rounds reuse the pages of earlier ones instead of starting from fresh pages.
+// --language adds a choice and a variable to every template frame.
 
 #include "common/corpus.h"
 #include "generator/generatetext.h"
@@ -96,9 +97,12 @@ int main(int argc, char **argv)
     int length = 10'000'000;
     bool generatorOnly = false;
     bool reuseMemory = false;
+    bool language = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--generator-only") == 0)
             generatorOnly = true;
+        else if (std::strcmp(argv[i], "--language") == 0)
+            language = true;
         else if (std::strcmp(argv[i], "--reuse-memory") == 0)
             reuseMemory = true;
         else
@@ -112,14 +116,15 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
     const QString folder = dir.path() + u'/';
-    Corpus corpus(folder);
+    Corpus corpus(folder, language);
     corpus.write();
 
     const lw::GeneratorSettings settings = lwref::defaultSettings(folder);
 
     std::printf("pages: %s\n", reuseMemory ? "reused between rounds" : "fresh for every text");
-    std::printf("corpus: template %d x %d frames, %d bases x %d categories x %d phrases\n", TemplateCategories,
-        FramesPerCategory, BaseCount, BaseCategories, PhrasesPerCategory);
+    std::printf("corpus: template %d x %d frames, %d bases x %d categories x %d phrases%s\n", TemplateCategories,
+        FramesPerCategory, BaseCount, BaseCategories, PhrasesPerCategory,
+        language ? "; a choice and a variable in every frame" : "");
 
     // The generator, measured first so that its peak memory is its own.
     const qint64 residentBefore = currentResident();

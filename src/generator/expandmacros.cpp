@@ -34,10 +34,10 @@ void TextGenerator::ExpandMacros(QStringView line, QString &text, Storage storag
 {
     m_pending.clear();
     m_joined.clear();
-    if (++m_lineNumber == 0) {
+    if (++m_lineNumber == LastingMatch) {
         // Once in four billion lines: forget every match rather than mistake an old one for this line's.
-        std::fill(m_knownMatches.begin(), m_knownMatches.end(), KnownMatch {});
-        m_lineNumber = 1;
+        forgetMatches();
+        m_lineNumber = LastingMatch + 1;
     }
     m_pending.push_back(Pending::piece(line, storage));
     m_budget = { line.size(), 0, 0 };
@@ -66,23 +66,30 @@ void TextGenerator::ExpandMacros(QStringView line, QString &text, Storage storag
 void TextGenerator::expandGroup(QString &text)
 {
     const QStringView group = m_pending.back().text; // starts with its "{"
-    // Most groups hold neither "{" nor "|" before their first "}": that "}" is their match, and they are
-    // no choice.
+    // Most groups hold no "{" before their "}" in the same piece ("{nouns/1}", "{купить|заказать}"): their
+    // match is their first "}", found here with the "|" of a choice on the way.
+    m_bars.clear();
     qsizetype stop = 1;
     while (stop < group.size()) {
         const char16_t c = group[stop].unicode();
-        if (c == u'}' || c == u'{' || c == u'|')
+        if (c == u'}' || c == u'{')
             break;
+        if (c == u'|')
+            m_bars.push_back(stop);
         ++stop;
     }
     if (stop < group.size() && group[stop] == u'}') {
+        if (!m_bars.empty()) {
+            expandChoice(stop);
+            return;
+        }
         if (group.size() > 1 && group[1] == u'$') {
             if (const VariableBody variable = parseVariableBody(group.sliced(1, stop - 1)); variable.valid) {
                 expandVariable(variable, stop, text);
                 return;
             }
         }
-        expandClassic(text);
+        expandClassic(text, stop);
         return;
     }
 
@@ -107,19 +114,27 @@ void TextGenerator::expandGroup(QString &text)
     expandClassic(text);
 }
 
+void TextGenerator::forgetMatches()
+{
+    std::fill(m_knownMatches.begin(), m_knownMatches.end(), KnownMatch {});
+}
+
 const QChar *TextGenerator::knownMatch(const QChar *open, const QChar *end) const
 {
     if (m_knownMatches.empty())
         return nullptr;
     const KnownMatch &known = m_knownMatches[knownSlot(open)];
-    return known.open == open && known.line == m_lineNumber && known.close < end ? known.close : nullptr;
+    const bool current = known.line == m_lineNumber || known.line == LastingMatch;
+    return known.open == open && current && known.close < end ? known.close : nullptr;
 }
 
-void TextGenerator::rememberMatch(const QChar *open, const QChar *close)
+void TextGenerator::rememberMatch(const QChar *open, const QChar *close, Storage storage)
 {
     if (m_knownMatches.empty())
         m_knownMatches.resize(size_t(1) << KnownMatchBits);
-    m_knownMatches[knownSlot(open)] = { open, close, m_lineNumber };
+    // A match in the template's or a cached base's text holds for the whole generation; one in any other
+    // text only for this line, whose texts stay where they are until it is done.
+    m_knownMatches[knownSlot(open)] = { open, close, storage == Storage::Lasting ? LastingMatch : m_lineNumber };
 }
 
 // Counts braces from the "{" that starts the top piece through the pieces below, up to the end of the line
@@ -154,7 +169,7 @@ TextGenerator::GroupEnd TextGenerator::findGroupEnd()
                 const auto [open, openPiece] = m_openStack.back();
                 m_openStack.pop_back();
                 if (openPiece == j)
-                    rememberMatch(open, begin + i);
+                    rememberMatch(open, begin + i, m_pending[size_t(j)].storage);
                 if (--depth == 0) {
                     addWork(scanned + i + 1);
                     return { j, i };
@@ -217,7 +232,7 @@ void TextGenerator::expandChoice(qsizetype close)
     const QStringView group = top.text.first(close + 1);
     const Storage storage = top.storage;
     top.text = top.text.sliced(close + 1);
-    addWork(MacroWork);
+    addWork(MacroWork + group.size());
     if (!m_budget.allows()) {
         m_budget.total -= group.size();
         return;
@@ -267,14 +282,15 @@ void TextGenerator::insertFinal(QStringView value, qsizetype replaced, QString &
 }
 
 // The classic macro: from the "{" that starts the top piece to the first "}" after it, which may lie in an
-// outer piece (but not beyond the end of a variable's value).
-void TextGenerator::expandClassic(QString &text)
+// outer piece (but not beyond the end of a variable's value). firstClose: where that "}" stands in the top
+// piece when the caller found it already.
+void TextGenerator::expandClassic(QString &text, qsizetype firstClose)
 {
     Pending &top = m_pending.back();
     const QStringView afterOpen = top.text.sliced(1);
     QStringView body;
     Storage bodyStorage = top.storage;
-    if (const qsizetype close = afterOpen.indexOf(u'}'); close >= 0) {
+    if (const qsizetype close = firstClose > 0 ? firstClose - 1 : afterOpen.indexOf(u'}'); close >= 0) {
         body = afterOpen.first(close);
         top.text = afterOpen.sliced(close + 1);
         addWork(MacroWork + close + 2);
@@ -336,21 +352,55 @@ void TextGenerator::expandClassic(QString &text)
         text.append(replacement.text);
 }
 
+namespace {
+
+// Names compare without regard to letter case, as base names do.
+bool sameName(QStringView stored, QStringView name)
+{
+    if (stored.size() != name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (stored[i] != lowerChar(name[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// A text sets few variables: they are kept in a short list, and emptying them keeps their storage, so that
+// setting one again costs no allocation.
+TextGenerator::Variable *TextGenerator::findVariable(QStringView name)
+{
+    for (Variable &variable : m_variables)
+        if (sameName(variable.name, name))
+            return &variable;
+    return nullptr;
+}
+
 void TextGenerator::storeVariable(QStringView name, QStringView value)
 {
-    m_variableName.resize(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i)
-        m_variableName[i] = lowerChar(name[i]);
-    m_variables.insert(m_variableName, value.toString());
+    Variable *variable = findVariable(name);
+    if (!variable) {
+        Variable &added = m_variables.emplace_back();
+        added.name.resize(name.size());
+        for (qsizetype i = 0; i < name.size(); ++i)
+            added.name[i] = lowerChar(name[i]);
+        variable = &added;
+    }
+    variable->value.resize(0);
+    variable->value.append(value);
 }
 
 QStringView TextGenerator::variableValue(QStringView name)
 {
-    m_variableName.resize(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i)
-        m_variableName[i] = lowerChar(name[i]);
-    const auto found = m_variables.constFind(m_variableName);
-    return found == m_variables.constEnd() ? QStringView() : QStringView(*found);
+    const Variable *variable = findVariable(name);
+    return variable ? QStringView(variable->value) : QStringView();
+}
+
+void TextGenerator::emptyVariables()
+{
+    for (Variable &variable : m_variables)
+        variable.value.resize(0);
 }
 
 } // namespace lw

@@ -205,7 +205,7 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
         // without a template, or without a line in it, the text stays empty. A generator that keeps its
         // files starts from those the last generation loaded instead, which gives the same text.
         CurrentCategory = 1;
-        m_variables.clear();
+        emptyVariables();
         m_decks.clear();
         if (!reuseFiles) {
             ClearBaseCache();
@@ -262,7 +262,7 @@ void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, QS
     for (;;) {
         // An article starts with no variable set, and with fresh decks when picks do not repeat per article.
         if (layout.opensArticle()) {
-            m_variables.clear();
+            emptyVariables();
             if (m_noRepeat == NoRepeat::Article)
                 m_decks.clear();
         }

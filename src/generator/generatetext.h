@@ -215,20 +215,27 @@ private:
         qsizetype piece = -1; // -1: the group does not close before the line (or the value) ends
         qsizetype offset = 0;
     };
+    // A variable a text set: emptied, not dropped, when an article begins.
+    struct Variable
+    {
+        QString name; // lower case
+        QString value;
+    };
     // A list's deck when picks do not repeat: positions not yet dealt are order[0 .. remaining).
     struct Deck
     {
         std::vector<uint32_t> order;
         uint32_t remaining = 0;
     };
-    // A match found by brace counting, remembered for the rest of the line so that nested groups are
-    // counted once, not once per level.
+    // A match found by brace counting, remembered so that nested groups are counted once, not once per
+    // level: for the rest of the line, or (line LastingMatch) for the generation, in lasting storage.
     struct KnownMatch
     {
         const QChar *open = nullptr;
         const QChar *close = nullptr;
         uint32_t line = 0;
     };
+    static constexpr uint32_t LastingMatch = 0xFFFFFFFF;
     // What is known of a macro met in lasting storage, by the address where its body (and so its base name)
     // starts: the parts of the body, and the base once it has been looked up.
     struct RememberedMacro
@@ -258,18 +265,21 @@ private:
     void expandGroup(QString &text);
     void expandChoice(qsizetype close);
     void expandVariable(const VariableBody &variable, qsizetype close, QString &text);
-    void expandClassic(QString &text);
+    void expandClassic(QString &text, qsizetype firstClose = -1);
     void insertFinal(QStringView value, qsizetype replaced, QString &text);
     GroupEnd findGroupEnd();
     // The group's depth-1 "|" positions (group: from its "{" to its "}").
     void findBars(QStringView group);
     const QChar *knownMatch(const QChar *open, const QChar *end) const;
-    void rememberMatch(const QChar *open, const QChar *close);
+    void rememberMatch(const QChar *open, const QChar *close, Storage storage);
+    void forgetMatches();
     // Makes the group that starts the top piece and closes at end one piece (a copy when it spans pieces);
     // returns the offset of its "}" in the new top piece.
     qsizetype joinGroup(GroupEnd end);
     uint32_t dealFrom(const CategoryIndex::Lines &lines);
+    Variable *findVariable(QStringView name);
     void storeVariable(QStringView name, QStringView value);
+    void emptyVariables();
     QStringView variableValue(QStringView name);
     Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void allocateRememberedMacros();
     // Reads a file found by the lookup; nothing (and no lines) when it cannot be read.
@@ -332,8 +342,7 @@ private:
     uint32_t m_lineNumber = 0;
 
     // The language beyond macros: variables (by lower-case name), decks, the data row.
-    QHash<QString, QString> m_variables;
-    QString m_variableName;
+    std::vector<Variable> m_variables;
     QHash<const CategoryIndex::Lines *, Deck> m_decks;
     NoRepeat m_noRepeat = NoRepeat::Off;
     std::shared_ptr<const DataTable> m_data;

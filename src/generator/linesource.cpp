@@ -204,6 +204,7 @@ TextGenerator::PickedLine TextGenerator::PickFromBase(QStringView name, int numb
 void TextGenerator::ClearBaseCache()
 {
     m_rememberedMacros.clear();
+    forgetMatches(); // they point into the lines the cache held
     BaseCache.clear();
     m_lookup.reset(); // the next base is looked up in the folder as it is now
 }

@@ -67,6 +67,7 @@ private slots:
     void constructsAreFoundByTheRulesInOrder_data();
     void constructsAreFoundByTheRulesInOrder();
     void variablesAreEmptiedWhenAnArticleBegins();
+    void aVariableThatDoublesItselfStopsAtTheLineBound();
     void decksDealEveryLineOnceBeforeAnyAgain();
     void matchesTheInPlaceModelOnRandomLines();
 };
@@ -189,6 +190,21 @@ void TestLineLanguage::variablesAreEmptiedWhenAnArticleBegins()
     s.articleSeparator = u"|"_s;
     lw::TextGenerator gen;
     QCOMPARE(gen.GenerateText(30, s), u"<h1>H</h1>\r\n<p>Sv</p>\r\n|<h1>H</h1>\r\n"_s);
+}
+
+void TestLineLanguage::aVariableThatDoublesItselfStopsAtTheLineBound()
+{
+    // Forty doublings would make 2^40 code units; once the line is past its length bound, every later group
+    // is replaced by nothing. The in-place model stops at the same group.
+    const QString line = u"{$v=a}"_s + QString(u"{$v={$v}{$v}}"_s).repeated(40) + u"{$v}"_s;
+    lw::TextGenerator gen;
+    QString text;
+    gen.ExpandMacros(line, text);
+    QVERIFY(text.size() > lw::MaxExpandedLineLength / 2);
+    QVERIFY(text.size() <= 2 * lw::MaxInsertedPerLine);
+    QCOMPARE(text.count(u'a'), text.size());
+    lwref::ReferenceGenerator ref;
+    QCOMPARE(ref.expandMacros(line).size(), text.size());
 }
 
 void TestLineLanguage::decksDealEveryLineOnceBeforeAnyAgain()

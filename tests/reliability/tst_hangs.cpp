@@ -41,6 +41,15 @@ private slots:
             << u"{a/1}{a/1}.cat1\r\n"_s << xyz << 0 << 777777777 << true << false;
         QTest::newRow("million-character macro name")
             << u"{"_s + QString(1'000'000, u'z') + u"/1}{a/1}.cat1\r\n"_s << xyz << 0 << 777777777 << false << false;
+        // The line language's hostile lines: matching braces are counted once per line, and every group counts
+        // towards the line's bounds.
+        QTest::newRow("choices nested 100,000 deep")
+            << u"{a/1}{a/1}.cat1\r\n"_s
+            << u"x"_s + QString(u"{b|"_s).repeated(100'000) + u"c"_s + QString(100'000, u'}') + u"{a/1}.cat1\r\n"_s << 0
+            << 777777777 << false << false;
+        QTest::newRow("a million choices in a line")
+            << u"a.cat1\r\n"_s << u"W"_s + QString(u"{|}"_s).repeated(1'000'000) + u".cat1\r\n"_s << 0 << 777777777
+            << false << false;
         // Ten template lines of a hundred distinct bases that do not exist, in a folder of many files.
         QString missing;
         for (int line = 1; line <= 10; ++line) {

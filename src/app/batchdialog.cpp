@@ -2,6 +2,7 @@
 
 #include "app/batchmessages.h"
 #include "app/dialogparts.h"
+#include "app/generationoptionsdialog.h"
 #include "batch/seed.h"
 #include "controls/dialogs.h"
 #include "settings/programfolder.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +57,7 @@ std::pair<qint64, qint64> phaseProgress(const BatchStatus &status)
 
 } // namespace
 
-BatchDialog::BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent)
+BatchDialog::BatchDialog(SetupSource setup, QWidget *parent)
     : QDialog(parent)
     , m_setup(std::move(setup))
     , m_job(
@@ -90,6 +92,10 @@ void BatchDialog::createFields()
     m_encoding = named(new QComboBox(this), "EncodingCombo");
     for (TextEncoding encoding : { TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1251 })
         m_encoding->addItem(encodingName(encoding), int(encoding));
+    // Set in "Параметры генерации…"; shown here so that the user sees what the batch takes before it starts.
+    m_source = selectableLabel(this, "SourceLabel", true);
+    m_source->setToolTip(QStringLiteral("Текст номер k берёт строку данных k, по кругу. Изменить: «Сервис → "
+                                        "Параметры генерации…»"));
 }
 
 // The bar of a running batch and the message under it: what the batch does now, or how the last one ended.
@@ -126,6 +132,7 @@ void BatchDialog::buildLayout()
     form->addRow(QStringLiteral("Имена файлов:"), m_pattern);
     form->addRow(QStringLiteral("Зерно:"), m_seed);
     form->addRow(QStringLiteral("Кодировка:"), m_encoding);
+    form->addRow(m_source);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_progress);
@@ -166,7 +173,13 @@ std::optional<BatchOptions> BatchDialog::optionsFromFields(QString *problem) con
         }
         options.seed = uint32_t(seed);
     }
-    options.setup = m_setup();
+    QString dataProblem;
+    options.setup = m_setup(&dataProblem);
+    if (!dataProblem.isEmpty()) {
+        *problem = QStringLiteral("Пакет не запущен: %1.").arg(dataProblem);
+        return std::nullopt;
+    }
+    // The documents take the rows in turn, document k row k modulo their count, whatever the count.
     options.count = m_count->value();
     options.jobs = std::max(1, QThread::idealThreadCount());
     options.namePattern = m_pattern->text();
@@ -186,9 +199,11 @@ void BatchDialog::start()
     QString problem;
     std::optional<BatchOptions> options = optionsFromFields(&problem);
     if (!options) {
+        refreshSource();
         showProblem(problem);
         return;
     }
+    showSource(options->setup, QString());
     // Files of the user's or of another batch under the names this batch writes are replaced only when the
     // user says so; the engine refuses them otherwise.
     if (const QString replaced = replacedFileName(*options); !replaced.isEmpty()) {
@@ -385,6 +400,32 @@ void BatchDialog::setRunning(bool running)
         std::initializer_list<QWidget *> { m_count, m_folder, m_folderButton, m_pattern, m_seed, m_encoding, m_start })
         input->setEnabled(!running);
     m_cancel->setEnabled(running);
+}
+
+void BatchDialog::refreshSource()
+{
+    if (isRunning())
+        return;
+    QString dataProblem;
+    const GenerationSetup setup = m_setup(&dataProblem);
+    showSource(setup, dataProblem);
+}
+
+void BatchDialog::showSource(const GenerationSetup &setup, const QString &dataProblem)
+{
+    const QString repeats = noRepeatText(setup.noRepeat());
+    if (!dataProblem.isEmpty()) {
+        // In a dark red that stays readable on the palette in use: the batch will not start so.
+        m_source->setText(QStringLiteral("%1; повторы: %2").arg(dataProblem, repeats));
+        m_source->setStyleSheet(problemStyle(this));
+        return;
+    }
+    QString data = QStringLiteral("нет");
+    if (const std::optional<DataSource> &source = setup.data())
+        data
+            = QStringLiteral("%1, %2").arg(QFileInfo(source->path).fileName(), rowCountText(source->table->rowCount()));
+    m_source->setText(QStringLiteral("Данные: %1; повторы: %2").arg(data, repeats));
+    m_source->setStyleSheet(QString());
 }
 
 void BatchDialog::showProblem(const QString &text)

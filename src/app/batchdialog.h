@@ -1,8 +1,8 @@
 #pragma once
 
 // The batch dialog of the "Сервис" menu: how many documents, where, under which names, from which seed and in
-// which encoding; it runs the batch on a thread of its own, shows its progress, stops it on request and
-// sums up how it ended.
+// which encoding; it shows which data file and repeat mode the batch takes, runs the batch on a thread of its
+// own, shows its progress, stops it on request and sums up how it ended.
 
 #include "app/backgroundjob.h"
 #include "batch/batchrun.h"
@@ -26,9 +26,11 @@ class BatchDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // setup gives the generator tab's values; it is asked when a batch starts, so the batch takes the values
-    // of that moment.
-    explicit BatchDialog(std::function<GenerationSetup()> setup, QWidget *parent = nullptr);
+    // What a batch is made from: setup gives the generator tab's values, the repeat mode and the data rows, or
+    // puts in *dataProblem why the data file cannot be used. It is asked when a batch starts, so the batch takes
+    // the values of that moment, and by refreshSource.
+    using SetupSource = std::function<GenerationSetup(QString *dataProblem)>;
+    explicit BatchDialog(SetupSource setup, QWidget *parent = nullptr);
     ~BatchDialog() override;
 
     // True from the start of a batch until the dialog has collected its end (also while it is stopping).
@@ -44,6 +46,8 @@ public:
 
     // The options the fields give, or why they give none (a one-line message for the user).
     std::optional<BatchOptions> optionsFromFields(QString *problem) const;
+    // Shows anew which data file and repeat mode a batch would take now; a running batch's stay on show.
+    void refreshSource();
 
 signals:
     // A batch ended (done, stopped or failed); outcome() tells how.
@@ -80,11 +84,12 @@ private:
     void showStatus(const BatchStatus &status);
     void setRunning(bool running);
     void showProblem(const QString &text);
+    void showSource(const GenerationSetup &setup, const QString &dataProblem);
     void showMessage(const QString &text, bool problem);
     void fitMessage();
     QString summary(const BatchOutcome &outcome) const;
 
-    std::function<GenerationSetup()> m_setup;
+    SetupSource m_setup;
 
     QSpinBox *m_count;
     QLineEdit *m_folder;
@@ -92,6 +97,7 @@ private:
     QLineEdit *m_pattern;
     QLineEdit *m_seed;
     QComboBox *m_encoding;
+    QLabel *m_source;
     QProgressBar *m_progress;
     QLabel *m_message;
     QPushButton *m_start;

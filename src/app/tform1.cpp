@@ -4,6 +4,7 @@
 
 #include "app/batchdialog.h"
 #include "app/checkdialog.h"
+#include "app/generationoptionsdialog.h"
 #include "app/uniquenessdialog.h"
 #include "bases/basetab.h"
 #include "controls/dialogs.h"
@@ -107,6 +108,9 @@ void TForm1::FormShow()
         }
     }
     BaseFolder = lw::baseFolderFor(lw::GetProgramFolder(), Edit7->text());
+    // The repeat mode and data file live in a file of their own (options.ini keeps its thirteen entries). A data
+    // file gone since is kept by name: the generate button says what became of it.
+    m_generationChoice = lw::loadGenerationChoice(lw::GetProgramFolder());
 }
 
 void TForm1::FormClose()
@@ -148,6 +152,8 @@ void TForm1::closeEvent(QCloseEvent *event)
             dialog->close();
         }
     };
+    if (m_generationOptionsDialog)
+        m_generationOptionsDialog->reject();
     stopAndClose(m_batchDialog.data());
     stopAndClose(m_checkDialog.data());
     stopAndClose(m_uniquenessDialog.data());

@@ -4,6 +4,7 @@
 #include "batch/textencoding.h"
 #include "controls/form1controls.h"
 #include "generator/generatetext.h"
+#include "settings/generationfile.h"
 #include "settings/settingsfile.h"
 
 #include <QMainWindow>
@@ -21,6 +22,7 @@ namespace lw {
 class BaseTab;
 class BatchDialog;
 class CheckDialog;
+class GenerationOptionsDialog;
 class UniquenessDialog;
 class ListItemDelegate;
 class TextGenerator;
@@ -67,11 +69,13 @@ public:
     // What the program adds beside the original window: "Файл → Сохранить текст…" and the "Сервис" menu.
     QAction *SaveTextAction = nullptr;
     QMenu *ServiceMenu = nullptr;
+    QAction *GenerationOptionsAction = nullptr;
     QAction *BatchAction = nullptr;
     QAction *CheckAction = nullptr;
     QAction *UniquenessAction = nullptr;
     QAction *ClearHistoryAction = nullptr;
     virtual void SaveTextClick();
+    virtual void GenerationOptionsClick();
     virtual void BatchClick();
     virtual void CheckClick();
     virtual void UniquenessClick();
@@ -89,8 +93,18 @@ public:
     // Writes text to path in encoding; false, after the error box, when it cannot (nothing is written then).
     bool saveText(const QString &text, const TextSaveTarget &target);
 
-    // The generator tab's values and base folder, as a batch takes them.
-    lw::GenerationSetup generationSetup() const;
+    // What a generation is made from: the generator tab's values, the base folder, the repeat mode and the data
+    // file's rows. The data file is read anew at each call, so that a file edited since is seen. One that cannot
+    // be used leaves the data out and puts why, naming the file, in *dataProblem (emptied otherwise).
+    lw::GenerationSetup generationSetup(QString *dataProblem = nullptr) const;
+    // The repeat mode and data file "Параметры генерации…" chose, remembered between runs in the program
+    // folder's own file (read at FormShow).
+    const lw::GenerationChoice &generationChoice() const { return m_generationChoice; }
+    // Makes choice the one in use and writes it to that file; when the file cannot be written, the old one stays,
+    // the error box says so and the choice holds until the program closes.
+    void setGenerationChoice(const lw::GenerationChoice &choice);
+    // The dialog of "Параметры генерации…" while it is open.
+    lw::GenerationOptionsDialog *generationOptionsDialog() const;
     // The batch dialog, once "Пакетная генерация…" opened it.
     lw::BatchDialog *batchDialog() const;
     // The report window of "Проверить базы…", once the menu opened it.
@@ -122,6 +136,8 @@ private:
     void applySetting(const lw::Settings::Value &value);
     QString settingText(const lw::Settings::Entry &entry) const;
     QList<lw::Settings::Value> currentSettings() const;
+    // The generator tab's values, base folder and repeat mode, without the data.
+    lw::GenerationSetup tabSetup() const;
     void restoreSettings(const QList<lw::Settings::Value> &values);
     void createControls();
     void createGeneratorTab();
@@ -139,6 +155,8 @@ private:
     std::unique_ptr<lw::BaseTab> m_baseTab;
     TextSaveChooser m_textSaveChooser;
     QString m_lastTextSavePath;
+    lw::GenerationChoice m_generationChoice;
+    QPointer<lw::GenerationOptionsDialog> m_generationOptionsDialog;
     QPointer<lw::BatchDialog> m_batchDialog;
     QPointer<lw::CheckDialog> m_checkDialog;
     QPointer<lw::UniquenessDialog> m_uniquenessDialog;

@@ -70,9 +70,19 @@ QString TForm1::runGeneration(int length, const lw::GeneratorSettings &settings,
 
 void TForm1::Button1Click()
 {
+    // A data file that cannot be used makes no text: the output box keeps its own, and the user is told which
+    // file and why.
+    QString dataProblem;
+    const lw::GenerationSetup setup = generationSetup(&dataProblem);
+    if (!dataProblem.isEmpty()) {
+        lw::dialogs().error(QStringLiteral("%1. Текст не создан: выберите другой файл или уберите его в «Сервис → "
+                                           "Параметры генерации…».")
+                                .arg(dataProblem));
+        return;
+    }
     const int length = SpinEdit5->value();
     bool cancelled = false;
-    const QString text = runGeneration(length, generatorSettings(), &cancelled);
+    const QString text = runGeneration(length, setup.generatorSettings(), &cancelled);
     // A cancelled generation leaves the output box as it was.
     if (cancelled)
         return;

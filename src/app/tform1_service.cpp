@@ -1,11 +1,14 @@
 // What the program adds beside the original window, without moving any of its controls: saving the output
 // box to a file in a chosen encoding ("Файл → Сохранить текст…"), batches of documents, the check of the
-// bases with its report window, and the uniqueness of texts with their history ("Сервис").
+// bases with its report window, the uniqueness of texts with their history, and the options every generation
+// follows: repeats and a data file ("Сервис").
 
 #include "tform1.h"
 
 #include "app/batchdialog.h"
+#include "app/batchmessages.h"
 #include "app/checkdialog.h"
+#include "app/generationoptionsdialog.h"
 #include "app/uniquenessdialog.h"
 #include "bases/basetab.h"
 #include "controls/dialogs.h"
@@ -75,6 +78,8 @@ void TForm1::createServiceMenu()
 
     ServiceMenu = MainMenu1->addMenu(QStringLiteral("&Сервис"));
     ServiceMenu->setObjectName(QStringLiteral("ServiceMenu"));
+    GenerationOptionsAction = ServiceMenu->addAction(QStringLiteral("Параметры генерации…"));
+    GenerationOptionsAction->setObjectName(QStringLiteral("GenerationOptionsAction"));
     BatchAction = ServiceMenu->addAction(QStringLiteral("Пакетная генерация…"));
     BatchAction->setObjectName(QStringLiteral("BatchAction"));
     CheckAction = ServiceMenu->addAction(QStringLiteral("Проверить базы…"));
@@ -84,6 +89,8 @@ void TForm1::createServiceMenu()
     ClearHistoryAction = ServiceMenu->addAction(QStringLiteral("Очистить историю…"));
     ClearHistoryAction->setObjectName(QStringLiteral("ClearHistoryAction"));
     // Connected here rather than with the original's events: these menu items are the program's own.
+    connect(GenerationOptionsAction, &QAction::triggered, this,
+        [this] { lw::runGuarded([this] { GenerationOptionsClick(); }); });
     connect(UniquenessAction, &QAction::triggered, this, [this] { lw::runGuarded([this] { UniquenessClick(); }); });
     connect(ClearHistoryAction, &QAction::triggered, this, [this] { lw::runGuarded([this] { ClearHistoryClick(); }); });
 }
@@ -159,13 +166,59 @@ bool TForm1::saveText(const QString &text, const TextSaveTarget &target)
     return true;
 }
 
-lw::GenerationSetup TForm1::generationSetup() const
+lw::GenerationSetup TForm1::tabSetup() const
 {
     lw::GenerationSetup setup = lw::GenerationSetup::initial(lw::GetProgramFolder());
     for (const lw::Settings::Entry &entry : lw::Settings::readOrder())
         setup.setText(entry.control, settingText(entry));
     setup.setBaseFolder(BaseFolder);
+    setup.setNoRepeat(m_generationChoice.noRepeat);
     return setup;
+}
+
+lw::GenerationSetup TForm1::generationSetup(QString *dataProblem) const
+{
+    lw::GenerationSetup setup = tabSetup();
+    QString problem;
+    if (!m_generationChoice.dataFile.isEmpty())
+        setup.setData(lw::loadDataFile(m_generationChoice.dataFile, &problem));
+    if (dataProblem)
+        *dataProblem = problem;
+    return setup;
+}
+
+void TForm1::GenerationOptionsClick()
+{
+    // A new dialog at each visit, opened on the choice in use; it changes nothing until its OK.
+    auto *dialog = new lw::GenerationOptionsDialog(m_generationChoice, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+        [this, dialog] { lw::runGuarded([&] { setGenerationChoice(dialog->choice()); }); });
+    m_generationOptionsDialog = dialog;
+    dialog->open();
+}
+
+lw::GenerationOptionsDialog *TForm1::generationOptionsDialog() const
+{
+    return m_generationOptionsDialog;
+}
+
+void TForm1::setGenerationChoice(const lw::GenerationChoice &choice)
+{
+    if (choice == m_generationChoice)
+        return;
+    m_generationChoice = choice;
+    if (m_batchDialog)
+        m_batchDialog->refreshSource();
+    const lw::WriteResult written = lw::saveGenerationChoice(lw::GetProgramFolder(), choice);
+    if (!written) {
+        const QString path = lw::GetProgramFolder() + QString::fromUtf16(lw::GenerationFileName);
+        lw::dialogs().error(
+            QStringLiteral("Не удалось записать параметры генерации в файл \"%1\"%2. Они действуют до "
+                           "закрытия программы.")
+                .arg(QDir::toNativeSeparators(path),
+                    written.code != 0 ? QStringLiteral(": %1").arg(lw::systemErrorText(written.code)) : QString()));
+    }
 }
 
 lw::BatchDialog *TForm1::batchDialog() const
@@ -177,13 +230,16 @@ void TForm1::BatchClick()
 {
     // One dialog for the window's life: it keeps its fields, and a running batch, while hidden.
     if (!m_batchDialog) {
-        m_batchDialog = new lw::BatchDialog([this] { return generationSetup(); }, this);
+        m_batchDialog
+            = new lw::BatchDialog([this](QString *dataProblem) { return generationSetup(dataProblem); }, this);
         // The uniqueness report shows the last batch's documents against the history.
         connect(m_batchDialog, &lw::BatchDialog::batchFinished, this, [this] {
             if (m_uniquenessDialog)
                 m_uniquenessDialog->setBatchShares(batchShares(m_batchDialog));
         });
     }
+    // The data file may have changed since the dialog last showed it.
+    m_batchDialog->refreshSource();
     m_batchDialog->show();
     m_batchDialog->raise();
     m_batchDialog->activateWindow();
@@ -202,7 +258,7 @@ void TForm1::CheckClick()
             [this] {
                 lw::check::Options options;
                 options.folder = BaseFolder;
-                options.headingsFilled = generatorSettings().headingsFilled();
+                options.headingsFilled = tabSetup().generatorSettings().headingsFilled();
                 return options;
             },
             [this](const QByteArray &file, int line) { lw::runGuarded([&] { showProblemLine(file, line); }); }, this);

@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(
             form.MainMenu1->actions(), (QList<QAction *> { form.N1->menuAction(), form.ServiceMenu->menuAction() }));
         QCOMPARE(form.ServiceMenu->actions(),
-            (QList<QAction *> { form.BatchAction, form.CheckAction, form.UniquenessAction, form.ClearHistoryAction }));
+            (QList<QAction *> { form.GenerationOptionsAction, form.BatchAction, form.CheckAction, form.UniquenessAction,
+                form.ClearHistoryAction }));
         QCOMPARE(form.N2->objectName(), QStringLiteral("N2"));
         QCOMPARE(form.N2->text(), QStringLiteral("&выход"));
         QCOMPARE(form.menuBar(), form.MainMenu1);

@@ -24,16 +24,21 @@ public:
 struct MarkColours
 {
     QColor tag;
-    QColor badTag;
+    QColor badTag; // also the warning colour of an unbalanced choice
     QColor macro;
     QColor missing;
+    QColor choice;
+    QColor variable;
+    QColor column;
 };
 
-// Mid tones that stay readable on white; on a dark base the light counterparts.
-const MarkColours LightColours
-    = { QColor(0x30, 0x60, 0x90), QColor(0xd0, 0x68, 0x00), QColor(0x8a, 0x2b, 0xa8), QColor(0xe0, 0x1b, 0x24) };
-const MarkColours DarkColours
-    = { QColor(0x8c, 0xb4, 0xe8), QColor(0xff, 0xa0, 0x40), QColor(0xd4, 0x9c, 0xf4), QColor(0xff, 0x55, 0x55) };
+// Mid tones that stay readable on white; on a dark base the light counterparts. Each kind has a hue of its
+// own: blue tags, orange warnings, violet macros, red for a missing base, green choices, teal variables,
+// pink columns.
+const MarkColours LightColours = { QColor(0x30, 0x60, 0x90), QColor(0xd0, 0x68, 0x00), QColor(0x8a, 0x2b, 0xa8),
+    QColor(0xe0, 0x1b, 0x24), QColor(0x2a, 0x7e, 0x19), QColor(0x00, 0x7a, 0x7a), QColor(0xc0, 0x1c, 0x72) };
+const MarkColours DarkColours = { QColor(0x8c, 0xb4, 0xe8), QColor(0xff, 0xa0, 0x40), QColor(0xd4, 0x9c, 0xf4),
+    QColor(0xff, 0x55, 0x55), QColor(0x8a, 0xe2, 0x34), QColor(0x5f, 0xd7, 0xd7), QColor(0xff, 0x7e, 0xc0) };
 
 } // namespace
 
@@ -41,9 +46,8 @@ BaseHighlighter::BaseHighlighter(QPlainTextEdit *editor, QObject *parent)
     : QObject(parent)
     , m_editor(editor)
 {
-    for (const LineMarkKind kind :
-        { LineMarkKind::Tag, LineMarkKind::BadTag, LineMarkKind::Macro, LineMarkKind::MissingMacro })
-        m_formats[int(kind)] = markFormat(kind, m_editor->palette());
+    for (int kind = 0; kind < LineMarkKinds; ++kind)
+        m_formats[kind] = markFormat(LineMarkKind(kind), m_editor->palette());
     m_editor->installEventFilter(this);
     m_editor->viewport()->installEventFilter(this);
 }
@@ -66,6 +70,21 @@ QTextCharFormat BaseHighlighter::markFormat(LineMarkKind kind, const QPalette &p
         format.setForeground(colours.macro);
         format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         format.setUnderlineColor(colours.missing);
+        break;
+    case LineMarkKind::Choice:
+        format.setForeground(colours.choice);
+        break;
+    case LineMarkKind::Variable:
+        format.setForeground(colours.variable);
+        break;
+    case LineMarkKind::Column:
+        format.setForeground(colours.column);
+        break;
+    case LineMarkKind::UnbalancedChoice:
+        // A fault like a bad tag, underlined as a missing base is: the choice is never made.
+        format.setForeground(colours.badTag);
+        format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        format.setUnderlineColor(colours.badTag);
         break;
     }
     return format;
@@ -90,9 +109,8 @@ void BaseHighlighter::setActive(bool active)
 void BaseHighlighter::recolourAll()
 {
     ++m_generation;
-    for (const LineMarkKind kind :
-        { LineMarkKind::Tag, LineMarkKind::BadTag, LineMarkKind::Macro, LineMarkKind::MissingMacro })
-        m_formats[int(kind)] = markFormat(kind, m_editor->palette());
+    for (int kind = 0; kind < LineMarkKinds; ++kind)
+        m_formats[kind] = markFormat(LineMarkKind(kind), m_editor->palette());
     m_editor->viewport()->update();
 }
 

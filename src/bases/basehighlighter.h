@@ -1,7 +1,8 @@
 #pragma once
 
-// Colours the base editor: category tags, macros, and a red underline under a macro that names no base
-// of the folder (see linemarks.h for what is coloured).
+// Colours the base editor: category tags, macros, choices, variables and data columns, a red underline under
+// a macro that names no base of the folder, and an orange one under a choice that never closes (see
+// linemarks.h for what is coloured).
 //
 // Only what the editor shows is coloured, just before it is painted: a base of 200,000 lines opens as
 // fast as without colours, and a block scrolled into view costs one scan of its line. The colours are
@@ -54,7 +55,7 @@ private:
     // Counts the changes that make every block's colours stale (names, palette, on/off); a block remembers
     // the one it was coloured under.
     quint64 m_generation = 1;
-    QTextCharFormat m_formats[4];
+    QTextCharFormat m_formats[LineMarkKinds];
 };
 
 } // namespace lw

@@ -1,7 +1,7 @@
 #pragma once
 
-// The parts of a base line that the editor colours: its category tag and its macros, found by the rules
-// the generator reads the line by.
+// The parts of a base line that the editor colours: its category tag, its macros, choices, variables and
+// data columns, found by the rules the generator reads the line by.
 
 #include <QList>
 #include <QSet>
@@ -15,7 +15,13 @@ enum class LineMarkKind {
     BadTag, // ".cat" and a text that names no category ("01", "1 ", "x"): the line is never picked
     Macro, // "{" ... "}" naming a base of the folder, or no base at all ("{br}")
     MissingMacro, // a macro whose base name names no base of the folder
+    Choice, // a "{", "|" or "}" of a choice "{a|b}" (what stands between them has marks of its own)
+    Variable, // a variable read "{$name}", or the "{$name=" and the "}" of a variable set
+    Column, // a data column "{@name}"
+    UnbalancedChoice, // a "|" after a "{" that no "}" matches: from the "{" to the "}" a macro takes, or to the
+                      // end of the text when none follows (all of it written as it stands)
 };
+inline constexpr int LineMarkKinds = int(LineMarkKind::UnbalancedChoice) + 1;
 
 struct LineMark
 {
@@ -26,8 +32,8 @@ struct LineMark
 };
 
 // The marks of one line, in the order of the line; they never overlap. The tag runs from the first
-// ".cat" to the end of the line. Macros are those forEachMacro finds in the text before it, the only part
-// the generator expands. knownBases holds the lower-cased names of the folder's bases.
+// ".cat" to the end of the line. The rest are the constructs forEachConstruct finds in the text before it,
+// the only part the generator expands. knownBases holds the lower-cased names of the folder's bases.
 QList<LineMark> scanLineMarks(QStringView line, const QSet<QString> &knownBases);
 
 } // namespace lw

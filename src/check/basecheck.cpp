@@ -1,6 +1,6 @@
 // The check of a whole folder: every base scanned on worker threads, then what only the bases together
-// tell: macros naming missing bases or categories, cycles, what is never picked, the template's sequence,
-// and the variety of the output.
+// tell: macros naming missing bases or categories, variables read but never set, columns the data lacks,
+// cycles, what is never picked, the template's sequence, and the variety of the output.
 
 #include "basecheck.h"
 
@@ -60,10 +60,15 @@ private:
     // NoCategory.
     int resolve(int base, int category) const;
     void checkMacros();
+    void checkVariables();
+    void checkColumns();
     void checkUnusedCategories();
     void checkTemplate();
     void checkCycles();
     quint64 variety(int base, int category, int depth);
+    quint64 lineVariety(const MacroLine &line, int depth);
+    quint64 macroVariety(const MacroTarget &macro, int depth);
+    quint64 columnVariety(const QString &column);
 
     void problem(int base, Severity severity, int line, const char *code, const QString &message)
     {
@@ -80,6 +85,8 @@ private:
     QSet<int> m_named; // bases some macro names
     QHash<PickNode, int> m_varietyState; // node -> 1 while being counted, 2 when done
     QHash<PickNode, quint64> m_variety;
+    QHash<QString, quint64> m_columnVariety; // lower-cased column name -> its different values
+    std::vector<quint64> m_counts; // the stack lineVariety runs a line's steps on
 };
 
 void FolderCheck::indexNames()
@@ -166,6 +173,35 @@ void FolderCheck::checkMacros()
             }
         }
     }
+}
+
+void FolderCheck::checkVariables()
+{
+    // The generator reads a variable no line sets as empty. Which line sets it before which reads it depends
+    // on the picks, so only a name set nowhere in the folder is sure to read as empty.
+    QSet<QString> set;
+    for (const ScannedBase &base : std::as_const(m_bases))
+        set.unite(base.variablesSet);
+    for (int b = 0; b < m_bases.size(); ++b)
+        for (const VariableRead &read : std::as_const(m_bases[b].variableReads))
+            if (!set.contains(read.name))
+                problem(b, Severity::Warning, read.line, "unset-variable",
+                    QStringLiteral("the variable %1 is read, but no line of the folder sets it ({$%2=…}): it is "
+                                   "replaced by nothing")
+                        .arg(read.written, read.written.mid(2, read.written.size() - 3)));
+}
+
+void FolderCheck::checkColumns()
+{
+    if (!m_options.data)
+        return;
+    for (int b = 0; b < m_bases.size(); ++b)
+        for (const MacroLine &line : m_bases[b].macroLines)
+            for (const QString &column : line.columns)
+                if (m_options.data->columnIndex(column) < 0)
+                    problem(b, Severity::Error, line.line, "missing-column",
+                        QStringLiteral("the column {@%1} is not in the data file: it is replaced by nothing")
+                            .arg(column));
 }
 
 void FolderCheck::checkUnusedCategories()
@@ -278,20 +314,69 @@ quint64 FolderCheck::variety(int base, int category, int depth)
     const ScannedBase &b = m_bases[base];
     const CategoryLines lines = b.categories.value(category);
     quint64 total = quint64(lines.count - lines.macroLines.size());
-    for (int index : lines.macroLines) {
-        quint64 ways = 1;
-        for (const MacroTarget &macro : b.macroLines[size_t(index)].macros) {
-            const int target = m_reached.value(macro.base, -1);
-            const int picked
-                = target < 0 || !m_bases[target].summary.readable ? NoCategory : resolve(target, macro.category);
-            if (picked != NoCategory)
-                ways = saturatedMultiply(ways, variety(target, picked, depth + 1));
-        }
-        total = saturatedAdd(total, ways);
-    }
+    for (int index : lines.macroLines)
+        total = saturatedAdd(total, lineVariety(b.macroLines[size_t(index)], depth));
     m_varietyState.insert(key, 2);
     m_variety.insert(key, total);
     return total;
+}
+
+// The line's steps (VarietyStep) run on m_counts above what is there already; the counts of the macros'
+// categories are found on the way, and what they run leaves m_counts as it was.
+quint64 FolderCheck::lineVariety(const MacroLine &line, int depth)
+{
+    if (line.variety.empty()) {
+        quint64 ways = 1;
+        for (const MacroTarget &macro : line.macros)
+            ways = saturatedMultiply(ways, macroVariety(macro, depth));
+        return ways;
+    }
+    const size_t bottom = m_counts.size();
+    const auto combine = [this](size_t from, bool sum) {
+        quint64 result = sum ? 0 : 1;
+        for (size_t i = from; i < m_counts.size(); ++i)
+            result = sum ? saturatedAdd(result, m_counts[i]) : saturatedMultiply(result, m_counts[i]);
+        m_counts.resize(from);
+        return result;
+    };
+    for (const VarietyStep &step : line.variety) {
+        quint64 count = 1;
+        switch (step.kind) {
+        case VarietyStep::Macro:
+            count = macroVariety(line.macros[step.index], depth);
+            break;
+        case VarietyStep::Column:
+            count = columnVariety(line.columns[step.index]);
+            break;
+        case VarietyStep::Product:
+        case VarietyStep::Sum:
+            count = combine(m_counts.size() - size_t(step.index), step.kind == VarietyStep::Sum);
+            break;
+        }
+        m_counts.push_back(count);
+    }
+    return combine(bottom, false);
+}
+
+quint64 FolderCheck::macroVariety(const MacroTarget &macro, int depth)
+{
+    // A macro whose base or category is missing is replaced by nothing: one way.
+    const int target = m_reached.value(macro.base, -1);
+    const int picked = target < 0 || !m_bases[target].summary.readable ? NoCategory : resolve(target, macro.category);
+    return picked == NoCategory ? 1 : variety(target, picked, depth + 1);
+}
+
+quint64 FolderCheck::columnVariety(const QString &column)
+{
+    // Without data, or for a column it lacks, the generator writes nothing: one way.
+    if (!m_options.data)
+        return 1;
+    const QString key = lowerCase(column);
+    auto found = m_columnVariety.constFind(key);
+    if (found == m_columnVariety.constEnd())
+        found = m_columnVariety.insert(
+            key, std::max<quint64>(1, quint64(m_options.data->distinctValues(m_options.data->columnIndex(column)))));
+    return *found;
 }
 
 Report FolderCheck::run()
@@ -299,6 +384,8 @@ Report FolderCheck::run()
     for (const ScannedBase &base : std::as_const(m_bases))
         m_problems += base.problems;
     checkMacros();
+    checkVariables();
+    checkColumns();
     checkUnusedCategories();
     checkTemplate();
     checkCycles();

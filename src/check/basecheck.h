@@ -4,6 +4,7 @@
 // make a text lose something or that are probably unintended, and how varied the output can be. It reads
 // files and never writes one.
 
+#include "text/datafile.h"
 #include "text/fileio.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace lw::check {
 
@@ -25,7 +27,7 @@ struct Problem
     QString file; // the base's file name as the user reads it ("" for the folder as a whole)
     QByteArray nativeFile; // the same as bytes, to open it
     int line = 0; // 1-based; 0 for the file as a whole
-    QString code; // a stable name of the kind of problem: "missing-base", "cycle", ...
+    QString code; // a stable name of the kind of problem: "missing-base", "cycle", "unset-variable", ...
     QString message;
 };
 
@@ -69,6 +71,9 @@ struct Options
     // Both heading markup boxes filled: a missing category falls back to 2 before 1.
     bool headingsFilled = true;
     int threads = 0; // 0: all cores
+    // The data file's table the texts are written with, or none: columns ({@name}) are checked against it and
+    // counted by its different values.
+    std::shared_ptr<const DataTable> data;
 };
 
 // Checks the folder. progress, when given, is told the files read of all, now and then, on the calling

@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -95,6 +96,61 @@ private:
     qsizetype m_used = 0;
 };
 
+// Writes the variety steps of a line (VarietyStep) as its constructs come, in the order of their "{": a
+// choice's alternatives and the choice itself are closed once the walk reaches past their end.
+class VarietySteps
+{
+public:
+    explicit VarietySteps(std::vector<VarietyStep> &steps)
+        : m_steps(steps)
+    {
+    }
+
+    // A count of the line's, within the innermost choice entered and not yet left.
+    void add(VarietyStep::Kind kind, int index)
+    {
+        m_steps.push_back({ kind, index });
+        ++counts();
+    }
+
+    void enterChoice(const Construct &choice) { m_choices.push_back({ choice.bars, choice.close }); }
+
+    // The walk has come to position: each alternative that ended before it is multiplied out, and each
+    // choice that ended before it summed.
+    void reach(qsizetype position)
+    {
+        while (!m_choices.empty()) {
+            Choice &choice = m_choices.back();
+            for (; choice.bar < choice.bars.size() && choice.bars[choice.bar] < position; ++choice.bar) {
+                m_steps.push_back({ VarietyStep::Product, choice.counts });
+                choice.counts = 0;
+            }
+            if (choice.close > position)
+                return;
+            m_steps.push_back({ VarietyStep::Product, choice.counts });
+            m_steps.push_back({ VarietyStep::Sum, int(choice.bars.size()) + 1 });
+            m_choices.pop_back();
+            ++counts();
+        }
+    }
+
+    void finish() { reach(std::numeric_limits<qsizetype>::max()); }
+
+private:
+    struct Choice
+    {
+        std::vector<qsizetype> bars;
+        qsizetype close = 0;
+        size_t bar = 0; // the alternatives before bars[bar] are closed
+        int counts = 0; // the counts of the alternative being walked
+    };
+    int &counts() { return m_choices.empty() ? m_lineCounts : m_choices.back().counts; }
+
+    std::vector<VarietyStep> &m_steps;
+    std::vector<Choice> m_choices;
+    int m_lineCounts = 0;
+};
+
 // Reads the lines of a base's text, held as Windows-1251 bytes (char) or as UTF-16 (char16_t): the marks the
 // format is made of (".cat", "{", "}", line breaks, digits) are the same code in both.
 template <typename Char> class Scanner
@@ -170,10 +226,10 @@ private:
                         .arg(first)
                         .arg(category));
         }
-        // Macros only in the text before the tag, the part the generator expands.
+        // Constructs only in the text before the tag, the part the generator expands.
         const qsizetype textSize = marker >= 0 ? marker : size;
         if (contains(line, textSize, Char('{')))
-            scanMacros(text(line, textSize), number, categorized, category);
+            scanConstructs(text(line, textSize), number, categorized, category);
     }
 
     CategoryLines &categoryLines(int category)
@@ -183,28 +239,78 @@ private:
         return m_base.categories[category];
     }
 
-    // Macros as the generator finds them (forEachMacro) in a line's text.
-    void scanMacros(const QString &lineText, int number, bool categorized, int category)
+    // The constructs of a line's text as the generator meets them (forEachConstruct): choices, variables and
+    // columns name no base; the macros inside a choice or a value are macros like the others.
+    void scanConstructs(const QString &lineText, int number, bool categorized, int category)
     {
-        MacroLine found { number, category, {} };
-        const qsizetype unclosed = forEachMacro(lineText, [&](qsizetype open, QStringView body) {
-            const MacroRef macro = parseMacroBody(body);
-            const QString written = lineText.sliced(open, body.size() + 2);
-            if (macro.baseName.isEmpty()) {
-                problem(Severity::Warning, number, "no-base-name",
-                    QStringLiteral("the macro %1 names no base (it has no \"/\" or nothing before it): it is "
-                                   "replaced by nothing")
-                        .arg(written));
-            } else if (categorized) {
-                found.macros.append({ lowerCase(macro.baseName.toString()), macro.category, written });
+        MacroLine found { number, category, {}, {}, {} };
+        m_steps.clear();
+        VarietySteps variety(m_steps);
+        forEachConstruct(lineText, [&](const Construct &construct) {
+            variety.reach(construct.open);
+            // The construct from its "{" to its "}" (nothing for an unclosed one) and what stands between them.
+            const QStringView written = construct.close < 0
+                ? QStringView()
+                : QStringView(lineText).sliced(construct.open, construct.close - construct.open + 1);
+            const QStringView body = written.isEmpty() ? QStringView() : written.sliced(1, written.size() - 2);
+            switch (construct.kind) {
+            case Construct::Choice:
+                variety.enterChoice(construct);
+                break;
+            case Construct::Variable:
+                if (categorized) {
+                    const VariableBody variable = parseVariableBody(body);
+                    const QString name = lowerCase(variable.name.toString());
+                    if (variable.sets)
+                        m_base.variablesSet.insert(name);
+                    else
+                        m_base.variableReads.append({ number, name, written.toString() });
+                }
+                break;
+            case Construct::Column:
+                if (categorized) {
+                    variety.add(VarietyStep::Column, int(found.columns.size()));
+                    found.columns.append(columnName(body)->toString());
+                }
+                break;
+            case Construct::Macro: {
+                if (construct.unbalancedChoice)
+                    problem(Severity::Error, number, "unbalanced-choice",
+                        QStringLiteral("the choice at column %1 has no \"}\" that closes it, so it is no choice: the "
+                                       "generator reads %2 as a macro")
+                            .arg(construct.open + 1)
+                            .arg(written));
+                const MacroRef macro = parseMacroBody(body);
+                if (macro.baseName.isEmpty()) {
+                    problem(Severity::Warning, number, "no-base-name",
+                        QStringLiteral("the macro %1 names no base (it has no \"/\" or nothing before it): it is "
+                                       "replaced by nothing")
+                            .arg(written));
+                } else if (categorized) {
+                    variety.add(VarietyStep::Macro, int(found.macros.size()));
+                    found.macros.append({ lowerCase(macro.baseName.toString()), macro.category, written.toString() });
+                }
+                break;
+            }
+            case Construct::Unclosed:
+                if (construct.unbalancedChoice)
+                    problem(Severity::Error, number, "unbalanced-choice",
+                        QStringLiteral("the choice at column %1 has no \"}\" that closes it: it and the rest of the "
+                                       "line appear in the text as they are")
+                            .arg(construct.open + 1));
+                else
+                    problem(Severity::Warning, number, "unclosed-brace",
+                        QStringLiteral("a \"{\" at column %1 has no \"}\" after it: it and the rest of the line "
+                                       "appear in the text as they are")
+                            .arg(construct.open + 1));
+                break;
             }
         });
-        if (unclosed >= 0)
-            problem(Severity::Warning, number, "unclosed-brace",
-                QStringLiteral("a \"{\" at column %1 has no \"}\" after it: it and the rest of the line appear in "
-                               "the text as they are")
-                    .arg(unclosed + 1));
-        if (!found.macros.isEmpty()) {
+        variety.finish();
+        // Most lines hold macros alone: their count is the product of the macros', no steps kept.
+        if (std::any_of(m_steps.begin(), m_steps.end(), [](VarietyStep s) { return s.kind != VarietyStep::Macro; }))
+            found.variety = m_steps;
+        if (categorized && (!found.macros.isEmpty() || !found.variety.empty())) {
             categoryLines(category).macroLines.append(int(m_base.macroLines.size()));
             m_base.macroLines.push_back(std::move(found));
         }
@@ -231,6 +337,7 @@ private:
     std::array<CategoryLines, SmallCategories> m_small;
     static thread_local inline SeenLines<Char> m_seen;
     QList<int> m_untagged;
+    std::vector<VarietyStep> m_steps; // a line's, before it is known whether it needs them
 };
 
 } // namespace

@@ -19,6 +19,8 @@ int check(const QCommandLineParser &parser)
     GenerationSetup setup;
     if (error.isEmpty())
         error = setupFromOptions(parser, GetProgramFolder(), setup);
+    if (error.isEmpty())
+        error = applyLanguageOptions(parser, setup);
     if (!error.isEmpty()) {
         printError(error);
         return BadUsage;
@@ -26,6 +28,8 @@ int check(const QCommandLineParser &parser)
     check::Options options;
     options.folder = setup.baseFolder();
     options.headingsFilled = setup.generatorSettings().headingsFilled();
+    if (setup.data())
+        options.data = setup.data()->table;
     if (const QString why = check::cannotCheck(options.folder); !why.isEmpty()) {
         printError(why);
         return BadUsage;
@@ -53,10 +57,11 @@ Command checkCommand()
             "(errors) and what is probably unintended (warnings), each as FILE:LINE: error|warning: message, then "
             "the bases and how many different lines each template category can give. The heading markup, given "
             "or from options.ini, decides whether a category without lines falls back to 2 as it does in "
-            "generation. It exits with 1 when it found an error."),
+            "generation. With --data, every {@column} must be a column of the file, and the variety counts a "
+            "column by its different values. It exits with 1 when it found an error."),
         .positional = {},
         .options = { subfolderOption(), basesOption(), settingOption(QLatin1StringView("heading-open")),
-            settingOption(QLatin1StringView("heading-close")), formatOption() },
+            settingOption(QLatin1StringView("heading-close")), dataOption(), formatOption() },
         .execute = check,
     };
 }

@@ -3,6 +3,8 @@
 #include "generator/wordletters.h"
 #include "text/conversion.h"
 
+#include <QVarLengthArray>
+
 namespace lw {
 
 TaggedLine splitTaggedLine(QStringView line)
@@ -139,6 +141,98 @@ Construct findConstruct(QStringView text, qsizetype open)
     else
         found.kind = Construct::Macro;
     return found;
+}
+
+void forEachConstruct(QStringView lineText, const std::function<void(const Construct &)> &visit)
+{
+    // Every "{" paired with its matching "}" in one pass: a "}" closes the innermost open group (one with no
+    // group open closes nothing), which is where brace counting from that "{" comes back to zero. A "|" met
+    // while a group is the innermost open one stands at depth 1 of it; each group keeps its bars as a chain
+    // through barNext. A line of a few groups needs no memory beyond the stack.
+    struct Group
+    {
+        qsizetype open = 0;
+        qsizetype close = -1;
+        qsizetype firstBar = -1; // into bars
+        qsizetype lastBar = -1;
+    };
+    QVarLengthArray<Group, 16> groups;
+    QVarLengthArray<qsizetype, 16> openGroups;
+    QVarLengthArray<qsizetype, 16> bars;
+    QVarLengthArray<qsizetype, 16> barNext;
+    for (qsizetype i = 0; i < lineText.size(); ++i) {
+        const QChar c = lineText[i];
+        if (c == u'{') {
+            openGroups.append(groups.size());
+            groups.append({ i, -1, -1, -1 });
+        } else if (c == u'}' && !openGroups.empty()) {
+            groups[openGroups.back()].close = i;
+            openGroups.removeLast();
+        } else if (c == u'|' && !openGroups.empty()) {
+            Group &group = groups[openGroups.back()];
+            (group.lastBar < 0 ? group.firstBar : barNext[group.lastBar]) = bars.size();
+            group.lastBar = bars.size();
+            bars.append(i);
+            barNext.append(-1);
+        }
+    }
+
+    // The walk: ends holds the end of each text being walked (the line, then the alternatives or values
+    // entered), innermost last; from is where the next "{" is looked for. The groups come in the order of
+    // their "{", so one index runs through them once.
+    QVarLengthArray<qsizetype, 16> ends { lineText.size() };
+    qsizetype next = 0;
+    qsizetype from = 0;
+    while (!ends.empty()) {
+        while (next < groups.size() && groups[next].open < from)
+            ++next;
+        if (next == groups.size() || groups[next].open >= ends.back()) {
+            // The text entered ends at the "}" of what holds it; the walk goes on after that "}".
+            from = ends.back() + 1;
+            ends.removeLast();
+            continue;
+        }
+        const Group &group = groups[next];
+        Construct found;
+        found.open = group.open;
+        if (group.close >= 0 && group.firstBar >= 0) {
+            found.kind = Construct::Choice;
+            found.close = group.close;
+            for (qsizetype bar = group.firstBar; bar >= 0; bar = barNext[bar])
+                found.bars.push_back(bars[bar]);
+            visit(found);
+            ends.append(found.close);
+            from = found.open + 1;
+            continue;
+        }
+        if (group.close >= 0) {
+            const VariableBody variable
+                = parseVariableBody(lineText.sliced(group.open + 1, group.close - group.open - 1));
+            if (variable.valid) {
+                found.kind = Construct::Variable;
+                found.close = group.close;
+                visit(found);
+                if (variable.sets) {
+                    ends.append(found.close);
+                    from = found.close - variable.value.size();
+                } else {
+                    from = found.close + 1;
+                }
+                continue;
+            }
+        }
+        found.unbalancedChoice = group.close < 0 && group.firstBar >= 0;
+        found.close = lineText.indexOf(u'}', found.open + 1);
+        if (found.close < 0) {
+            found.kind = Construct::Unclosed;
+            visit(found);
+            return;
+        }
+        found.kind = columnName(lineText.sliced(found.open + 1, found.close - found.open - 1)) ? Construct::Column
+                                                                                               : Construct::Macro;
+        visit(found);
+        from = found.close + 1;
+    }
 }
 
 QString makeMacro(QStringView baseName, QStringView category)

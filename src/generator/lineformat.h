@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,7 +49,8 @@ MacroRef parseMacroBody(QStringView body);
 // lineText is the text before the tag (TaggedLine::text), the only part the generator expands: braces in
 // the tag make no macro. Returns the position of a "{" that no "}" follows (it and the rest of the text are
 // written as they are), or -1. The generator's expansion keeps a scan of its own that also follows the
-// lines it inserts; on a line whose picks insert no "{" the two agree (tst_lineformat runs both).
+// lines it inserts; on a line of classic macros alone (no choice, variable or column) whose picks insert no
+// "{" the two agree (tst_lineformat runs both). The check and the editor read lines by forEachConstruct.
 template <typename Fn> qsizetype forEachMacro(QStringView lineText, Fn &&fn)
 {
     for (qsizetype from = 0;;) {
@@ -118,6 +120,17 @@ struct Construct
     bool unbalancedChoice = false;
 };
 Construct findConstruct(QStringView text, qsizetype open);
+
+// Calls visit(construct) for every construct the generator meets in a line's text (TaggedLine::text) as
+// written, in the order of their "{": the line's own, and within each choice's alternatives and each
+// variable's value, each choice and variable before what it holds. Each is what findConstruct finds at its
+// "{"; after a construct the walk goes on past its "}", and it ends at an Unclosed one (it and the rest of
+// the line are written as they are). What a pick inserts is not followed. An alternative and a value hold
+// as many "}" as "{" in an order that closes each, so what stands in them closes within them.
+// Unlike calling findConstruct at each "{", which counts braces to the end of the line from every unmatched
+// "{", the groups are paired in one pass and nothing is counted twice: time linear in the line, for the
+// check's millions of lines and a long line in the editor (tst_lineformat runs both on the same lines).
+void forEachConstruct(QStringView lineText, const std::function<void(const Construct &)> &visit);
 
 // "{" + name + "/" + category + "}". The macro panel passes the category as its box's text, as typed.
 QString makeMacro(QStringView baseName, QStringView category);

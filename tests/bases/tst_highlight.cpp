@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using lw::LineMarkKind;
@@ -25,7 +26,8 @@ QString describe(const QList<lw::LineMark> &marks)
 {
     QStringList parts;
     for (const lw::LineMark &mark : marks) {
-        static const char *const names[] = { "tag", "badtag", "macro", "missing" };
+        static const char *const names[]
+            = { "tag", "badtag", "macro", "missing", "choice", "variable", "column", "unbalanced" };
         parts.append(u"%1:%2+%3"_s.arg(QLatin1String(names[int(mark.kind)])).arg(mark.start).arg(mark.length));
     }
     return parts.join(u' ');
@@ -109,6 +111,22 @@ private slots:
         QTest::newRow("names in any case")
             << u"{ДОМ/1} {Дом/2} {NoUnS/3} {ЛЕС/1}"_s << u"macro:0+7 macro:8+7 macro:16+9 missing:26+7"_s;
         QTest::newRow("name with a blank") << u"{ nouns/1}"_s << u"missing:0+10"_s;
+        // A choice's braces and bars, a variable's own parts and a column; what a choice or a value holds is
+        // marked as it stands.
+        QTest::newRow("choice") << u"{купить|заказать}.cat1"_s << u"choice:0+1 choice:7+1 choice:16+1 tag:17+5"_s;
+        QTest::newRow("choice of macros and nothing")
+            << u"{{nouns/1}|{нет/1}|}"_s << u"choice:0+1 macro:1+9 choice:10+1 missing:11+7 choice:18+1 choice:19+1"_s;
+        QTest::newRow("variable set to a macro, then read")
+            << u"{$c={nouns/1}} {$c}"_s << u"variable:0+4 macro:4+9 variable:13+1 variable:15+4"_s;
+        QTest::newRow("variable set to a choice")
+            << u"{$Имя={a|b}}"_s << u"variable:0+6 choice:6+1 choice:8+1 choice:10+1 variable:11+1"_s;
+        QTest::newRow("column, at base, dollar base")
+            << u"{@город} {@home/2} {$nouns/1}"_s << u"column:0+8 missing:9+9 missing:19+10"_s;
+        QTest::newRow("no variable name") << u"{$} {$=x}"_s << u"macro:0+3 macro:4+5"_s;
+        QTest::newRow("choice never closed") << u"x {a|b.cat1"_s << u"unbalanced:2+4 tag:6+5"_s;
+        QTest::newRow("unbalanced choice read as a macro") << u"{{nouns/1}|b"_s << u"unbalanced:0+10"_s;
+        QTest::newRow("bar of a closed group in an open one") << u"{ {a|b} x"_s << u"macro:0+7"_s;
+        QTest::newRow("choice in the tag") << u"a.cat{x|y}"_s << u"badtag:1+9"_s;
     }
     void linesAreMarkedByTheGeneratorsRules()
     {
@@ -135,13 +153,46 @@ private slots:
     {
         QFETCH(QPalette, palette);
         const QColor base = palette.color(QPalette::Base);
-        for (const LineMarkKind kind :
-            { LineMarkKind::Tag, LineMarkKind::BadTag, LineMarkKind::Macro, LineMarkKind::MissingMacro }) {
-            const QTextCharFormat format = lw::BaseHighlighter::markFormat(kind, palette);
-            QVERIFY2(contrast(format.foreground().color(), base) >= 3.0, qPrintable(QString::number(int(kind))));
-            if (kind == LineMarkKind::MissingMacro)
+        for (int kind = 0; kind < lw::LineMarkKinds; ++kind) {
+            const QTextCharFormat format = lw::BaseHighlighter::markFormat(LineMarkKind(kind), palette);
+            QVERIFY2(contrast(format.foreground().color(), base) >= 3.0, qPrintable(QString::number(kind)));
+            if (format.underlineStyle() != QTextCharFormat::NoUnderline)
                 QVERIFY(contrast(format.underlineColor(), base) >= 3.0);
         }
+
+        // Each kind of part has a hue of its own, far enough from the others' to tell them apart; an unbalanced
+        // choice is a fault, drawn in the warning colour of a bad tag and underlined.
+        const QList<LineMarkKind> hued = { LineMarkKind::Tag, LineMarkKind::BadTag, LineMarkKind::Macro,
+            LineMarkKind::Choice, LineMarkKind::Variable, LineMarkKind::Column };
+        const auto hue = [&](LineMarkKind kind) {
+            return lw::BaseHighlighter::markFormat(kind, palette).foreground().color().hsvHue();
+        };
+        for (qsizetype i = 0; i < hued.size(); ++i)
+            for (qsizetype j = i + 1; j < hued.size(); ++j) {
+                const int apart = std::abs(hue(hued[i]) - hue(hued[j]));
+                QVERIFY2(
+                    std::min(apart, 360 - apart) >= 25, qPrintable(u"%1 %2"_s.arg(int(hued[i])).arg(int(hued[j]))));
+            }
+        const QTextCharFormat unbalanced = lw::BaseHighlighter::markFormat(LineMarkKind::UnbalancedChoice, palette);
+        QCOMPARE(unbalanced.foreground(), lw::BaseHighlighter::markFormat(LineMarkKind::BadTag, palette).foreground());
+        QVERIFY(unbalanced.underlineStyle() != QTextCharFormat::NoUnderline);
+    }
+
+    // The real editor paints each kind of part in its own format.
+    void theEditorPaintsChoicesVariablesAndColumns()
+    {
+        BaseTabFixture f;
+        f.addBase(u"shablon.txt"_s, u"{a|b}{$v}{@город}{x|y.cat1\r\n"_s);
+        BaseTabForm &w = f.start();
+        f.openBaseTab();
+        QCOMPARE(BaseTabFixture::selectedEntry(w.ListBox1), u"shablon"_s);
+        const QList<QTextLayout::FormatRange> line = paintedFormats(w.Memo2, 0);
+        const QList<std::tuple<int, int, LineMarkKind>> expected = { { 0, 1, LineMarkKind::Choice },
+            { 2, 1, LineMarkKind::Choice }, { 4, 1, LineMarkKind::Choice }, { 5, 4, LineMarkKind::Variable },
+            { 9, 8, LineMarkKind::Column }, { 17, 4, LineMarkKind::UnbalancedChoice }, { 21, 5, LineMarkKind::Tag } };
+        QCOMPARE(line.size(), expected.size());
+        for (const auto &[start, length, kind] : expected)
+            QCOMPARE(rangeFormat(line, start, length), lw::BaseHighlighter::markFormat(kind, w.Memo2->palette()));
     }
 
     // The base list changes the way the user makes it change: ADD of the missing base, or its file created

@@ -39,12 +39,23 @@ QStringList keys(const QList<lw::check::Problem> &problems)
     return keys(converted);
 }
 
-lw::check::Report check(const QString &folder, bool headingsFilled = true)
+lw::check::Report check(
+    const QString &folder, bool headingsFilled = true, std::shared_ptr<const lw::DataTable> data = nullptr)
 {
     lw::check::Options options;
     options.folder = folder.endsWith(u'/') ? folder : folder + u'/';
     options.headingsFilled = headingsFilled;
+    options.data = std::move(data);
     return lw::check::checkBases(options);
+}
+
+// "file:line severity code" of each problem, in the report's order.
+QStringList problemLines(const lw::check::Report &report)
+{
+    QStringList found;
+    for (const lw::check::Problem &p : report.problems)
+        found.append(u"%1:%2 %3 %4"_s.arg(p.file).arg(p.line).arg(lw::check::severityName(p.severity), p.code));
+    return found;
 }
 
 void writeUtf8(const QString &path, const QString &text)
@@ -241,6 +252,25 @@ private slots:
         QTest::newRow("macro naming no base before the tag")
             << u"{br} a.cat1{x}"_s << QStringList { u"error bad-tag"_s, u"warning no-base-name"_s };
         QTest::newRow("macro naming a missing base") << u"{nobase/1}.cat1"_s << QStringList { u"error missing-base"_s };
+        // Choices, variables and columns name no base; the macros they hold are macros all the same.
+        QTest::newRow("choice") << u"{купить|заказать} {|очень }.cat1"_s << QStringList();
+        QTest::newRow("variable set and read, any case") << u"{$Цена={a|b}} {$ЦЕНА}.cat1"_s << QStringList();
+        QTest::newRow("column without data") << u"{@город}.cat1"_s << QStringList();
+        QTest::newRow("missing base inside a choice")
+            << u"{a|{b|{nobase/1}}}.cat1"_s << QStringList { u"error missing-base"_s };
+        QTest::newRow("missing base inside a value")
+            << u"{$v={nobase/1}}{$v}.cat1"_s << QStringList { u"error missing-base"_s };
+        QTest::newRow("dollar and at bases are macros")
+            << u"{$money/1} {@home/2}.cat1"_s << QStringList { u"error missing-base"_s, u"error missing-base"_s };
+        QTest::newRow("no base named inside a choice")
+            << u"{a|{br}}.cat1"_s << QStringList { u"warning no-base-name"_s };
+        QTest::newRow("unclosed choice") << u"{a|b.cat1"_s << QStringList { u"error unbalanced-choice"_s };
+        QTest::newRow("unbalanced choice read as a macro")
+            << u"{{br}|b.cat1"_s << QStringList { u"error unbalanced-choice"_s, u"warning no-base-name"_s };
+        QTest::newRow("bar of a closed group inside an open one")
+            << u"{ {a|b} .cat1"_s << QStringList { u"warning no-base-name"_s };
+        QTest::newRow("variable read, never set")
+            << u"[{$nothing}]{$other=x}.cat1"_s << QStringList { u"warning unset-variable"_s };
     }
     void aLinesMacrosAreThoseTheGeneratorExpands()
     {
@@ -322,6 +352,108 @@ private slots:
         QCOMPARE(lw::FolderLookup(folder).find(asked), testfiles::native(folder) + reached.first());
         if (!exact.isEmpty())
             QCOMPARE(reached.first(), exact);
+    }
+
+    // The message says where the choice is and what the generator makes of it.
+    void anUnbalancedChoiceIsReportedAtItsBrace()
+    {
+        QTemporaryDir dir;
+        writeUtf8(dir.filePath(u"shablon.txt"_s), u"x {a|b.cat1\r\n{p/1}.cat1\r\ny {{p/1}|q.cat1\r\n"_s);
+        writeUtf8(dir.filePath(u"p.txt"_s), u"p.cat1\r\n"_s);
+        QStringList found;
+        for (const lw::check::Problem &p : check(dir.path()).problems)
+            if (p.code == u"unbalanced-choice")
+                found.append(u"%1: %2"_s.arg(p.line).arg(p.message));
+        QCOMPARE(found,
+            (QStringList { u"1: the choice at column 3 has no \"}\" that closes it: it and the rest of the line appear "
+                           u"in the text as they are"_s,
+                u"3: the choice at column 3 has no \"}\" that closes it, so it is no choice: the generator reads "
+                u"{{p/1} as a macro"_s }));
+    }
+
+    // A variable is unset only when no line of any base sets it; each line that reads it is named.
+    void aVariableSetNowhereIsReportedWhereItIsRead()
+    {
+        QTemporaryDir dir;
+        writeUtf8(dir.filePath(u"shablon.txt"_s),
+            u"{$Дом} {nouns/1}.cat1\r\n{$b} и {$B}.cat2\r\n{$c}.cat2\r\n{$never}.cat01\r\n"_s);
+        writeUtf8(dir.filePath(u"nouns.txt"_s), u"{$дом=сад}.cat1\r\n{$b}.cat1\r\n"_s);
+        // Sets only in lines that are never picked: the tag names no category.
+        writeUtf8(dir.filePath(u"other.txt"_s), u"{$c=x}.cat01\r\n"_s);
+        QStringList found;
+        for (const lw::check::Problem &p : check(dir.path()).problems)
+            if (p.code == u"unset-variable")
+                found.append(u"%1:%2 %3"_s.arg(p.file).arg(p.line).arg(p.message));
+        found.sort();
+        QCOMPARE(found,
+            (QStringList {
+                u"nouns.txt:2 the variable {$b} is read, but no line of the folder sets it ({$b=…}): it is replaced "
+                u"by nothing"_s,
+                u"shablon.txt:2 the variable {$B} is read, but no line of the folder sets it ({$B=…}): it is replaced "
+                u"by nothing"_s,
+                u"shablon.txt:2 the variable {$b} is read, but no line of the folder sets it ({$b=…}): it is replaced "
+                u"by nothing"_s,
+                u"shablon.txt:3 the variable {$c} is read, but no line of the folder sets it ({$c=…}): it is replaced "
+                u"by nothing"_s }));
+    }
+
+    // A choice counts the sum of its alternatives, a variable's value what it holds, a read 1, a column its
+    // different values in the data (1 without data); a column the data lacks is an error only with data.
+    void varietyCountsChoicesVariablesAndColumns_data()
+    {
+        QTest::addColumn<bool>("withData");
+        QTest::addColumn<QStringList>("variety"); // categories 1, 2, 3, 4, then the openings
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("without data") << false
+                                      << QStringList { u"6"_s, u"14"_s, u"2"_s, u"576460752303423488"_s, u"84"_s }
+                                      << QStringList();
+        QTest::newRow("with data") << true << QStringList { u"6"_s, u"14"_s, u"9"_s, u"576460752303423488"_s, u"84"_s }
+                                   << QStringList { u"shablon.txt:5 error missing-column"_s };
+    }
+    void varietyCountsChoicesVariablesAndColumns()
+    {
+        QFETCH(bool, withData);
+        QFETCH(QStringList, variety);
+        QFETCH(QStringList, problems);
+        QTemporaryDir dir;
+        writeUtf8(dir.filePath(u"shablon.txt"_s),
+            u"{купить|заказать} {$c={nouns/1}} {$c}.cat1\r\n" // 2 × 3 × 1
+            u"{a|{nouns/1}|{b|c}{nouns/1}}.cat2\r\n" // 1 + 3 + 2 × 3
+            u"{p|{$v={q|r|s}}} {$v}.cat2\r\n" // 1 + 3
+            u"{@город} {@Товар}.cat3\r\n" // 3 × 2 with data
+            u"{@город} {@нет}.cat3\r\n"_s // 3 × 1 with data
+                + u"{x|y}"_s.repeated(59) + u".cat4\r\n"_s); // 2^59
+        writeUtf8(dir.filePath(u"nouns.txt"_s), u"дом.cat1\r\nкот.cat1\r\nсад.cat1\r\n"_s);
+        std::shared_ptr<lw::DataTable> data;
+        if (withData) {
+            data = std::make_shared<lw::DataTable>();
+            data->setColumns({ u"Город"_s, u"товар"_s });
+            data->addRow({ u"Москва"_s, u"чай"_s });
+            data->addRow({ u"Тверь"_s, u"чай"_s });
+            data->addRow({ u"Омск"_s, u"кофе"_s });
+            data->addRow({ u"Москва"_s, u"кофе"_s });
+        }
+        const lw::check::Report report = check(dir.path(), true, data);
+        QStringList counts;
+        for (const lw::check::Variety &v : report.variety)
+            counts.append(v.text());
+        counts.append(report.openings.text());
+        QCOMPARE(counts, variety);
+        QCOMPARE(problemLines(report), problems);
+    }
+
+    // Past 10^18 the count is no longer exact, through choices as through macros: 2^70 and 2^70 + 1 go beyond
+    // 64 bits too.
+    void varietyOfChoicesSaturates()
+    {
+        QTemporaryDir dir;
+        writeUtf8(dir.filePath(u"shablon.txt"_s),
+            u"{x|y}"_s.repeated(70) + u".cat1\r\n{"_s + u"{x|y}"_s.repeated(70) + u"|b}.cat2\r\n"_s);
+        const lw::check::Report report = check(dir.path());
+        QCOMPARE(report.variety.size(), 2);
+        QCOMPARE(report.variety[0].text(), u"more than 10^18"_s);
+        QCOMPARE(report.variety[1].text(), u"more than 10^18"_s);
+        QCOMPARE(report.openings.text(), u"more than 10^18"_s);
     }
 
     void varietyCountsTheWaysThroughNestedMacros()

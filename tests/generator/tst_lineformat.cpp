@@ -10,7 +10,49 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <random>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A construct as "kind open-close", its bars as "|at", and "!" for an unbalanced choice.
+QString describe(const lw::Construct &construct)
+{
+    static const char *const kinds[] = { "choice", "variable", "column", "macro", "unclosed" };
+    QString text = u"%1 %2-%3"_s.arg(QLatin1String(kinds[construct.kind])).arg(construct.open).arg(construct.close);
+    for (const qsizetype bar : construct.bars)
+        text += u"|%1"_s.arg(bar);
+    if (construct.unbalancedChoice)
+        text += u'!';
+    return text;
+}
+
+// The walk as the generator goes, by findConstruct at each "{" of text[from, end): into each choice's
+// alternatives and each variable's value, on after each "}". False once an unclosed "{" ends the line.
+bool walkByFindConstruct(QStringView text, qsizetype from, qsizetype end, QStringList &found)
+{
+    for (qsizetype at = from;;) {
+        const qsizetype open = text.indexOf(u'{', at);
+        if (open < 0 || open >= end)
+            return true;
+        const lw::Construct construct = lw::findConstruct(text, open);
+        found.append(describe(construct));
+        if (construct.kind == lw::Construct::Unclosed)
+            return false;
+        const qsizetype close = construct.close;
+        if (construct.kind == lw::Construct::Choice && !walkByFindConstruct(text, open + 1, close, found))
+            return false;
+        if (construct.kind == lw::Construct::Variable) {
+            const lw::VariableBody variable = lw::parseVariableBody(text.sliced(open + 1, close - open - 1));
+            if (variable.sets && !walkByFindConstruct(text, close - variable.value.size(), close, found))
+                return false;
+        }
+        at = close + 1;
+    }
+}
+
+} // namespace
 
 class TestLineFormat : public QObject
 {
@@ -23,6 +65,9 @@ private slots:
     void macroBodyGivesNameAndNumber();
     void macroScanFindsWhatTheExpansionReplaces_data();
     void macroScanFindsWhatTheExpansionReplaces();
+    void constructWalkIsFindConstructAtEachBrace_data();
+    void constructWalkIsFindConstructAtEachBrace();
+    void constructWalkIsFindConstructOnRandomLines();
     void wordLettersAreExactlyTheTable_data();
     void wordLettersAreExactlyTheTable();
     void capitalizesFirstWordLetterOnly_data();
@@ -103,8 +148,8 @@ void TestLineFormat::macroBodyGivesNameAndNumber()
     QCOMPARE(ref.category, number);
 }
 
-// forEachMacro is the scan the check and the editor read macros by; the expansion keeps a faster one of its
-// own. On the same lines (picks that insert no brace) both must find the same macros.
+// forEachMacro reads a line by the classic macro rule alone; the expansion keeps a faster scan of its own. On
+// the same lines of classic macros (picks that insert no brace) both must find the same macros.
 void TestLineFormat::macroScanFindsWhatTheExpansionReplaces_data()
 {
     QTest::addColumn<QString>("line");
@@ -154,6 +199,67 @@ void TestLineFormat::macroScanFindsWhatTheExpansionReplaces()
     QString generated;
     gen.ExpandMacros(text, generated);
     QCOMPARE(generated, expanded);
+}
+
+// forEachConstruct pairs the braces of a line in one pass; the generator's rules are findConstruct at each "{"
+// it meets. Both walks find the same constructs, in the same order, on the same lines.
+void TestLineFormat::constructWalkIsFindConstructAtEachBrace_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("constructs"); // space-separated, in the order met
+
+    QTest::newRow("no brace") << u"plain | text"_s << QString();
+    QTest::newRow("macros") << u"x{a/1}y{b/2}"_s << u"macro 1-5 macro 7-11"_s;
+    QTest::newRow("choice holding a macro and a choice")
+        << u"{a|{b/1}|{c|d}}"_s << u"choice 0-14|2|8 macro 3-7 choice 9-13|11"_s;
+    QTest::newRow("empty alternatives") << u"{|}{||}"_s << u"choice 0-2|1 choice 3-6|4|5"_s;
+    QTest::newRow("nested to the right") << u"{a|{b|{c|d}}}"_s << u"choice 0-12|2 choice 3-11|5 choice 6-10|8"_s;
+    QTest::newRow("value holds a macro, then a read")
+        << u"{$c={nouns/1}} {$c}"_s << u"variable 0-13 macro 4-12 variable 15-18"_s;
+    QTest::newRow("value holds a choice") << u"{$v={a|b}}"_s << u"variable 0-9 choice 4-8|6"_s;
+    QTest::newRow("choice comes before a variable") << u"{$v=a|b}"_s << u"choice 0-7|5"_s;
+    QTest::newRow("variable in an alternative")
+        << u"{x|{$v={p|q}}}"_s << u"choice 0-13|2 variable 3-12 choice 7-11|9"_s;
+    QTest::newRow("not a variable is classic") << u"{$=a}{$money/1}"_s << u"macro 0-4 macro 5-14"_s;
+    QTest::newRow("column and at base") << u"{@город}{@home/2}"_s << u"column 0-7 macro 8-16"_s;
+    QTest::newRow("groups inside a macro are its body") << u"{a{b|c}}{x/1}"_s << u"macro 0-6 macro 8-12"_s;
+    QTest::newRow("unclosed") << u"a{b"_s << u"unclosed 1--1"_s;
+    QTest::newRow("unclosed choice") << u"{a|b"_s << u"unclosed 0--1!"_s;
+    QTest::newRow("unbalanced choice with a close") << u"{{a}|b"_s << u"macro 0-3!"_s;
+    QTest::newRow("bar inside the macro it becomes") << u"{a|b/1 {c}"_s << u"macro 0-9!"_s;
+    QTest::newRow("unmatched groups, then a choice") << u"{{a}{{a}x{p|q}"_s << u"macro 0-3 macro 4-7 choice 9-13|11"_s;
+    QTest::newRow("} before, unclosed after") << u"}{a/1}}{"_s << u"macro 1-5 unclosed 7--1"_s;
+    QTest::newRow("Cyrillic alternatives")
+        << u"{купить|заказать} {дёшево|{nouns/1}}"_s << u"choice 0-16|7 choice 18-35|25 macro 26-34"_s;
+}
+
+void TestLineFormat::constructWalkIsFindConstructAtEachBrace()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, constructs);
+    QStringList walked;
+    lw::forEachConstruct(line, [&](const lw::Construct &construct) { walked.append(describe(construct)); });
+    QStringList expected;
+    walkByFindConstruct(line, 0, line.size(), expected);
+    QCOMPARE(walked, expected);
+    QCOMPARE(walked.join(u' '), constructs);
+}
+
+// Lines of the marks the rules turn on, in every order: both walks agree on all of them.
+void TestLineFormat::constructWalkIsFindConstructOnRandomLines()
+{
+    std::mt19937 rng(20250107);
+    const QString marks = u"{{{}}}||$$=@/a1"_s;
+    for (int round = 0; round < 20000; ++round) {
+        QString line;
+        for (int i = int(rng() % 24); i > 0; --i)
+            line += marks[qsizetype(rng() % uint32_t(marks.size()))];
+        QStringList walked;
+        lw::forEachConstruct(line, [&](const lw::Construct &construct) { walked.append(describe(construct)); });
+        QStringList expected;
+        walkByFindConstruct(line, 0, line.size(), expected);
+        QVERIFY2(walked == expected, qPrintable(line));
+    }
 }
 
 void TestLineFormat::wordLettersAreExactlyTheTable_data()

@@ -10,7 +10,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for target in decode settings texttoint generator; do
+for target in decode settings texttoint generator language; do
     mkdir -p "$work/$target"
     log="$work/$target.log"
     if ! ./build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" \

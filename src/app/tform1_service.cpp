@@ -258,7 +258,11 @@ void TForm1::CheckClick()
             [this] {
                 lw::check::Options options;
                 options.folder = BaseFolder;
-                options.headingsFilled = tabSetup().generatorSettings().headingsFilled();
+                // The data file chosen for generation, when it can be read: columns are checked against it.
+                const lw::GenerationSetup setup = generationSetup();
+                options.headingsFilled = setup.generatorSettings().headingsFilled();
+                if (setup.data())
+                    options.data = setup.data()->table;
                 return options;
             },
             [this](const QByteArray &file, int line) { lw::runGuarded([&] { showProblemLine(file, line); }); }, this);

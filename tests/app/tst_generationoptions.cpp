@@ -2,6 +2,7 @@
 // options.ini, and followed by the generate button and the batch dialog alike.
 
 #include "app/batchdialog.h"
+#include "app/checkdialog.h"
 #include "app/generationoptionsdialog.h"
 #include "app/tform1.h"
 #include "appfixture.h"
@@ -472,6 +473,35 @@ private slots:
         // AND the line follows a change of the choice while the dialog is open
         form->setGenerationChoice({ lw::NoRepeat::Off, QString() });
         QCOMPARE(child<QLabel>(batch, "SourceLabel")->text(), u"Данные: нет; повторы: разрешены"_s);
+    }
+
+    void theChecksColumnsFollowTheChosenDataFile()
+    {
+        // GIVEN a template that reads the columns город and товар, and a data file that has only город
+        QVERIFY(QDir().mkpath(programFolder() + u"Data/rows"_s));
+        QVERIFY(testfiles::writeBytes(programFolder() + u"Data/rows/shablon.txt"_s, rowTemplate(false)));
+        const QString data = programFolder() + u"cities.csv"_s;
+        QVERIFY(testfiles::writeBytes(data, "город\nМосква\nТверь\n"_ba));
+        auto form = startWindow();
+        form->Edit7->setText(u"rows"_s);
+        const auto missingColumns = [&form] {
+            QSignalSpy finished(form->checkDialog(), &lw::CheckDialog::checkFinished);
+            if (!finished.wait(60000))
+                return -1;
+            int count = 0;
+            for (const lw::check::Problem &problem : form->checkDialog()->report()->problems)
+                count += problem.code == u"missing-column" ? 1 : 0;
+            return count;
+        };
+
+        // WHEN the bases are checked with the data file chosen, THEN the column it lacks is named
+        form->setGenerationChoice({ lw::NoRepeat::Off, data });
+        form->CheckAction->trigger();
+        QCOMPARE(missingColumns(), 1);
+        // AND without a data file no column is missing
+        form->setGenerationChoice({ lw::NoRepeat::Off, QString() });
+        form->CheckAction->trigger();
+        QCOMPARE(missingColumns(), 0);
     }
 };
 

@@ -9,26 +9,8 @@ namespace lw {
 std::optional<DataSource> loadDataSource(const QString &path, DataRead &read)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    read = DataRead {};
     const ReadResult bytes = readFileBytes(nativePath(absolute));
-    switch (bytes.status) {
-    case ReadStatus::Ok:
-        break;
-    case ReadStatus::Missing:
-        read.problem = DataProblem::Missing;
-        return std::nullopt;
-    case ReadStatus::NotRegular:
-        read.problem = DataProblem::NotRegular;
-        return std::nullopt;
-    case ReadStatus::TooLarge:
-        read.problem = DataProblem::TooLarge;
-        return std::nullopt;
-    case ReadStatus::Failed:
-    case ReadStatus::Interrupted:
-        read.problem = DataProblem::Unreadable;
-        return std::nullopt;
-    }
-    read = parseDataFile(bytes.bytes);
+    read = parseDataRead(bytes);
     if (!read.ok())
         return std::nullopt;
     DataSource source;

@@ -146,17 +146,23 @@ QCommandLineOption dataOption()
         QStringLiteral("FILE"));
 }
 
+QString applyNoRepeatOption(const QCommandLineParser &parser, GenerationSetup &setup)
+{
+    if (!parser.optionNames().contains(QStringLiteral("no-repeat")))
+        return {};
+    const QString value = parser.value(QStringLiteral("no-repeat"));
+    const std::optional<NoRepeat> mode = noRepeatFromName(value);
+    if (!mode)
+        return QStringLiteral("--no-repeat: \"%1\" is not off, article or text").arg(value);
+    setup.setNoRepeat(*mode);
+    return {};
+}
+
 QString applyLanguageOptions(const QCommandLineParser &parser, GenerationSetup &setup)
 {
-    const QStringList given = parser.optionNames();
-    if (given.contains(QStringLiteral("no-repeat"))) {
-        const QString value = parser.value(QStringLiteral("no-repeat"));
-        const std::optional<NoRepeat> mode = noRepeatFromName(value);
-        if (!mode)
-            return QStringLiteral("--no-repeat: \"%1\" is not off, article or text").arg(value);
-        setup.setNoRepeat(*mode);
-    }
-    if (given.contains(QStringLiteral("data"))) {
+    if (const QString error = applyNoRepeatOption(parser, setup); !error.isEmpty())
+        return error;
+    if (parser.optionNames().contains(QStringLiteral("data"))) {
         const QString path = parser.value(QStringLiteral("data"));
         DataRead read;
         std::optional<DataSource> data = loadDataSource(path, read);

@@ -46,7 +46,8 @@ QString setupFromOptions(const QCommandLineParser &parser, const QString &progra
 QCommandLineOption noRepeatOption();
 QCommandLineOption dataOption();
 // Puts the values of those options that are given into setup (the data file read and parsed). Returns why
-// they cannot be used, naming the value or the file, else nothing.
+// they cannot be used, naming the value or the file, else nothing. applyNoRepeatOption takes --no-repeat only.
+QString applyNoRepeatOption(const QCommandLineParser &parser, GenerationSetup &setup);
 QString applyLanguageOptions(const QCommandLineParser &parser, GenerationSetup &setup);
 
 // --format text|json: how a report is written.

@@ -322,14 +322,9 @@ int regenerate(const QCommandLineParser &parser)
         printError(error);
         return BadUsage;
     }
-    if (parser.isSet(QStringLiteral("no-repeat"))) {
-        const std::optional<NoRepeat> mode = noRepeatFromName(parser.value(QStringLiteral("no-repeat")));
-        if (!mode) {
-            printError(QStringLiteral("--no-repeat: \"%1\" is not off, article or text")
-                           .arg(parser.value(QStringLiteral("no-repeat"))));
-            return BadUsage;
-        }
-        setup.setNoRepeat(*mode);
+    if (const QString error = applyNoRepeatOption(parser, setup); !error.isEmpty()) {
+        printError(error);
+        return BadUsage;
     }
     const std::optional<QList<ManifestDocument>> documents = chosenDocuments(parser, *batch);
     if (!documents)

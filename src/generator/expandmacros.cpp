@@ -18,11 +18,6 @@ constexpr qint64 MacroWork = 8;
 // The matches remembered for a line: a direct-mapped table, allocated on the first group that nests.
 constexpr int KnownMatchBits = 16;
 
-size_t knownSlot(const QChar *at)
-{
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(at)) * 0x9E3779B97F4A7C15ull) >> (64 - KnownMatchBits));
-}
-
 } // namespace
 
 // The line not yet scanned is kept as a stack of pieces (the innermost inserted text on top) and the scanned
@@ -69,49 +64,40 @@ void TextGenerator::expandGroup(QString &text)
     // Most groups hold no "{" before their "}" in the same piece ("{nouns/1}", "{купить|заказать}"): their
     // match is their first "}", found here with the "|" of a choice on the way.
     m_bars.clear();
-    qsizetype stop = 1;
-    while (stop < group.size()) {
-        const char16_t c = group[stop].unicode();
+    qsizetype close = 1;
+    while (close < group.size()) {
+        const char16_t c = group[close].unicode();
         if (c == u'}' || c == u'{')
             break;
         if (c == u'|')
-            m_bars.push_back(stop);
-        ++stop;
+            m_bars.push_back(close);
+        ++close;
     }
-    if (stop < group.size() && group[stop] == u'}') {
-        if (!m_bars.empty()) {
-            expandChoice(stop);
+    qsizetype firstClose = close;
+    if (close == group.size() || group[close] != u'}') {
+        // Otherwise the braces are counted through the pieces, and the group made one piece.
+        const GroupEnd end = findGroupEnd();
+        if (end.piece < 0) {
+            expandClassic(text);
             return;
         }
-        if (group.size() > 1 && group[1] == u'$') {
-            if (const VariableBody variable = parseVariableBody(group.sliced(1, stop - 1)); variable.valid) {
-                expandVariable(variable, stop, text);
-                return;
-            }
-        }
-        expandClassic(text, stop);
-        return;
+        close = joinGroup(end);
+        firstClose = -1;
+        findBars(m_pending.back().text.first(close + 1));
     }
 
-    const GroupEnd end = findGroupEnd();
-    if (end.piece < 0) {
-        expandClassic(text);
-        return;
-    }
-    const qsizetype close = joinGroup(end);
-    const QStringView joined = m_pending.back().text.first(close + 1);
-    findBars(joined);
     if (!m_bars.empty()) {
         expandChoice(close);
         return;
     }
-    if (joined[1] == u'$') {
-        if (const VariableBody variable = parseVariableBody(joined.sliced(1, close - 1)); variable.valid) {
+    const QStringView matched = m_pending.back().text;
+    if (matched[1] == u'$') {
+        if (const VariableBody variable = parseVariableBody(matched.sliced(1, close - 1)); variable.valid) {
             expandVariable(variable, close, text);
             return;
         }
     }
-    expandClassic(text);
+    expandClassic(text, firstClose);
 }
 
 void TextGenerator::forgetMatches()
@@ -123,7 +109,7 @@ const QChar *TextGenerator::knownMatch(const QChar *open, const QChar *end) cons
 {
     if (m_knownMatches.empty())
         return nullptr;
-    const KnownMatch &known = m_knownMatches[knownSlot(open)];
+    const KnownMatch &known = m_knownMatches[addressSlot<KnownMatchBits>(open)];
     const bool current = known.line == m_lineNumber || known.line == LastingMatch;
     return known.open == open && current && known.close < end ? known.close : nullptr;
 }
@@ -134,7 +120,8 @@ void TextGenerator::rememberMatch(const QChar *open, const QChar *close, Storage
         m_knownMatches.resize(size_t(1) << KnownMatchBits);
     // A match in the template's or a cached base's text holds for the whole generation; one in any other
     // text only for this line, whose texts stay where they are until it is done.
-    m_knownMatches[knownSlot(open)] = { open, close, storage == Storage::Lasting ? LastingMatch : m_lineNumber };
+    m_knownMatches[addressSlot<KnownMatchBits>(open)]
+        = { open, close, storage == Storage::Lasting ? LastingMatch : m_lineNumber };
 }
 
 // Counts braces from the "{" that starts the top piece through the pieces below, up to the end of the line

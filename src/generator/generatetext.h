@@ -105,6 +105,13 @@ inline constexpr int MaxMacrosPerLine = 4'096;
 inline constexpr qsizetype MaxExpandedLineLength = 1'048'576;
 inline constexpr qsizetype MaxInsertedPerLine = 2'097'152;
 
+// The slot of a direct-mapped table of 2^Bits entries for an address in a text (Fibonacci hashing): the
+// generator's tables of remembered macros and of brace matches are keyed by where a text lies.
+template <int Bits> size_t addressSlot(const QChar *at)
+{
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(at)) * 0x9E3779B97F4A7C15ull) >> (64 - Bits));
+}
+
 // Builds the text of one press of the generate button: articles of an opening line and paragraphs of
 // sentences, every line a template line of the current category with its macros replaced by lines of the
 // bases they name, capitalised and wrapped in the markup of the generator tab.

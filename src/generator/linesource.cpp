@@ -21,11 +21,6 @@ constexpr int RememberedMacroBits = 14;
 // Work counted for a base name looked up in the folder beyond its length (a file system call, the cache entry).
 constexpr qint64 NameLookupWork = 256;
 
-size_t rememberedSlot(const QChar *at)
-{
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(at)) * 0x9E3779B97F4A7C15ull) >> (64 - RememberedMacroBits));
-}
-
 } // namespace
 
 void TextGenerator::setSettings(const GeneratorSettings &settings)
@@ -219,7 +214,7 @@ inline TextGenerator::RememberedMacro &TextGenerator::rememberedMacro(const QCha
 {
     if (m_rememberedMacros.empty()) [[unlikely]]
         allocateRememberedMacros();
-    return m_rememberedMacros[rememberedSlot(at)];
+    return m_rememberedMacros[addressSlot<RememberedMacroBits>(at)];
 }
 
 MacroRef TextGenerator::readMacro(QStringView body, Storage storage)

@@ -312,9 +312,8 @@ DataRead parseDataFile(const QByteArray &bytes)
     return read;
 }
 
-DataRead readDataFile(const QByteArray &path, const Interrupt &stop)
+DataRead parseDataRead(const ReadResult &file)
 {
-    ReadResult file = readFileBytes(path, MaxReadBytes, stop);
     DataRead read;
     switch (file.status) {
     case ReadStatus::Ok:
@@ -335,6 +334,11 @@ DataRead readDataFile(const QByteArray &path, const Interrupt &stop)
         break;
     }
     return read;
+}
+
+DataRead readDataFile(const QByteArray &path, const Interrupt &stop)
+{
+    return parseDataRead(readFileBytes(path, MaxReadBytes, stop));
 }
 
 namespace {

@@ -76,6 +76,8 @@ struct DataRead
 
 // Parses the bytes of a data file by the rules above.
 DataRead parseDataFile(const QByteArray &bytes);
+// The same for a file read with readFileBytes: its bytes parsed, or the reason the read gave as a problem.
+DataRead parseDataRead(const ReadResult &file);
 // Reads a data file by its native path (regular files only, within MaxReadBytes) and parses it.
 DataRead readDataFile(const QByteArray &path, const Interrupt &stop = {});
 // The problem in one line of English for the command line, e.g. "no such file", "a quote opened on line 3

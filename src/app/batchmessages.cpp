@@ -84,6 +84,18 @@ QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count)
     case Kind::NoTemplate:
         return QStringLiteral("В папке баз \"%1\" нет шаблона %2.txt")
             .arg(shown(problem.subject), QString::fromUtf16(TemplateBaseName));
+    case Kind::ExportEncoding:
+        return QStringLiteral("Формат %1 пишется только в UTF-8").arg(problem.subject);
+    case Kind::ExportShare:
+        return QStringLiteral("Формат %1 нельзя делить на части пакета").arg(problem.subject);
+    case Kind::ExportDates:
+        return QStringLiteral("Даты %1 текстов с этого начала и шага выходят за 9999 год").arg(grouped(count));
+    case Kind::WxrItems:
+        return QStringLiteral("В файле WXR должна быть хотя бы одна запись");
+    case Kind::NoDataForColumn:
+        return QStringLiteral("Для столбца \"%1\" нужен файл данных").arg(problem.subject);
+    case Kind::NoSuchColumn:
+        return QStringLiteral("В файле данных нет столбца \"%1\"").arg(problem.subject);
     }
     return {};
 }
@@ -103,6 +115,8 @@ QString batchFailureText(const BatchFailure &failure)
         return QStringLiteral("Не удалось записать манифест \"%1\"%2")
             .arg(shown(failure.path), because(failure.systemError));
     case Kind::Document:
+        if (failure.index < 0)
+            return QStringLiteral("Файл \"%1\" не записан%2").arg(shown(failure.path), because(failure.systemError));
         return QStringLiteral("Текст %1 (%2) не записан%3")
             .arg(grouped(failure.index), shown(failure.path), because(failure.systemError));
     case Kind::NotAFile:

@@ -4,6 +4,7 @@
 #include "batch/document.h"
 #include "batch/seed.h"
 #include "generator/lineformat.h"
+#include "publish/dates.h"
 #include "text/fileio.h"
 #include "text/filelookup.h"
 #include "text/folderlisting.h"
@@ -12,9 +13,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <condition_variable>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -41,6 +44,35 @@ QString documentFileName(const QString &pattern, qint64 count, qint64 index, uin
     return name;
 }
 
+namespace {
+
+BatchOptionsProblem findExportProblem(const BatchOptions &options)
+{
+    using Kind = BatchOptionsProblem::Kind;
+    const ExportOptions &exports = options.exports;
+    if (!exports.publishes())
+        return {};
+    if (options.encoding != TextEncoding::Utf8)
+        return { Kind::ExportEncoding, publish::formatName(exports.format) };
+    if (options.shardCount > 1)
+        return { Kind::ExportShare, publish::formatName(exports.format) };
+    if (exports.wxrItems < 1)
+        return { Kind::WxrItems, {} };
+    if (!publish::datesFit(exportDateStart(exports), exports.dateStepSeconds, options.count))
+        return { Kind::ExportDates, {} };
+    for (const QString &column : { exports.tagsColumn, exports.categoryColumn }) {
+        if (column.isEmpty())
+            continue;
+        if (!options.setup.data())
+            return { Kind::NoDataForColumn, column };
+        if (options.setup.data()->table->columnIndex(column) < 0)
+            return { Kind::NoSuchColumn, column };
+    }
+    return {};
+}
+
+} // namespace
+
 BatchOptionsProblem findBatchOptionsProblem(const BatchOptions &options)
 {
     using Kind = BatchOptionsProblem::Kind;
@@ -65,6 +97,8 @@ BatchOptionsProblem findBatchOptionsProblem(const BatchOptions &options)
         if (QFileInfo(options.outFolder).exists() && !QFileInfo(options.outFolder).isDir())
             return { Kind::OutputNotFolder, options.outFolder };
     }
+    if (const BatchOptionsProblem problem = findExportProblem(options); problem.kind != Kind::None)
+        return problem;
     const QString baseFolder = options.setup.baseFolder();
     if (!QFileInfo(baseFolder).isDir())
         return { Kind::NoBaseFolder, baseFolder };
@@ -103,6 +137,22 @@ QString checkBatchOptions(const BatchOptions &options)
     case BatchOptionsProblem::Kind::NoTemplate:
         return QStringLiteral("the base folder \"%1\" has no template %2.txt")
             .arg(problem.subject, QString::fromUtf16(TemplateBaseName));
+    case BatchOptionsProblem::Kind::ExportEncoding:
+        return QStringLiteral("the format %1 is written in UTF-8 only; leave out --encoding").arg(problem.subject);
+    case BatchOptionsProblem::Kind::ExportShare:
+        return QStringLiteral("the format %1 cannot be split into shares (its names and files span the whole "
+                              "batch); make the batch in one run, or the shares as text")
+            .arg(problem.subject);
+    case BatchOptionsProblem::Kind::ExportDates:
+        return QStringLiteral("the dates of %1 documents from that start and step go beyond the year 9999")
+            .arg(options.count);
+    case BatchOptionsProblem::Kind::WxrItems:
+        return QStringLiteral("--wxr-items must be at least 1");
+    case BatchOptionsProblem::Kind::NoDataForColumn:
+        return QStringLiteral("the column \"%1\" needs a data file (--data FILE)").arg(problem.subject);
+    case BatchOptionsProblem::Kind::NoSuchColumn:
+        return QStringLiteral("the data file has no column \"%1\"; its columns: %2")
+            .arg(problem.subject, options.setup.data()->table->columns().join(QStringLiteral(", ")));
     }
     return {};
 }
@@ -127,7 +177,29 @@ bool manifestOfThisBatch(const QString &path, const BatchOptions &options)
     const std::optional<Manifest> manifest = Manifest::fromJson(read.bytes, nullptr);
     return manifest && manifest->seed == options.seed && manifest->count == options.count
         && manifest->shardIndex == options.shardIndex && manifest->shardCount == options.shardCount
-        && manifest->namePattern == options.namePattern;
+        && manifest->namePattern == options.namePattern
+        && (manifest->exported ? manifest->exported->format : publish::formatName(publish::Format::Text))
+        == publish::formatName(options.exports.format);
+}
+
+// Whether name is a file that a batch in a format other than text may write.
+bool publishedFileName(publish::Format format, const QString &name)
+{
+    static const QRegularExpression page(QStringLiteral("\\A[a-z0-9-]+\\.html\\z"));
+    static const QRegularExpression wxrFile(QStringLiteral("\\Adocuments-[0-9]+\\.xml\\z"));
+    switch (format) {
+    case publish::Format::Text:
+        break;
+    case publish::Format::Html:
+    case publish::Format::Hugo:
+        return page.match(name).hasMatch();
+    case publish::Format::Jsonl:
+    case publish::Format::WordpressCsv:
+        return name == publish::batchFileName(format);
+    case publish::Format::Wxr:
+        return wxrFile.match(name).hasMatch();
+    }
+    return false;
 }
 
 // Whether name is the file name of a document of the run: the pattern read backwards (each {index} the
@@ -191,6 +263,12 @@ QString replacedFileName(const BatchOptions &options)
     const QString journalName = journalFileName(options.shardIndex, options.shardCount);
     if (names.contains(journalName))
         return journalName;
+    if (options.exports.publishes()) {
+        for (const QString &name : names)
+            if (publishedFileName(options.exports.format, name))
+                return name;
+        return {};
+    }
     const DocumentNameMatcher matcher(options);
     for (const QString &name : names)
         if (matcher.matches(name))
@@ -200,7 +278,7 @@ QString replacedFileName(const BatchOptions &options)
 
 namespace {
 
-Manifest manifestHeader(const BatchOptions &options)
+Manifest manifestHeader(const BatchOptions &options, const QDateTime &dateStart)
 {
     Manifest manifest;
     manifest.version = QStringLiteral(LW_VERSION);
@@ -217,6 +295,8 @@ Manifest manifestHeader(const BatchOptions &options)
     manifest.noRepeat = noRepeatName(options.setup.noRepeat());
     if (const std::optional<DataSource> &data = options.setup.data())
         manifest.data = ManifestData { data->path, data->size, data->sha256, data->table->rowCount() };
+    if (options.exports.publishes())
+        manifest.exported = manifestExport(options.exports, dateStart);
     return manifest;
 }
 
@@ -251,6 +331,11 @@ private:
     // The worker threads' loop: documents by index until none is left, a failure or a stop.
     void work();
     void writeDocument(DocumentMaker &maker, qint64 index);
+    // A document's file written (or its record published): listed, journaled, handed to the observer.
+    void listWritten(const ManifestDocument &entry, std::any prepared, qint64 bytes, const Document &made);
+    // Publishing: the drafts waiting whose turn has come, in document order (on the calling thread).
+    void publishReady();
+    void finishPublishing();
     void fail(const BatchFailure &failure, const QString &error);
     bool stopAsked() const { return m_stop && m_stop(); }
     bool stopping() const { return m_failed.load() || stopAsked(); }
@@ -263,6 +348,10 @@ private:
     const QByteArray m_folder; // native
     const QByteArray m_manifestName;
     const QByteArray m_journalName;
+    // Publishing in a format other than text.
+    const QDateTime m_dateStart;
+    const publish::RecordOptions m_recordOptions;
+    std::optional<RecordPublisher> m_publisher;
     BatchOutcome m_outcome;
     BatchFiles m_files;
     std::atomic<bool> m_failed { false };
@@ -280,7 +369,20 @@ private:
     QList<ManifestDocument> m_documents;
     AppendLog m_journal; // each finished document's entry, for a batch that cannot write its final manifest
     std::vector<ObservedDocument> m_observed; // written, not yet handed to the observer
+    // Publishing: documents made, by index, waiting for those before them; the next index to publish.
+    struct PendingRecord
+    {
+        RecordDraft draft;
+        std::any prepared;
+        Document made; // without its text: whether a ceiling ended it
+    };
+    std::map<qint64, PendingRecord> m_pending;
+    qint64 m_nextToPublish = 0;
 };
+
+// How far the threads may run ahead of the document publishing waits for, per thread: bounds the drafts
+// held in memory when one document takes much longer than the others.
+constexpr qint64 PublishAheadPerThread = 256;
 
 BatchRun::BatchRun(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress,
     const Interrupt &stop, BatchObserver *observer)
@@ -291,11 +393,16 @@ BatchRun::BatchRun(const BatchOptions &options, const std::function<void(const B
     , m_folder(nativePath(options.outFolder))
     , m_manifestName(nativePath(manifestFileName(options.shardIndex, options.shardCount)))
     , m_journalName(nativePath(journalFileName(options.shardIndex, options.shardCount)))
+    , m_dateStart(exportDateStart(options.exports))
+    , m_recordOptions(recordOptions(options.exports, options.setup, m_dateStart))
 {
     std::tie(m_next, m_last) = shardRange(options.count, options.shardIndex, options.shardCount);
+    m_nextToPublish = m_next;
+    if (options.exports.publishes())
+        m_publisher.emplace(options.exports, m_recordOptions, m_folder);
     m_status.total = m_last - m_next;
     m_outcome.status.total = m_status.total;
-    m_outcome.manifest = manifestHeader(options);
+    m_outcome.manifest = manifestHeader(options, m_dateStart);
     m_outcome.manifestPath = QDir(options.outFolder).filePath(QString::fromUtf8(m_manifestName));
 }
 
@@ -358,7 +465,10 @@ void BatchRun::work()
     for (;;) {
         qint64 index;
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
+            // Publishing waits for documents in order: a thread does not run too far ahead of it.
+            while (m_publisher && m_next - m_nextToPublish >= PublishAheadPerThread * m_options.jobs && !stopping())
+                m_changed.wait_for(lock, std::chrono::milliseconds(100));
             if (m_next >= m_last || stopping())
                 break;
             index = m_next++;
@@ -376,6 +486,22 @@ void BatchRun::writeDocument(DocumentMaker &maker, qint64 index)
     const Document document = maker.make(seed, index, [this] { return stopping(); });
     if (document.cancelled)
         return;
+    if (m_publisher) {
+        PendingRecord pending { draftRecord(
+                                    m_options.exports, m_recordOptions, m_options.setup, index, seed, document.text),
+            {}, { {}, false, document.atCeiling, document.atWorkCeiling } };
+        if (m_observer) {
+            ManifestDocument provisional;
+            provisional.index = index;
+            provisional.seed = seed;
+            provisional.length = document.text.size();
+            pending.prepared = m_observer->prepare(provisional, document.text);
+        }
+        std::lock_guard lock(m_mutex);
+        m_pending.emplace(index, std::move(pending));
+        m_changed.notify_all();
+        return;
+    }
     const QString name = documentFileName(m_options.namePattern, m_options.count, index, seed);
     const DocumentBytes file = encodeDocument(document.text, m_options.encoding);
     if (!file.ok()) {
@@ -391,8 +517,18 @@ void BatchRun::writeDocument(DocumentMaker &maker, qint64 index)
             QStringLiteral("document %1 (%2): %3").arg(index).arg(name, written.error));
         return;
     }
-    const ManifestDocument entry { index, seed, name, document.text.size(), file.sha256, {}, {} };
+    ManifestDocument entry;
+    entry.index = index;
+    entry.seed = seed;
+    entry.file = name;
+    entry.length = document.text.size();
+    entry.sha256 = file.sha256;
     std::any prepared = m_observer ? m_observer->prepare(entry, document.text) : std::any();
+    listWritten(entry, std::move(prepared), file.bytes.size(), document);
+}
+
+void BatchRun::listWritten(const ManifestDocument &entry, std::any prepared, qint64 bytes, const Document &made)
+{
     const QByteArray line = journalLine(entry);
     std::lock_guard lock(m_mutex);
     m_documents.append(entry);
@@ -402,11 +538,57 @@ void BatchRun::writeDocument(DocumentMaker &maker, qint64 index)
     if (m_observer)
         m_observed.push_back({ entry, std::move(prepared) });
     ++m_status.done;
-    m_status.codeUnits += document.text.size();
-    m_status.bytes += file.bytes.size();
-    m_status.atCeiling += document.atCeiling ? 1 : 0;
-    m_status.atWorkCeiling += document.atWorkCeiling ? 1 : 0;
+    m_status.codeUnits += entry.length;
+    m_status.bytes += bytes;
+    m_status.atCeiling += made.atCeiling ? 1 : 0;
+    m_status.atWorkCeiling += made.atWorkCeiling ? 1 : 0;
     m_changed.notify_all();
+}
+
+void BatchRun::publishReady()
+{
+    if (!m_publisher)
+        return;
+    for (;;) {
+        PendingRecord pending;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_pending.find(m_nextToPublish);
+            if (m_failed.load() || found == m_pending.end())
+                return;
+            pending = std::move(found->second);
+            m_pending.erase(found);
+        }
+        const qint64 index = pending.draft.index;
+        RecordPublisher::Published published = m_publisher->publish(std::move(pending.draft));
+        if (const WriteResult &written = published.written; !written) {
+            const auto kind = written.code == EEXIST ? BatchFailure::Kind::NotAFile : BatchFailure::Kind::Document;
+            fail({ kind, index, published.entry.file, written.code, written.error },
+                QStringLiteral("document %1 (%2): %3").arg(index).arg(published.entry.file, written.error));
+            return;
+        }
+        listWritten(published.entry, std::move(pending.prepared), published.bytes, pending.made);
+        std::lock_guard lock(m_mutex);
+        ++m_nextToPublish;
+    }
+}
+
+// Ends the whole-batch files and keeps in the manifest only the documents of files that ended whole.
+void BatchRun::finishPublishing()
+{
+    if (!m_publisher)
+        return;
+    if (const WriteResult ended = m_publisher->finish(); !ended)
+        fail({ BatchFailure::Kind::Document, -1, m_publisher->currentFileName(), ended.code, ended.error },
+            QStringLiteral("%1: %2").arg(m_publisher->currentFileName(), ended.error));
+    QList<ManifestExportFile> files = m_publisher->files();
+    if (!publish::writesFilePerRecord(m_options.exports.format)) {
+        QSet<QString> whole;
+        for (const ManifestExportFile &file : files)
+            whole.insert(file.file);
+        m_documents.removeIf([&](const ManifestDocument &entry) { return !whole.contains(entry.file); });
+    }
+    m_outcome.manifest.exported->files = std::move(files);
 }
 
 void BatchRun::fail(const BatchFailure &failure, const QString &error)
@@ -445,6 +627,10 @@ void BatchRun::collect()
             if (m_running > 0 && waiting.empty())
                 m_changed.wait_for(lock, std::chrono::milliseconds(100));
             writing = m_running > 0;
+        }
+        publishReady();
+        {
+            std::lock_guard lock(m_mutex);
             std::move(m_observed.begin(), m_observed.end(), std::back_inserter(waiting));
             m_observed.clear();
         }
@@ -458,6 +644,7 @@ void BatchRun::collect()
 
 void BatchRun::finish()
 {
+    finishPublishing();
     BatchOutcome &outcome = m_outcome;
     outcome.status = m_status;
     if (m_observer) {
@@ -522,7 +709,9 @@ qint64 manifestEntryBound(const BatchOptions &options)
     // Every character of a name may take six bytes in JSON (\uXXXX); the rest of an entry, its indentation,
     // keys, numbers of at most 19 digits, the hash and two fractions of at most 25 characters, fits in 512.
     const QString longest = documentFileName(options.namePattern, options.count, options.count - 1, UINT32_MAX);
-    return 512 + 6 * qint64(longest.size());
+    // A published record's slug (at most 80 characters and a suffix of at most 20) twice, as slug and file.
+    const qint64 slug = options.exports.publishes() ? 2 * (100 + 16) : 0;
+    return 512 + 6 * qint64(longest.size()) + slug;
 }
 
 qint64 manifestReserve(const BatchOptions &options, qint64 documents)
@@ -535,7 +724,12 @@ qint64 manifestReserve(const BatchOptions &options, qint64 documents)
     // The data file's entry: its path, six bytes a character at most, and numbers and a hash.
     const std::optional<DataSource> &data = options.setup.data();
     const qint64 dataEntry = data ? 6 * qint64(data->path.size()) + 300 : 0;
-    return 4096 + bases + dataEntry + documents * manifestEntryBound(options);
+    // The export's options, and its files: a WXR file per wxrItems documents, each entry under 200 bytes.
+    qint64 exportEntry = 0;
+    if (const ExportOptions &exports = options.exports; exports.publishes())
+        exportEntry = 1024 + 6 * qint64(exports.tagsColumn.size() + exports.categoryColumn.size())
+            + 200 * (documents / std::max(exports.wxrItems, 1) + 2);
+    return 4096 + bases + dataEntry + exportEntry + documents * manifestEntryBound(options);
 }
 
 BatchOutcome runBatch(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress,

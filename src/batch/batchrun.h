@@ -3,6 +3,11 @@
 // A batch: documents index first .. last-1 of a batch of count documents, made on several threads and
 // each written to a file of its own as soon as it is done, then recorded in the manifest.
 //
+// Published in a format other than text (see ExportOptions), the documents are made on the threads as
+// before but written in document order on the calling thread: one page each (html, hugo), or a record of a
+// file that holds the whole batch (jsonl, wordpress-csv, wxr), which appears whole when it ends. A stop or
+// a failure then keeps the documents before the first one missing, and the manifest lists exactly those.
+//
 // Every document file is written whole or not at all (a temporary file renamed into place), and only as a
 // regular file directly in the output folder: a link planted at a document's name is never written through.
 // The manifest is written first, marked running, with room reserved for every entry, so that even a disk
@@ -11,6 +16,7 @@
 // journal beside it, so that a batch killed before its end (or whose final manifest cannot be written)
 // still tells which documents are whole; the journal goes once the final manifest is written.
 
+#include "batch/batchexport.h"
 #include "batch/generationsetup.h"
 #include "batch/manifest.h"
 #include "batch/textencoding.h"
@@ -42,6 +48,9 @@ struct BatchOptions
     // Replace files in the output folder that a batch would write but that no manifest of this batch lists
     // (see replacedFileName); without it such a batch does not start.
     bool overwrite = false;
+    // The import format the documents are published in; text (the default) writes each as a file of its
+    // own, named by namePattern, in encoding. The other formats are UTF-8 and name their own files.
+    ExportOptions exports;
 };
 
 // The documents of share shardIndex (1-based) of shardCount: a run of neighbouring indices
@@ -68,6 +77,12 @@ struct BatchOptionsProblem
         OutputNotFolder,
         NoBaseFolder,
         NoTemplate,
+        ExportEncoding, // a format other than text with an encoding other than UTF-8
+        ExportShare, // a format other than text for a share of a batch
+        ExportDates, // a date of the batch beyond the year 9999 (or before 1)
+        WxrItems, // fewer than one item per WXR file
+        NoDataForColumn, // subject: a tags or category column given without a data file
+        NoSuchColumn, // subject: a tags or category column the data file lacks
     };
     Kind kind = Kind::None;
     QString subject;
@@ -77,9 +92,10 @@ BatchOptionsProblem findBatchOptionsProblem(const BatchOptions &options);
 QString checkBatchOptions(const BatchOptions &options);
 
 // The name of a file in the output folder that the batch would replace although the folder holds no manifest
-// of this batch (same seed, count, share and name pattern): a document name or the manifest's name taken by
-// a file of the user's or of another batch. Empty when there is none. Reads the folder's listing, not every
-// name the batch could make, so it costs the same for any count.
+// of this batch (same seed, count, share, name pattern and format): a document's name or the manifest's,
+// taken by a file of the user's or of another batch. Empty when there is none. For html and hugo, whose
+// names come from the titles, any page a slug could name (a-z, 0-9 and "-", then ".html") counts. Reads the
+// folder's listing, not every name the batch could make, so it costs the same for any count.
 QString replacedFileName(const BatchOptions &options);
 
 // What a batch is doing: writing documents (and handing them to its observer as they come), letting the

@@ -43,7 +43,59 @@ QJsonObject documentToJson(const ManifestDocument &document)
             uniqueness.insert(u"batch", *document.uniqueInBatch);
         object.insert(u"uniqueness", uniqueness);
     }
+    if (!document.slug.isEmpty())
+        object.insert(u"slug", document.slug);
     return object;
+}
+
+QJsonObject exportToJson(const ManifestExport &exported)
+{
+    QJsonObject object;
+    object.insert(u"format", exported.format);
+    object.insert(u"dateStart", exported.dateStart);
+    object.insert(u"dateStep", exported.dateStep);
+    object.insert(u"status", exported.status);
+    if (!exported.tagsColumn.isEmpty())
+        object.insert(u"tagsColumn", exported.tagsColumn);
+    if (!exported.categoryColumn.isEmpty())
+        object.insert(u"categoryColumn", exported.categoryColumn);
+    object.insert(u"keepTitleInBody", exported.keepTitleInBody);
+    object.insert(u"wxrItems", exported.wxrItems);
+    QJsonArray files;
+    for (const ManifestExportFile &file : exported.files) {
+        QJsonObject entry;
+        entry.insert(u"file", file.file);
+        entry.insert(u"size", file.size);
+        entry.insert(u"sha256", QString::fromLatin1(file.sha256));
+        entry.insert(u"records", file.records);
+        files.append(entry);
+    }
+    object.insert(u"files", files);
+    return object;
+}
+
+std::optional<ManifestExport> exportFromJson(const QJsonObject &object)
+{
+    ManifestExport exported;
+    exported.format = object.value(u"format").toString();
+    exported.dateStart = object.value(u"dateStart").toString();
+    exported.dateStep = object.value(u"dateStep").toInteger(-1);
+    exported.status = object.value(u"status").toString();
+    exported.tagsColumn = object.value(u"tagsColumn").toString();
+    exported.categoryColumn = object.value(u"categoryColumn").toString();
+    exported.keepTitleInBody = object.value(u"keepTitleInBody").toBool();
+    exported.wxrItems = int(object.value(u"wxrItems").toInteger(0));
+    if (exported.format.isEmpty() || exported.dateStep < 1)
+        return std::nullopt;
+    for (const QJsonValue &value : object.value(u"files").toArray()) {
+        const QJsonObject entry = value.toObject();
+        ManifestExportFile file { entry.value(u"file").toString(), entry.value(u"size").toInteger(-1),
+            entry.value(u"sha256").toString().toLatin1(), entry.value(u"records").toInteger(-1) };
+        if (file.file.isEmpty() || file.size < 0 || file.records < 0)
+            return std::nullopt;
+        exported.files.append(file);
+    }
+    return exported;
 }
 
 bool isSeed(const QJsonValue &value)
@@ -67,6 +119,7 @@ std::optional<ManifestDocument> documentFromJson(const QJsonObject &object)
         entry.uniqueAgainstHistory = uniqueness.value(u"history").toDouble();
     if (uniqueness.contains(u"batch"))
         entry.uniqueInBatch = uniqueness.value(u"batch").toDouble();
+    entry.slug = object.value(u"slug").toString();
     return entry;
 }
 
@@ -98,6 +151,8 @@ QByteArray Manifest::toJson() const
         dataObject.insert(u"rows", data->rows);
         root.insert(u"data", dataObject);
     }
+    if (exported)
+        root.insert(u"export", exportToJson(*exported));
     QJsonArray baseArray;
     for (const ManifestBase &base : bases)
         baseArray.append(baseToJson(base));
@@ -155,6 +210,11 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *erro
         if (data.file.isEmpty() || data.size < 0 || data.rows < 0)
             return fail(QStringLiteral("a data entry without a file name, size or row count"));
         manifest.data = data;
+    }
+    if (root.contains(u"export")) {
+        manifest.exported = exportFromJson(root.value(u"export").toObject());
+        if (!manifest.exported)
+            return fail(QStringLiteral("an export entry without a format, a date step or whole files"));
     }
     for (const QJsonValue &value : root.value(u"bases").toArray()) {
         const QJsonObject object = value.toObject();

@@ -40,6 +40,33 @@ struct ManifestDocument
     // that no text recorded before the batch has, and that no other document of the batch has.
     std::optional<double> uniqueAgainstHistory;
     std::optional<double> uniqueInBatch;
+    // A batch published in an import format: the record's slug. In the formats that write the whole batch
+    // into a few files, file names the file that holds the record and sha256 is that of the record's bytes
+    // in it (its JSON line, CSV row or WXR item).
+    QString slug;
+};
+
+// A file of a format that writes the whole batch into a few files (jsonl, wordpress-csv, wxr).
+struct ManifestExportFile
+{
+    QString file;
+    qint64 size = 0;
+    QByteArray sha256; // hex
+    qint64 records = 0;
+};
+
+// How a batch published its documents, when not as plain text: everything that makes its records again.
+struct ManifestExport
+{
+    QString format; // a name of publish::formatNames()
+    QString dateStart; // RFC 3339, UTC: the date of document 0
+    qint64 dateStep = 0; // seconds between two documents' dates
+    QString status;
+    QString tagsColumn; // empty: none
+    QString categoryColumn;
+    bool keepTitleInBody = false;
+    int wxrItems = 0;
+    QList<ManifestExportFile> files; // whole-batch formats, once the batch ended
 };
 
 // How the batch of a manifest ended. A manifest is written as Running before the first document and
@@ -65,6 +92,7 @@ struct Manifest
     QString baseFolder;
     QString noRepeat = QStringLiteral("off"); // "off", "article" or "text"; manifests of earlier versions: off
     std::optional<ManifestData> data;
+    std::optional<ManifestExport> exported; // none: the documents are plain text files
     QList<ManifestBase> bases;
     QList<ManifestDocument> documents; // by index
 

@@ -6,6 +6,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/exportoptions.h"
 #include "cli/options.h"
 #include "settings/programfolder.h"
 #include "uniqueness/batchrecorder.h"
@@ -58,6 +59,8 @@ std::optional<Request> readRequest(const QCommandLineParser &parser, QString &er
     error = setupFromOptions(parser, GetProgramFolder(), batch.setup);
     if (error.isEmpty())
         error = applyLanguageOptions(parser, batch.setup);
+    if (error.isEmpty())
+        error = applyExportOptions(parser, batch.exports);
     if (!error.isEmpty())
         return std::nullopt;
     request.quiet = parser.isSet(QStringLiteral("quiet"));
@@ -98,6 +101,8 @@ QString refusal(const Request &request)
     const BatchOptions &batch = request.batch;
     if (!request.toFolder && (batch.count > 1 || batch.shardCount > 1))
         return QStringLiteral("more than one document, or a share of a batch, needs --out DIR");
+    if (!request.toFolder && batch.exports.publishes())
+        return QStringLiteral("--export %1 needs --out DIR").arg(publish::formatName(batch.exports.format));
     if (const QString why = checkBatchOptions(batch); !why.isEmpty())
         return why;
     if (request.toFolder && !batch.overwrite) {
@@ -232,6 +237,9 @@ Command generateCommand()
         describedOption("shard", "make only share I of N of the documents", "I/N"),
         noRepeatOption(),
         dataOption(),
+    };
+    options += exportOptions();
+    options += {
         describedOption("quiet", "no progress line and no summary"),
         describedOption("no-history", "do not compare the documents with the history nor record them there"),
     };

@@ -1,6 +1,7 @@
 // lorewind2 regenerate: the documents of a manifest made again, byte for byte, after checking that every
 // base they were made from is unchanged; or, with --verify, the files that are there compared with them.
 
+#include "batch/batchexport.h"
 #include "batch/batchfiles.h"
 #include "batch/batchrun.h"
 #include "batch/document.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace lw::cli {
 
@@ -123,6 +125,7 @@ struct Batch
     QString manifestPath;
     Manifest manifest; // its documents from the journal when the batch never finished
     TextEncoding encoding;
+    std::optional<ExportOptions> exports; // a batch published in a format other than text
 };
 
 // Reads the manifest at path, and the journal beside it when its batch never finished (with a note, unless
@@ -148,7 +151,16 @@ std::optional<Batch> readBatch(const QString &path, bool quiet)
         printError(QStringLiteral("%1: unknown encoding \"%2\"").arg(path, manifest->encoding));
         return std::nullopt;
     }
-    return Batch { path, std::move(*manifest), *encoding };
+    std::optional<ExportOptions> exports;
+    if (manifest->exported) {
+        exports = exportOptionsOf(*manifest->exported);
+        if (!exports) {
+            printError(QStringLiteral("%1: the export \"%2\" is not one this version makes")
+                           .arg(path, manifest->exported->format));
+            return std::nullopt;
+        }
+    }
+    return Batch { path, std::move(*manifest), *encoding, exports };
 }
 
 // The documents given by --index, all of the manifest's without it. Nothing, and a message printed, when an
@@ -157,6 +169,12 @@ std::optional<QList<ManifestDocument>> chosenDocuments(const QCommandLineParser 
 {
     const QList<ManifestDocument> &listed = batch.manifest.documents;
     QList<ManifestDocument> documents;
+    const bool wholeBatchFiles = batch.exports && !publish::writesFilePerRecord(batch.exports->format);
+    if (parser.isSet(QStringLiteral("index")) && wholeBatchFiles) {
+        printError(QStringLiteral("--index: the documents of a %1 batch share its files; regenerate it whole")
+                       .arg(publish::formatName(batch.exports->format)));
+        return std::nullopt;
+    }
     if (parser.isSet(QStringLiteral("index"))) {
         for (const QString &text : parser.values(QStringLiteral("index"))) {
             bool ok = false;
@@ -200,17 +218,33 @@ enum class Remade {
     Interrupted,
 };
 
+// Whether a manifest's slug is one a batch makes: a-z, 0-9 and "-" only, so that its page's name stays a plain
+// name in the folder.
+bool madeSlug(const QString &slug)
+{
+    static const QRegularExpression shape(QStringLiteral("\\A[a-z0-9-]+\\z"));
+    return shape.match(slug).hasMatch();
+}
+
 // Makes documents of a batch again from the bases and writes them into a folder, or, to verify, compares them
-// with the files that are there.
+// with the files that are there. A batch published in a format other than text gets its records again, each
+// slug as the manifest recorded it; the files that hold a whole batch are made as the records come and
+// compared whole at the end.
 class Remaker
 {
 public:
     Remaker(const Batch &batch, const GenerationSetup &setup, const QDir &out, bool verify)
         : m_batch(batch)
+        , m_setup(setup)
         , m_maker(setup, &m_files)
         , m_out(out)
         , m_verify(verify)
     {
+        if (const std::optional<ExportOptions> &exports = batch.exports) {
+            m_builder.emplace(recordOptions(*exports, setup, *exports->dateStart));
+            if (!publish::writesFilePerRecord(exports->format))
+                m_stream.emplace(exports->format, exports->wxrItems, verify ? QByteArray() : nativePath(out.path()));
+        }
     }
 
     // Prints what went wrong.
@@ -218,22 +252,94 @@ public:
     {
         if (seedFor(m_batch.manifest.seed, quint64(entry.index)) != entry.seed) {
             printError(QStringLiteral("document %1: its seed does not follow from the batch seed").arg(entry.index));
-            return Remade::Differs;
+            return differs();
         }
         const Document document = m_maker.make(entry.seed, entry.index, [] { return interruptFlag().load(); });
         if (document.cancelled)
             return Remade::Interrupted;
-        const DocumentBytes encoded = encodeDocument(document.text, m_batch.encoding);
-        if (!encoded.ok() || encoded.sha256 != entry.sha256) {
+        const std::optional<QByteArray> bytes = m_builder ? recordBytes(entry, document) : textBytes(entry, document);
+        if (!bytes) {
             printError(QStringLiteral("document %1 (%2) comes out different from the original")
                            .arg(entry.index)
                            .arg(entry.file));
-            return Remade::Differs;
+            return differs();
         }
-        return m_verify ? compare(entry, encoded.bytes) : write(entry, encoded.bytes);
+        if (m_stream)
+            return m_broken ? Remade::Same : add(*bytes);
+        return m_verify ? compare(entry, *bytes) : write(entry, *bytes);
+    }
+
+    // The files that hold the whole batch, ended and compared with the manifest's record of them, and to
+    // verify with the files there. Nothing to do for the other formats.
+    Remade finish(qsizetype &fileFailures)
+    {
+        if (!m_stream || m_broken)
+            return Remade::Same;
+        if (const WriteResult ended = m_stream->finish(); !ended) {
+            printError(QStringLiteral("%1: %2").arg(m_out.filePath(m_stream->currentFileName()), ended.error));
+            return Remade::NotWritten;
+        }
+        const QList<ManifestExportFile> &recorded = m_batch.manifest.exported->files;
+        for (const ManifestExportFile &file : m_stream->files()) {
+            const auto found = std::find_if(recorded.begin(), recorded.end(),
+                [&](const ManifestExportFile &entry) { return entry.file == file.file; });
+            // A batch that never finished recorded no files: its records alone were checked.
+            if (!recorded.isEmpty() && (found == recorded.end() || found->sha256 != file.sha256)) {
+                printError(QStringLiteral("%1 comes out different from the original").arg(file.file));
+                ++fileFailures;
+            } else if (m_verify) {
+                const ReadResult there = readFileBytes(nativePath(m_out.filePath(file.file)));
+                if (!there.ok() || sha256Hex(there.bytes) != file.sha256) {
+                    printError(QStringLiteral("%1: %2").arg(m_out.filePath(file.file),
+                        there.ok() ? QStringLiteral("differs from the batch")
+                                   : QStringLiteral("missing or unreadable")));
+                    ++fileFailures;
+                }
+            }
+        }
+        return Remade::Same;
     }
 
 private:
+    std::optional<QByteArray> textBytes(const ManifestDocument &entry, const Document &document) const
+    {
+        DocumentBytes encoded = encodeDocument(document.text, m_batch.encoding);
+        if (!encoded.ok() || encoded.sha256 != entry.sha256)
+            return std::nullopt;
+        return std::move(encoded.bytes);
+    }
+
+    std::optional<QByteArray> recordBytes(const ManifestDocument &entry, const Document &document) const
+    {
+        const ExportOptions &exports = *m_batch.exports;
+        RecordDraft draft = draftRecord(exports, m_builder->options(), m_setup, entry.index, entry.seed, document.text);
+        const publish::Record record = m_builder->rebuild(entry.index, entry.seed, std::move(draft.split),
+            std::move(draft.tags), std::move(draft.categories), entry.slug);
+        QByteArray bytes = publish::recordBytes(exports.format, record);
+        const QString file
+            = m_stream ? m_stream->currentFileName() : publish::recordFileName(exports.format, record, {});
+        if (!madeSlug(entry.slug) || entry.file != file || sha256Hex(bytes) != entry.sha256)
+            return std::nullopt;
+        return bytes;
+    }
+
+    // A record that comes out different spoils the file that holds it: nothing more is written to it.
+    Remade differs()
+    {
+        if (m_stream)
+            m_broken = true;
+        return Remade::Differs;
+    }
+
+    Remade add(const QByteArray &bytes)
+    {
+        if (const WriteResult written = m_stream->add(bytes); !written) {
+            printError(QStringLiteral("%1: %2").arg(m_out.filePath(m_stream->currentFileName()), written.error));
+            return Remade::NotWritten;
+        }
+        return Remade::Same;
+    }
+
     Remade compare(const ManifestDocument &entry, const QByteArray &bytes) const
     {
         const QString path = m_out.filePath(entry.file);
@@ -260,17 +366,22 @@ private:
     }
 
     const Batch &m_batch;
+    const GenerationSetup &m_setup;
     BatchFiles m_files; // before the maker, which reads through it
     DocumentMaker m_maker;
     QDir m_out;
     bool m_verify;
+    std::optional<publish::RecordBuilder> m_builder; // a batch published in a format other than text
+    std::optional<BatchFileStream> m_stream; // ... that holds the whole batch in a few files
+    bool m_broken = false; // a record came out different: the whole-batch files are not written
 };
 
 // Makes the documents again, into out or compared with the files there, and brings what it wrote to the
-// disk. Returns Success when it went through them all, counting in failures those that came out different,
+// disk. Returns Success when it went through them all, counting in failures the documents that came out
+// different and in fileFailures the files holding a whole batch that did (or differ from those there),
 // else the exit code it stopped with.
 int remakeDocuments(const Batch &batch, const GenerationSetup &setup, const QList<ManifestDocument> &documents,
-    const QDir &out, bool verify, qsizetype &failures)
+    const QDir &out, bool verify, qsizetype &failures, qsizetype &fileFailures)
 {
     if (!verify && !out.mkpath(QStringLiteral("."))) {
         printError(QStringLiteral("the output folder \"%1\" cannot be made").arg(out.path()));
@@ -290,6 +401,8 @@ int remakeDocuments(const Batch &batch, const GenerationSetup &setup, const QLis
             return interruptedExitCode();
         }
     }
+    if (remaker.finish(fileFailures) == Remade::NotWritten)
+        return Failure;
     if (!verify && !syncFileSystemOf(nativePath(out.path()))) {
         printError(QStringLiteral("the documents could not be brought to the disk"));
         return Failure;
@@ -335,7 +448,9 @@ int regenerate(const QCommandLineParser &parser)
     const QDir out(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
                                                        : QFileInfo(batch->manifestPath).absolutePath());
     qsizetype failures = 0;
-    if (const int stopped = remakeDocuments(*batch, setup, *documents, out, verify, failures); stopped != Success)
+    qsizetype fileFailures = 0;
+    if (const int stopped = remakeDocuments(*batch, setup, *documents, out, verify, failures, fileFailures);
+        stopped != Success)
         return stopped;
     if (!quiet)
         printNote(QStringLiteral("%1 %2 of %3 documents")
@@ -344,7 +459,7 @@ int regenerate(const QCommandLineParser &parser)
                       .arg(documents->size()));
     // Verifying a batch that ended early is no success, however well its documents compare.
     const bool incomplete = !parser.isSet(QStringLiteral("index")) && saysIncomplete(batch->manifest);
-    return failures == 0 && !(verify && incomplete) ? Success : Failure;
+    return failures == 0 && fileFailures == 0 && !(verify && incomplete) ? Success : Failure;
 }
 
 } // namespace

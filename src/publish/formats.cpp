@@ -1,6 +1,7 @@
 #include "publish/formats.h"
 #include "publish/dates.h"
 #include "publish/textclean.h"
+#include "publish/wxr.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,6 +121,39 @@ QString batchFileName(Format format, int number)
     }
 }
 
+QByteArray recordBytes(Format format, const Record &record)
+{
+    switch (format) {
+    case Format::Text:
+        break;
+    case Format::Html:
+        return htmlPage(record);
+    case Format::Hugo:
+        return hugoFile(record);
+    case Format::Jsonl:
+        return jsonlLine(record);
+    case Format::WordpressCsv:
+        return wordpressCsvRow(record);
+    case Format::Wxr:
+        return wxrItem(record);
+    }
+    return {};
+}
+
+QByteArray batchFileHead(Format format)
+{
+    if (format == Format::WordpressCsv)
+        return wordpressCsvHeader();
+    if (format == Format::Wxr)
+        return wxrHead();
+    return {};
+}
+
+QByteArray batchFileTail(Format format)
+{
+    return format == Format::Wxr ? wxrTail() : QByteArray();
+}
+
 QByteArray htmlPage(const Record &record)
 {
     QString page = u"<!doctype html>\r\n<html lang=\"ru\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>"_s
@@ -190,17 +224,27 @@ QByteArray jsonlLine(const Record &record)
             cleaned.append(withoutLoneSurrogates(item));
         return QJsonArray::fromStringList(cleaned);
     };
-    QJsonObject object;
-    object.insert(u"index"_s, record.index);
-    object.insert(u"seed"_s, qint64(record.seed));
-    object.insert(u"title"_s, withoutLoneSurrogates(record.title));
-    object.insert(u"slug"_s, record.slug);
-    object.insert(u"date"_s, rfc3339(record.date));
-    object.insert(u"status"_s, record.status);
-    object.insert(u"tags"_s, clean(record.tags));
-    object.insert(u"categories"_s, clean(record.categories));
-    object.insert(u"body"_s, withoutLoneSurrogates(record.body));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    // Keys in the order a reader of the file expects them (a QJsonObject would sort them).
+    const std::pair<const char *, QJsonValue> fields[] = {
+        { "index", record.index },
+        { "seed", qint64(record.seed) },
+        { "title", withoutLoneSurrogates(record.title) },
+        { "slug", record.slug },
+        { "date", rfc3339(record.date) },
+        { "status", record.status },
+        { "tags", clean(record.tags) },
+        { "categories", clean(record.categories) },
+        { "body", withoutLoneSurrogates(record.body) },
+    };
+    QByteArray line = "{";
+    for (const auto &[key, value] : fields) {
+        if (line.size() > 1)
+            line += ',';
+        // A value alone is written as the single element of an array, whose brackets are dropped.
+        const QByteArray json = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+        line += '"' + QByteArray(key) + "\":" + json.mid(1, json.size() - 2);
+    }
+    return line + "}\n";
 }
 
 QByteArray wordpressCsvHeader()

@@ -48,6 +48,14 @@ QString recordFileName(Format format, const Record &record, const QString &textN
 // numbered from 1); empty for the per-record formats.
 QString batchFileName(Format format, int number = 1);
 
+// A record's bytes in its format: the file of a per-record format (html, hugo; nothing for text), or its
+// piece of the whole-batch file (a JSON line, a CSV row, a WXR item).
+QByteArray recordBytes(Format format, const Record &record);
+// What a whole-batch file holds before its first record and after its last: the CSV header, the WXR file's
+// head and tail (with the default site); nothing for jsonl and the per-record formats.
+QByteArray batchFileHead(Format format);
+QByteArray batchFileTail(Format format);
+
 // A whole page: doctype, <html lang="ru">, the UTF-8 charset, the title escaped, the body as generated. The
 // page's own lines end in CR LF, as the generated body's do.
 QByteArray htmlPage(const Record &record);

@@ -105,17 +105,29 @@ RecordBuilder::RecordBuilder(RecordOptions options)
 Record RecordBuilder::build(
     qint64 index, uint32_t seed, const QString &text, const QStringList &tags, const QStringList &categories)
 {
-    TitledText split = splitTitle(text, m_options.headingOpen, m_options.headingClose, m_options.keepTitleInBody);
+    return build(index, seed,
+        splitTitle(text, m_options.headingOpen, m_options.headingClose, m_options.keepTitleInBody), tags, categories);
+}
+
+Record RecordBuilder::build(qint64 index, uint32_t seed, TitledText split, QStringList tags, QStringList categories)
+{
+    QString slug = m_slugs.claim(makeSlug(split.title));
+    return rebuild(index, seed, std::move(split), std::move(tags), std::move(categories), std::move(slug));
+}
+
+Record RecordBuilder::rebuild(
+    qint64 index, uint32_t seed, TitledText split, QStringList tags, QStringList categories, QString slug) const
+{
     Record record;
     record.index = index;
     record.seed = seed;
-    record.slug = m_slugs.claim(makeSlug(split.title));
+    record.slug = std::move(slug);
     record.title = std::move(split.title);
     record.body = std::move(split.body);
     record.date = dateAt(m_options.dateStart, m_options.dateStepSeconds, index);
     record.status = m_options.status;
-    record.tags = tags;
-    record.categories = categories;
+    record.tags = std::move(tags);
+    record.categories = std::move(categories);
     return record;
 }
 

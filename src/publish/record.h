@@ -74,6 +74,13 @@ public:
     explicit RecordBuilder(RecordOptions options);
     Record build(qint64 index, uint32_t seed, const QString &text, const QStringList &tags = {},
         const QStringList &categories = {});
+    // The same from the document already split (splitTitle with the options' markup), as a batch does: the
+    // split runs on the thread that made the document, the slug is claimed in document order.
+    Record build(qint64 index, uint32_t seed, TitledText split, QStringList tags, QStringList categories);
+    // A record whose slug was claimed before (regeneration takes it from the manifest): nothing is claimed.
+    Record rebuild(
+        qint64 index, uint32_t seed, TitledText split, QStringList tags, QStringList categories, QString slug) const;
+    const RecordOptions &options() const { return m_options; }
 
 private:
     RecordOptions m_options;

@@ -95,6 +95,28 @@ WriteResult writeFileInPlace(const QByteArray &path, const QByteArray &bytes);
 // whole on any failure. The new file takes the usual mode (umask applies), not the old file's.
 WriteResult writeFileInFolder(
     const QByteArray &folder, const QByteArray &name, const QByteArray &bytes, WriteSync sync = WriteSync::Now);
+// A file of folder written in pieces by the rules of writeFileInFolder: open looks at the name and makes the
+// temporary file, append adds to it, commit renames it over the name. Until commit the name keeps what it
+// held; a writer abandoned, failed or destroyed before its commit leaves no temporary file behind.
+class FolderFileWriter
+{
+public:
+    FolderFileWriter() = default;
+    ~FolderFileWriter();
+    FolderFileWriter(const FolderFileWriter &) = delete;
+    FolderFileWriter &operator=(const FolderFileWriter &) = delete;
+    WriteResult open(const QByteArray &folder, const QByteArray &name);
+    WriteResult append(const QByteArray &bytes); // a failure abandons the file
+    WriteResult commit(WriteSync sync = WriteSync::Now);
+    void abandon();
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_dir = -1;
+    int m_fd = -1;
+    QByteArray m_name;
+    QByteArray m_tempName; // empty while the temporary file is unnamed
+};
 // Rewrites a regular file of folder in place, without following a link at the name, when the file is at
 // least as large as bytes: the room was reserved when it was made, so a full disk cannot refuse it. The file
 // is cut to bytes' size and synced. For a record that must be written even when the disk is full.

@@ -6,6 +6,7 @@
 #include "posixfile.h"
 
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,44 +97,13 @@ int createTemporaryIn(int dir, const QByteArray &name, QByteArray &tempName)
 
 WriteResult writeInFolder(const QByteArray &folder, const QByteArray &name, const QByteArray &bytes, WriteSync sync)
 {
-    if (!plainName(name))
-        return refused(QStringLiteral("not a plain file name"));
-    Fd dir(openFolder(folder));
-    if (!dir.valid())
-        return systemFailure("cannot open the folder", errno);
-    bool exists = false;
-    int error = 0;
-    if (const QString why = lookAt(dir.get(), name, exists, error); !why.isEmpty())
-        return refused(why, error);
-
-    QByteArray tempName;
-    Fd fd(createTemporaryIn(dir.get(), name, tempName));
-    if (!fd.valid())
-        return systemFailure("cannot create a file in the folder", errno);
-    const auto fail = [&](const char *what, int code) {
-        if (!tempName.isEmpty())
-            ::unlinkat(dir.get(), tempName.constData(), 0);
-        return systemFailure(what, code);
-    };
-    if (!writeAll(fd.get(), bytes.constData(), bytes.size(), -1, error))
-        return fail("cannot write the file", error);
-    if (sync == WriteSync::Now && retryOnInterrupt([&] { return ::fsync(fd.get()); }) != 0)
-        return fail("cannot write the file", errno);
-    if (tempName.isEmpty() && !nameTemporaryIn(dir.get(), fd.get(), name, tempName, error))
-        return fail("cannot name the new file", error);
-    if (!fd.close())
-        return fail("cannot write the file", errno);
-    // Something may have taken the name since it was looked at: only a regular file is replaced. (A link
-    // put there after this look would itself be replaced by the rename, never followed.)
-    if (const QString why = lookAt(dir.get(), name, exists, error); !why.isEmpty()) {
-        ::unlinkat(dir.get(), tempName.constData(), 0);
-        return refused(why, error);
-    }
-    if (::renameat(dir.get(), tempName.constData(), dir.get(), name.constData()) != 0)
-        return fail("cannot replace the file", errno);
-    if (sync == WriteSync::Now)
-        retryOnInterrupt([&] { return ::fsync(dir.get()); });
-    return {};
+    FolderFileWriter writer;
+    WriteResult result = writer.open(folder, name);
+    if (result)
+        result = writer.append(bytes);
+    if (result)
+        result = writer.commit(sync);
+    return result;
 }
 
 } // namespace
@@ -196,6 +166,90 @@ WriteResult overwriteReservedInFolder(const QByteArray &folder, const QByteArray
     if (!fd.close())
         return systemFailure("cannot write the file", errno);
     return {};
+}
+
+FolderFileWriter::~FolderFileWriter()
+{
+    abandon();
+}
+
+WriteResult FolderFileWriter::open(const QByteArray &folder, const QByteArray &name)
+{
+    abandon();
+    if (!plainName(name))
+        return refused(QStringLiteral("not a plain file name"));
+    m_dir = openFolder(folder);
+    if (m_dir < 0)
+        return systemFailure("cannot open the folder", errno);
+    bool exists = false;
+    int error = 0;
+    if (const QString why = lookAt(m_dir, name, exists, error); !why.isEmpty()) {
+        abandon();
+        return refused(why, error);
+    }
+    m_fd = createTemporaryIn(m_dir, name, m_tempName);
+    if (m_fd < 0) {
+        error = errno;
+        abandon();
+        return systemFailure("cannot create a file in the folder", error);
+    }
+    m_name = name;
+    return {};
+}
+
+WriteResult FolderFileWriter::append(const QByteArray &bytes)
+{
+    if (m_fd < 0)
+        return refused(QStringLiteral("the file is not open"));
+    int error = 0;
+    if (!writeAll(m_fd, bytes.constData(), bytes.size(), -1, error)) {
+        abandon();
+        return systemFailure("cannot write the file", error);
+    }
+    return {};
+}
+
+WriteResult FolderFileWriter::commit(WriteSync sync)
+{
+    if (m_fd < 0)
+        return refused(QStringLiteral("the file is not open"));
+    const auto fail = [&](const char *what, int code) {
+        abandon();
+        return systemFailure(what, code);
+    };
+    int error = 0;
+    if (sync == WriteSync::Now && retryOnInterrupt([&] { return ::fsync(m_fd); }) != 0)
+        return fail("cannot write the file", errno);
+    if (m_tempName.isEmpty() && !nameTemporaryIn(m_dir, m_fd, m_name, m_tempName, error))
+        return fail("cannot name the new file", error);
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && errno != EINTR)
+        return fail("cannot write the file", errno);
+    // Something may have taken the name since it was looked at: only a regular file is replaced. (A link
+    // put there after this look would itself be replaced by the rename, never followed.)
+    bool exists = false;
+    if (const QString why = lookAt(m_dir, m_name, exists, error); !why.isEmpty()) {
+        abandon();
+        return refused(why, error);
+    }
+    if (::renameat(m_dir, m_tempName.constData(), m_dir, m_name.constData()) != 0)
+        return fail("cannot replace the file", errno);
+    m_tempName.clear();
+    if (sync == WriteSync::Now)
+        retryOnInterrupt([&] { return ::fsync(m_dir); });
+    abandon();
+    return {};
+}
+
+void FolderFileWriter::abandon()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (m_dir >= 0 && !m_tempName.isEmpty())
+        ::unlinkat(m_dir, m_tempName.constData(), 0);
+    m_tempName.clear();
+    if (m_dir >= 0)
+        ::close(std::exchange(m_dir, -1));
 }
 
 AppendLog::~AppendLog()

@@ -117,7 +117,7 @@ private slots:
         manifest.settings = { { u"heading-open"_s, u"<h1>"_s }, { u"separator"_s, u"{br}\r\n"_s } };
         manifest.baseFolder = u"/tmp/базы/"_s;
         manifest.bases = { { "shablon.txt", 10, "ab", true }, { "\xE4\xE0\xED\xED\xFB\xE5.txt", 0, "cd", false } };
-        manifest.documents = { { 4, 99, u"04.txt"_s, 6001, "ef", 0.25, std::nullopt } };
+        manifest.documents = { { 4, 99, u"04.txt"_s, 6001, "ef", 0.25, std::nullopt, {} } };
 
         QString error;
         const std::optional<lw::Manifest> back = lw::Manifest::fromJson(manifest.toJson(), &error);
@@ -153,7 +153,7 @@ private slots:
             const qint64 index = options.count - 1 - i;
             manifest.documents.append(
                 { index, 4294967295u, lw::documentFileName(pattern, options.count, index, 4294967295u),
-                    std::numeric_limits<qint64>::max(), QByteArray(64, 'f'), 1.0 / 3 * 1e-7, 2.0 / 7 });
+                    std::numeric_limits<qint64>::max(), QByteArray(64, 'f'), 1.0 / 3 * 1e-7, 2.0 / 7, {} });
         }
         QVERIFY(manifest.toJson().size() - empty <= 3 * lw::manifestEntryBound(options));
     }
@@ -161,10 +161,10 @@ private slots:
     // A journal line cut by a kill is left out; the rest are read back by index, each once.
     void theJournalListsWholeLinesOnly()
     {
-        const lw::ManifestDocument first { 1, 7, u"один.txt"_s, 10, "aa", {}, {} };
-        const lw::ManifestDocument second { 0, 8, u"b.txt"_s, 20, "bb", {}, {} };
+        const lw::ManifestDocument first { 1, 7, u"один.txt"_s, 10, "aa", {}, {}, {} };
+        const lw::ManifestDocument second { 0, 8, u"b.txt"_s, 20, "bb", {}, {}, {} };
         QByteArray journal = lw::journalLine(first) + lw::journalLine(second) + lw::journalLine(first);
-        journal += lw::journalLine({ 2, 9, u"c.txt"_s, 30, "cc", {}, {} }).left(20);
+        journal += lw::journalLine({ 2, 9, u"c.txt"_s, 30, "cc", {}, {}, {} }).left(20);
         const QList<lw::ManifestDocument> documents = lw::documentsFromJournal(journal);
         QCOMPARE(documents.size(), 2);
         QCOMPARE(documents.at(0).file, u"b.txt"_s);

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 inline std::optional<lw::Manifest> readManifest(const QString &path)
@@ -25,8 +26,28 @@ inline QString checkAgainstManifest(
         const std::optional<lw::Manifest> manifest = readManifest(folder + u'/' + manifestName);
         if (!manifest)
             return QStringLiteral("no readable manifest");
+        // A published batch's whole-batch files: each whole as listed, holding exactly the records listed.
+        QSet<QString> batchFiles;
+        if (manifest->exported) {
+            for (const lw::ManifestExportFile &file : manifest->exported->files) {
+                batchFiles.insert(file.file);
+                listed.insert(file.file);
+                const QByteArray bytes = testfiles::readBytes(folder + u'/' + file.file);
+                if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != file.sha256)
+                    return file.file + QStringLiteral(" is not whole");
+            }
+        }
         for (const lw::ManifestDocument &document : manifest->documents) {
             listed.insert(document.file);
+            if (batchFiles.contains(document.file)) {
+                const auto counted = std::count_if(manifest->documents.begin(), manifest->documents.end(),
+                    [&](const lw::ManifestDocument &other) { return other.file == document.file; });
+                const auto file = std::find_if(manifest->exported->files.begin(), manifest->exported->files.end(),
+                    [&](const lw::ManifestExportFile &entry) { return entry.file == document.file; });
+                if (counted != file->records)
+                    return document.file + QStringLiteral(" holds other records than the manifest lists");
+                continue;
+            }
             const QByteArray bytes = testfiles::readBytes(folder + u'/' + document.file);
             if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != document.sha256)
                 return document.file + QStringLiteral(" is not whole");

@@ -19,39 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A batch running as a process of its own, to be signalled.
-class RunningBatch
-{
-public:
-    RunningBatch(const PortableCopy &copy, const QStringList &arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(u"DISPLAY"_s);
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(copy.folder());
-        m_process.start(copy.executable(), arguments);
-    }
-    ~RunningBatch()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    QProcess &process() { return m_process; }
-    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
-    // The exit code once the process ended by itself, -1 when it did not end within the time.
-    int waitForExit(int timeoutMs)
-    {
-        if (!m_process.waitForFinished(timeoutMs))
-            return -1;
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-
-private:
-    QProcess m_process;
-};
-
 qsizetype documentsIn(const QString &folder)
 {
     return QDir(folder).entryList({ u"text-*"_s }, QDir::Files).size();

@@ -1,5 +1,7 @@
 // The batch engine's own definitions: seeds, shares, file names, the manifest, the values it starts from.
 
+#include "batch/batchexport.h"
+#include "batch/batchfiles.h"
 #include "batch/batchrun.h"
 #include "batch/generationsetup.h"
 #include "batch/manifest.h"
@@ -8,6 +10,7 @@
 #include "smalldisk.h"
 #include "uniqueness/batchrecorder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,6 +246,46 @@ private slots:
         QVERIFY(written->documents.last().uniqueInBatch.has_value());
         QVERIFY(written->documents.last().uniqueAgainstHistory < 1);
         QVERIFY(!QFileInfo::exists(folder.filePath(u"disk/out/manifest.journal"_s)));
+    }
+
+    // A file holding the whole batch: WXR files of at most N items, each counted as written, one file even
+    // without records; a write that fails part-way keeps the old file and leaves nothing else behind.
+    void aBatchFileAppearsWholeOrNotAtAll()
+    {
+        QTemporaryDir folder;
+        const QByteArray native = lw::nativePath(folder.path());
+        lw::BatchFileStream wxr(lw::publish::Format::Wxr, 2, native);
+        for (const QByteArray item : { "<item>1</item>", "<item>2</item>", "<item>3</item>" })
+            QVERIFY(wxr.add(item).ok());
+        QCOMPARE(wxr.files().size(), 1); // the second is still being written
+        QVERIFY(!QFileInfo::exists(folder.filePath(u"documents-2.xml"_s)));
+        QVERIFY(wxr.finish().ok());
+        QCOMPARE(wxr.files().size(), 2);
+        QCOMPARE(wxr.files()[1].records, 1);
+        for (const lw::ManifestExportFile &file : wxr.files()) {
+            const QByteArray bytes = testfiles::readBytes(folder.filePath(file.file));
+            QCOMPARE(bytes.size(), file.size);
+            QCOMPARE(lw::sha256Hex(bytes), file.sha256);
+            QVERIFY(bytes.startsWith("<?xml") && bytes.endsWith("</rss>\n"));
+        }
+
+        lw::BatchFileStream empty(lw::publish::Format::WordpressCsv, 1, native);
+        QVERIFY(empty.finish().ok());
+        QCOMPARE(testfiles::readBytes(folder.filePath(u"documents.csv"_s)), lw::publish::wordpressCsvHeader());
+
+        QVERIFY(testfiles::writeBytes(folder.filePath(u"documents.jsonl"_s), "old\n"));
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        {
+            lw::BatchFileStream jsonl(lw::publish::Format::Jsonl, 1, native);
+            QVERIFY(jsonl.add("{\"a\":1}\n").ok());
+            lw::setWriteFaultForTests(lw::WriteFault { 4, 0, ENOSPC });
+            const lw::WriteResult failed = jsonl.add("{\"a\":2}\n");
+            lw::setWriteFaultForTests(std::nullopt);
+            QCOMPARE(failed.code, ENOSPC);
+            QVERIFY(!jsonl.finish().ok());
+        }
+        QCOMPARE(testfiles::readBytes(folder.filePath(u"documents.jsonl"_s)), QByteArray("old\n"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
     }
 
     void setupReadsTheSettingsFileAsTheWindowDoes()

@@ -96,6 +96,10 @@ QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count)
         return QStringLiteral("Для столбца \"%1\" нужен файл данных").arg(problem.subject);
     case Kind::NoSuchColumn:
         return QStringLiteral("В файле данных нет столбца \"%1\"").arg(problem.subject);
+    case Kind::Floor:
+        return QStringLiteral("Порог уникальности — доля от 0 до 1, например 0,9");
+    case Kind::Attempts:
+        return QStringLiteral("Попыток — от 1 до %1").arg(MaxAttempts);
     }
     return {};
 }
@@ -129,6 +133,8 @@ QString batchFailureText(const BatchFailure &failure)
         return QStringLiteral("Тексты не удалось сбросить на диск%1").arg(because(failure.systemError));
     case Kind::Memory:
         return QStringLiteral("Не хватило памяти");
+    case Kind::NoGauge:
+        return QStringLiteral("Для порога уникальности нужна история текстов, а она недоступна");
     }
     return {};
 }

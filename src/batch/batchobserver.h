@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <any>
+#include <memory>
 #include <vector>
 
 namespace lw {
@@ -17,6 +18,16 @@ struct ObservedDocument
 {
     ManifestDocument entry;
     std::any prepared;
+};
+
+// Measures a document's share against the history as it was before the batch began, on the worker thread
+// that made it (one gauge per thread): what a batch with a floor of uniqueness asks of each attempt.
+class UniquenessGauge
+{
+public:
+    virtual ~UniquenessGauge() = default;
+    // The share of the text's sampled shingles that no earlier text has; 1 for a text without one.
+    virtual double share(const QString &text) = 0;
 };
 
 class BatchObserver
@@ -37,6 +48,10 @@ public:
     virtual qint64 givenUp() const = 0;
     // Before the final manifest is written: what the watcher adds to its entries.
     virtual void completeManifest(Manifest &manifest) = 0;
+    // Whether it can measure documents against the history (a batch with a floor needs that), and a gauge
+    // for the calling worker thread.
+    virtual bool measuresUniqueness() const { return false; }
+    virtual std::unique_ptr<UniquenessGauge> makeGauge() { return nullptr; }
 };
 
 } // namespace lw

@@ -82,6 +82,10 @@ BatchOptionsProblem findBatchOptionsProblem(const BatchOptions &options)
         return { Kind::Share, {} };
     if (options.jobs < 1)
         return { Kind::Jobs, {} };
+    if (options.minUniqueness && !(*options.minUniqueness >= 0 && *options.minUniqueness <= 1))
+        return { Kind::Floor, {} };
+    if (options.attempts < 1 || options.attempts > MaxAttempts)
+        return { Kind::Attempts, {} };
     if (!options.outFolder.isEmpty()) {
         const QString sample = documentFileName(options.namePattern, options.count, 0, 0);
         if (sample.isEmpty() || sample.contains(u'/') || sample == u"." || sample == u".."
@@ -148,6 +152,10 @@ QString checkBatchOptions(const BatchOptions &options)
             .arg(options.count);
     case BatchOptionsProblem::Kind::WxrItems:
         return QStringLiteral("--wxr-items must be at least 1");
+    case BatchOptionsProblem::Kind::Floor:
+        return QStringLiteral("the floor of uniqueness must be a share from 0 to 1, such as 0.9");
+    case BatchOptionsProblem::Kind::Attempts:
+        return QStringLiteral("the attempts must be from 1 to %1").arg(MaxAttempts);
     case BatchOptionsProblem::Kind::NoDataForColumn:
         return QStringLiteral("the column \"%1\" needs a data file (--data FILE)").arg(problem.subject);
     case BatchOptionsProblem::Kind::NoSuchColumn:
@@ -293,6 +301,10 @@ Manifest manifestHeader(const BatchOptions &options, const QDateTime &dateStart)
     manifest.settings = options.setup.namedTexts();
     manifest.baseFolder = options.setup.baseFolder();
     manifest.noRepeat = noRepeatName(options.setup.noRepeat());
+    if (options.minUniqueness) {
+        manifest.minUniqueness = options.minUniqueness;
+        manifest.attempts = options.attempts;
+    }
     if (const std::optional<DataSource> &data = options.setup.data())
         manifest.data = ManifestData { data->path, data->size, data->sha256, data->table->rowCount() };
     if (options.exports.publishes())
@@ -330,7 +342,16 @@ private:
 
     // The worker threads' loop: documents by index until none is left, a failure or a stop.
     void work();
-    void writeDocument(DocumentMaker &maker, qint64 index);
+    void writeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint64 index);
+    // A document made, again while it stays below the floor of uniqueness and attempts are left.
+    struct Attempt
+    {
+        Document document;
+        uint32_t seed = 0;
+        int attempt = -1; // -1: no floor
+        bool belowFloor = false;
+    };
+    Attempt makeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint64 index);
     // A document's file written (or its record published): listed, journaled, handed to the observer.
     void listWritten(const ManifestDocument &entry, std::any prepared, qint64 bytes, const Document &made);
     // Publishing: the drafts waiting whose turn has come, in document order (on the calling thread).
@@ -375,6 +396,8 @@ private:
         RecordDraft draft;
         std::any prepared;
         Document made; // without its text: whether a ceiling ended it
+        int attempt = -1;
+        bool belowFloor = false;
     };
     std::map<qint64, PendingRecord> m_pending;
     qint64 m_nextToPublish = 0;
@@ -422,6 +445,9 @@ bool BatchRun::start()
         m_outcome.error = error;
         return false;
     };
+    if (m_options.minUniqueness && !(m_observer && m_observer->measuresUniqueness()))
+        return failBeforeStart({ BatchFailure::Kind::NoGauge, -1, {}, 0, {} },
+            QStringLiteral("a floor of uniqueness needs the history, which this batch cannot use"));
     errno = 0;
     if (!QDir().mkpath(m_options.outFolder) || !QFileInfo(m_options.outFolder).isDir())
         return failBeforeStart(
@@ -462,6 +488,14 @@ bool BatchRun::start()
 void BatchRun::work()
 {
     DocumentMaker maker(m_options.setup, &m_files);
+    // Opened on this thread, which alone uses it.
+    std::unique_ptr<UniquenessGauge> gauge;
+    if (m_options.minUniqueness) {
+        gauge = m_observer->makeGauge();
+        if (!gauge)
+            fail({ BatchFailure::Kind::NoGauge, -1, {}, 0, {} },
+                QStringLiteral("a floor of uniqueness needs the history, which this batch cannot use"));
+    }
     for (;;) {
         qint64 index;
         {
@@ -473,23 +507,51 @@ void BatchRun::work()
                 break;
             index = m_next++;
         }
-        writeDocument(maker, index);
+        writeDocument(maker, gauge.get(), index);
     }
     std::lock_guard lock(m_mutex);
     --m_running;
     m_changed.notify_all();
 }
 
-void BatchRun::writeDocument(DocumentMaker &maker, qint64 index)
+BatchRun::Attempt BatchRun::makeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint64 index)
 {
-    const uint32_t seed = seedFor(m_options.seed, quint64(index));
-    const Document document = maker.make(seed, index, [this] { return stopping(); });
+    const Interrupt stop = [this] { return stopping(); };
+    const uint32_t documentSeed = seedFor(m_options.seed, quint64(index));
+    Attempt kept { maker.make(documentSeed, index, stop), documentSeed, -1, false };
+    if (!m_options.minUniqueness || !gauge || kept.document.cancelled)
+        return kept;
+    const double floor = *m_options.minUniqueness;
+    kept.attempt = 0;
+    double best = gauge->share(kept.document.text);
+    // Every attempt before one that reaches the floor stayed below it, so the first that reaches it is also
+    // the best so far.
+    for (int attempt = 1; best < floor && attempt < m_options.attempts; ++attempt) {
+        const uint32_t seed = attemptSeed(documentSeed, attempt);
+        Document again = maker.make(seed, index, stop);
+        if (again.cancelled)
+            return { std::move(again), seed, attempt, false };
+        const double share = gauge->share(again.text);
+        if (share > best) {
+            best = share;
+            kept = { std::move(again), seed, attempt, false };
+        }
+    }
+    kept.belowFloor = best < floor;
+    return kept;
+}
+
+void BatchRun::writeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint64 index)
+{
+    Attempt made = makeDocument(maker, gauge, index);
+    const Document &document = made.document;
+    const uint32_t seed = made.seed;
     if (document.cancelled)
         return;
     if (m_publisher) {
         PendingRecord pending { draftRecord(
                                     m_options.exports, m_recordOptions, m_options.setup, index, seed, document.text),
-            {}, { {}, false, document.atCeiling, document.atWorkCeiling } };
+            {}, { {}, false, document.atCeiling, document.atWorkCeiling }, made.attempt, made.belowFloor };
         if (m_observer) {
             ManifestDocument provisional;
             provisional.index = index;
@@ -523,6 +585,8 @@ void BatchRun::writeDocument(DocumentMaker &maker, qint64 index)
     entry.file = name;
     entry.length = document.text.size();
     entry.sha256 = file.sha256;
+    entry.attempt = made.attempt;
+    entry.belowFloor = made.belowFloor;
     std::any prepared = m_observer ? m_observer->prepare(entry, document.text) : std::any();
     listWritten(entry, std::move(prepared), file.bytes.size(), document);
 }
@@ -542,6 +606,8 @@ void BatchRun::listWritten(const ManifestDocument &entry, std::any prepared, qin
     m_status.bytes += bytes;
     m_status.atCeiling += made.atCeiling ? 1 : 0;
     m_status.atWorkCeiling += made.atWorkCeiling ? 1 : 0;
+    m_status.retried += entry.attempt > 0 ? 1 : 0;
+    m_status.belowFloor += entry.belowFloor ? 1 : 0;
     m_changed.notify_all();
 }
 
@@ -567,6 +633,8 @@ void BatchRun::publishReady()
                 QStringLiteral("document %1 (%2): %3").arg(index).arg(published.entry.file, written.error));
             return;
         }
+        published.entry.attempt = pending.attempt;
+        published.entry.belowFloor = pending.belowFloor;
         listWritten(published.entry, std::move(pending.prepared), published.bytes, pending.made);
         std::lock_guard lock(m_mutex);
         ++m_nextToPublish;
@@ -711,7 +779,9 @@ qint64 manifestEntryBound(const BatchOptions &options)
     const QString longest = documentFileName(options.namePattern, options.count, options.count - 1, UINT32_MAX);
     // A published record's slug (at most 80 characters and a suffix of at most 20) twice, as slug and file.
     const qint64 slug = options.exports.publishes() ? 2 * (100 + 16) : 0;
-    return 512 + 6 * qint64(longest.size()) + slug;
+    // "attempt" and "belowFloor" of a batch with a floor.
+    const qint64 floor = options.minUniqueness ? 64 : 0;
+    return 512 + 6 * qint64(longest.size()) + slug + floor;
 }
 
 qint64 manifestReserve(const BatchOptions &options, qint64 documents)

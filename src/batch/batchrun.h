@@ -31,6 +31,8 @@ namespace lw {
 class BatchObserver;
 
 inline constexpr char16_t DefaultNamePattern[] = u"text-{index}.txt";
+inline constexpr int DefaultAttempts = 10;
+inline constexpr int MaxAttempts = 1000;
 // The longest file name the file systems of Linux take, in bytes.
 inline constexpr int MaxFileNameBytes = 255;
 
@@ -51,6 +53,12 @@ struct BatchOptions
     // The import format the documents are published in; text (the default) writes each as a file of its
     // own, named by namePattern, in encoding. The other formats are UTF-8 and name their own files.
     ExportOptions exports;
+    // A floor of uniqueness against the history as it was when the batch began: a document below it is made
+    // again from the attempt seeds (attemptSeed) up to attempts times; the first attempt that reaches it is
+    // kept, else the one with the highest share (the earliest of equals). Needs an observer that measures
+    // uniqueness (the history).
+    std::optional<double> minUniqueness;
+    int attempts = DefaultAttempts;
 };
 
 // The documents of share shardIndex (1-based) of shardCount: a run of neighbouring indices
@@ -83,6 +91,8 @@ struct BatchOptionsProblem
         WxrItems, // fewer than one item per WXR file
         NoDataForColumn, // subject: a tags or category column given without a data file
         NoSuchColumn, // subject: a tags or category column the data file lacks
+        Floor, // a floor of uniqueness outside 0 to 1
+        Attempts, // attempts outside 1 to MaxAttempts
     };
     Kind kind = Kind::None;
     QString subject;
@@ -118,6 +128,8 @@ struct BatchStatus
     qint64 atWorkCeiling = 0; // documents the work ceiling ended (bases whose macros multiply themselves)
     qint64 recorded = 0; // documents the observer took (the history recorded)
     qint64 notRecorded = 0; // documents written that the observer gave up (history locked, failed, or stopped)
+    qint64 retried = 0; // documents written that took more than one attempt to reach the floor
+    qint64 belowFloor = 0; // documents written whose best attempt stayed below the floor
 };
 
 // Why a batch failed, in parts, so that each surface can say it in its own language.
@@ -133,6 +145,7 @@ struct BatchFailure
         Unencodable, // index, path, detail: the character that has no Windows-1251 form
         Sync, // the documents could not be brought to the disk
         Memory, // not enough memory
+        NoGauge, // a floor of uniqueness without a history to measure against
     };
     Kind kind = Kind::None;
     qint64 index = -1;

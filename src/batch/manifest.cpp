@@ -43,6 +43,10 @@ QJsonObject documentToJson(const ManifestDocument &document)
             uniqueness.insert(u"batch", *document.uniqueInBatch);
         object.insert(u"uniqueness", uniqueness);
     }
+    if (document.attempt >= 0)
+        object.insert(u"attempt", document.attempt);
+    if (document.belowFloor)
+        object.insert(u"belowFloor", true);
     if (!document.slug.isEmpty())
         object.insert(u"slug", document.slug);
     return object;
@@ -120,6 +124,8 @@ std::optional<ManifestDocument> documentFromJson(const QJsonObject &object)
     if (uniqueness.contains(u"batch"))
         entry.uniqueInBatch = uniqueness.value(u"batch").toDouble();
     entry.slug = object.value(u"slug").toString();
+    entry.attempt = int(object.value(u"attempt").toInteger(-1));
+    entry.belowFloor = object.value(u"belowFloor").toBool();
     return entry;
 }
 
@@ -153,6 +159,12 @@ QByteArray Manifest::toJson() const
     }
     if (exported)
         root.insert(u"export", exportToJson(*exported));
+    if (minUniqueness) {
+        QJsonObject floor;
+        floor.insert(u"minUniqueness", *minUniqueness);
+        floor.insert(u"attempts", attempts);
+        root.insert(u"floor", floor);
+    }
     QJsonArray baseArray;
     for (const ManifestBase &base : bases)
         baseArray.append(baseToJson(base));
@@ -215,6 +227,11 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *erro
         manifest.exported = exportFromJson(root.value(u"export").toObject());
         if (!manifest.exported)
             return fail(QStringLiteral("an export entry without a format, a date step or whole files"));
+    }
+    if (root.contains(u"floor")) {
+        const QJsonObject floor = root.value(u"floor").toObject();
+        manifest.minUniqueness = floor.value(u"minUniqueness").toDouble();
+        manifest.attempts = int(floor.value(u"attempts").toInteger());
     }
     for (const QJsonValue &value : root.value(u"bases").toArray()) {
         const QJsonObject object = value.toObject();

@@ -40,6 +40,10 @@ struct ManifestDocument
     // that no text recorded before the batch has, and that no other document of the batch has.
     std::optional<double> uniqueAgainstHistory;
     std::optional<double> uniqueInBatch;
+    // A batch with a floor of uniqueness: the attempt kept (its seed is seed), and whether even the best of
+    // the attempts stayed below the floor. attempt is -1 without a floor.
+    int attempt = -1;
+    bool belowFloor = false;
     // A batch published in an import format: the record's slug. In the formats that write the whole batch
     // into a few files, file names the file that holds the record and sha256 is that of the record's bytes
     // in it (its JSON line, CSV row or WXR item).
@@ -93,6 +97,10 @@ struct Manifest
     QString noRepeat = QStringLiteral("off"); // "off", "article" or "text"; manifests of earlier versions: off
     std::optional<ManifestData> data;
     std::optional<ManifestExport> exported; // none: the documents are plain text files
+    // A floor of uniqueness against the history: the share each document was to reach, and the most
+    // attempts it had to reach it.
+    std::optional<double> minUniqueness;
+    int attempts = 0;
     QList<ManifestBase> bases;
     QList<ManifestDocument> documents; // by index
 

@@ -15,6 +15,11 @@ uint32_t seedFor(uint32_t batchSeed, quint64 index)
     return uint32_t(z >> 32);
 }
 
+uint32_t attemptSeed(uint32_t documentSeed, int attempt)
+{
+    return attempt == 0 ? documentSeed : seedFor(~documentSeed, quint64(attempt));
+}
+
 uint32_t seedFromClock()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();

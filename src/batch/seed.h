@@ -12,6 +12,12 @@ namespace lw {
 // k alone, never on how the batch is run.
 uint32_t seedFor(uint32_t batchSeed, quint64 index);
 
+// The seed of attempt j of a document whose seed is s, when a batch makes a document again to reach its
+// floor of uniqueness: attempt 0 is s itself, attempt j >= 1 is seedFor(~s, j) (s with every bit flipped).
+// Not seedFor(s, j): document 0's seed is the batch seed, so its attempts would be the batch's documents 1, 2, …
+// and repeat them word for word.
+uint32_t attemptSeed(uint32_t documentSeed, int attempt);
+
 // A batch seed from the clock, for a batch run without one.
 uint32_t seedFromClock();
 

@@ -45,6 +45,23 @@ bool readValue(const QCommandLineParser &parser, const char *option, Parse parse
     return true;
 }
 
+// A share from 0 to 1 written with a point ("0.9", "1", "0"): nothing else, so "90" or "0,9" are refused
+// rather than read as something unintended.
+std::optional<double> parseShare(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(value >= 0 && value <= 1) || text.contains(u'e') || text.contains(u'E'))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> parseAttempts(const QString &text)
+{
+    const auto attempts = parsePositive(text);
+    return attempts && *attempts <= MaxAttempts ? attempts : std::nullopt;
+}
+
 std::optional<qint64> parseJobs(const QString &text)
 {
     const auto jobs = parsePositive(text);
@@ -82,7 +99,11 @@ std::optional<Request> readRequest(const QCommandLineParser &parser, QString &er
             parser, "shard", parseShard,
             [&](std::pair<int, int> shard) { std::tie(batch.shardIndex, batch.shardCount) = shard; }, error)
         && readValue(
-            parser, "encoding", encodingFromName, [&](TextEncoding encoding) { batch.encoding = encoding; }, error);
+            parser, "encoding", encodingFromName, [&](TextEncoding encoding) { batch.encoding = encoding; }, error)
+        && readValue(
+            parser, "min-uniqueness", parseShare, [&](double share) { batch.minUniqueness = share; }, error)
+        && readValue(
+            parser, "attempts", parseAttempts, [&](qint64 attempts) { batch.attempts = int(attempts); }, error);
     if (!read)
         return std::nullopt;
     // A data file and a folder but no count: one document per row.
@@ -101,6 +122,12 @@ QString refusal(const Request &request)
     const BatchOptions &batch = request.batch;
     if (!request.toFolder && (batch.count > 1 || batch.shardCount > 1))
         return QStringLiteral("more than one document, or a share of a batch, needs --out DIR");
+    if (!batch.minUniqueness && batch.attempts != DefaultAttempts)
+        return QStringLiteral("--attempts needs --min-uniqueness");
+    if (batch.minUniqueness && !request.toFolder)
+        return QStringLiteral("--min-uniqueness applies to a batch: give --out DIR");
+    if (batch.minUniqueness && request.historyPath.isEmpty())
+        return QStringLiteral("--min-uniqueness measures against the history: leave out --no-history");
     if (!request.toFolder && batch.exports.publishes())
         return QStringLiteral("--export %1 needs --out DIR").arg(publish::formatName(batch.exports.format));
     if (const QString why = checkBatchOptions(batch); !why.isEmpty())
@@ -148,6 +175,11 @@ int writeBatch(const Request &request)
     std::optional<uniqueness::BatchRecorder> recorder;
     if (!request.historyPath.isEmpty())
         recorder.emplace(request.historyPath);
+    // A floor is measured against the history: without one the batch would not be what was asked.
+    if (request.batch.minUniqueness && recorder->result().unavailable) {
+        printError(QStringLiteral("%1; --min-uniqueness needs it").arg(recorder->result().error));
+        return BadUsage;
+    }
     const BatchOutcome outcome = runBatch(
         request.batch,
         [&](const BatchStatus &status) {
@@ -182,6 +214,12 @@ int writeBatch(const Request &request)
                           .arg(recording.meanUniqueAgainstHistory.value_or(1) * 100, 0, 'f', 1)
                           .arg(recording.meanUniqueInBatch.value_or(1) * 100, 0, 'f', 1)
                           .arg(status.recorded));
+        if (request.batch.minUniqueness)
+            printNote(QStringLiteral("floor of uniqueness %1: %2 documents took more than one attempt, %3 stayed "
+                                     "below it")
+                          .arg(*request.batch.minUniqueness)
+                          .arg(status.retried)
+                          .arg(status.belowFloor));
         if (status.atCeiling > 0)
             printNote(
                 QStringLiteral("%1 documents reached the longest text one generation makes").arg(status.atCeiling));
@@ -242,6 +280,12 @@ Command generateCommand()
     options += {
         describedOption("quiet", "no progress line and no summary"),
         describedOption("no-history", "do not compare the documents with the history nor record them there"),
+        describedOption("min-uniqueness",
+            "make a document again while its share of shingles new to the history (as it was when the batch "
+            "began) is below P, a share from 0 to 1 such as 0.9",
+            "P"),
+        describedOption("attempts",
+            "the most attempts per document for --min-uniqueness (default 10, at most 1000); the best is kept", "A"),
     };
     return {
         .name = QStringLiteral("generate"),

@@ -250,7 +250,8 @@ public:
     // Prints what went wrong.
     Remade remake(const ManifestDocument &entry)
     {
-        if (seedFor(m_batch.manifest.seed, quint64(entry.index)) != entry.seed) {
+        const uint32_t documentSeed = seedFor(m_batch.manifest.seed, quint64(entry.index));
+        if (entry.attempt > MaxAttempts || attemptSeed(documentSeed, std::max(entry.attempt, 0)) != entry.seed) {
             printError(QStringLiteral("document %1: its seed does not follow from the batch seed").arg(entry.index));
             return differs();
         }

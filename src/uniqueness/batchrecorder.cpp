@@ -9,6 +9,7 @@
 namespace lw::uniqueness {
 
 BatchRecorder::BatchRecorder(const QString &historyPath)
+    : m_historyPath(historyPath)
 {
     m_history = History::open(historyPath, &m_result.error);
     m_result.unavailable = m_history == nullptr;
@@ -17,6 +18,45 @@ BatchRecorder::BatchRecorder(const QString &historyPath)
 }
 
 BatchRecorder::~BatchRecorder() = default;
+
+namespace {
+
+// Compares with the texts recorded before the batch (ids up to before) through its own connection.
+class HistoryGauge : public UniquenessGauge
+{
+public:
+    HistoryGauge(std::unique_ptr<History> history, qint64 before)
+        : m_history(std::move(history))
+        , m_before(before)
+    {
+    }
+    double share(const QString &text) override
+    {
+        // An empty history holds none of the text's shingles: no need to ask it.
+        if (m_before == 0)
+            return 1;
+        const std::optional<Shingles> shingles = shingle(text, DefaultWidth);
+        if (!shingles)
+            return 1;
+        return m_history->compare(shingles->hashes, m_before, 0).share().value_or(1);
+    }
+
+private:
+    std::unique_ptr<History> m_history;
+    qint64 m_before;
+};
+
+} // namespace
+
+std::unique_ptr<UniquenessGauge> BatchRecorder::makeGauge()
+{
+    if (m_result.unavailable)
+        return nullptr;
+    std::unique_ptr<History> history = History::open(m_historyPath, nullptr);
+    if (!history)
+        return nullptr;
+    return std::make_unique<HistoryGauge>(std::move(history), m_before);
+}
 
 std::any BatchRecorder::prepare(const ManifestDocument &, const QString &text)
 {

@@ -46,10 +46,15 @@ public:
     qint64 taken() const override { return m_result.recorded; }
     qint64 givenUp() const override { return m_result.notRecorded; }
     void completeManifest(Manifest &manifest) override;
+    bool measuresUniqueness() const override { return !m_result.unavailable; }
+    // A connection of its own to the history, for the worker thread that calls it; nothing when the history
+    // cannot be opened there.
+    std::unique_ptr<UniquenessGauge> makeGauge() override;
 
     const BatchRecording &result() const { return m_result; }
 
 private:
+    QString m_historyPath;
     BatchRecording m_result;
     std::unique_ptr<History> m_history;
     qint64 m_before = 0; // the newest record before the batch

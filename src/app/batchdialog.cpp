@@ -5,15 +5,19 @@
 #include "app/generationoptionsdialog.h"
 #include "batch/seed.h"
 #include "controls/dialogs.h"
+#include "publish/dates.h"
+#include "publish/formats.h"
 #include "settings/programfolder.h"
 #include "uniqueness/batchrecorder.h"
 #include "uniqueness/measure.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
@@ -55,17 +60,72 @@ std::pair<qint64, qint64> phaseProgress(const BatchStatus &status)
     return { status.done, status.total };
 }
 
+// What each format writes, for its tooltip.
+QString formatTip(publish::Format format)
+{
+    switch (format) {
+    case publish::Format::Text:
+        return QStringLiteral("Текстовые файлы, по одному на текст, с именами по шаблону и в выбранной кодировке");
+    case publish::Format::Html:
+        return QStringLiteral("Страница HTML на каждый текст; имя файла — слаг заголовка");
+    case publish::Format::Hugo:
+        return QStringLiteral("Файл содержимого Hugo на каждый текст: шапка YAML (заголовок, дата, метки, рубрики), "
+                              "затем текст; имя файла — слаг заголовка");
+    case publish::Format::Jsonl:
+        return QStringLiteral("Все тексты в одном файле JSON Lines, по записи в строке");
+    case publish::Format::WordpressCsv:
+        return QStringLiteral("Все тексты в одном файле CSV для импорта записей в WordPress");
+    case publish::Format::Wxr:
+        return QStringLiteral("Файлы WordPress eXtended RSS для «Инструменты → Импорт» WordPress, по нескольку "
+                              "записей в файле");
+    }
+    return {};
+}
+
+// The files a publishing format names itself, shown in the disabled name field in place of the pattern.
+QString formatFiles(publish::Format format)
+{
+    switch (format) {
+    case publish::Format::Text:
+        break;
+    case publish::Format::Html:
+    case publish::Format::Hugo:
+        return QStringLiteral("слаг-заголовка.html");
+    case publish::Format::Jsonl:
+    case publish::Format::WordpressCsv:
+        return publish::batchFileName(format);
+    case publish::Format::Wxr:
+        return QStringLiteral("%1, …").arg(publish::batchFileName(format, 1));
+    }
+    return {};
+}
+
+// The statuses with what they mean in WordPress.
+QString statusText(const QString &status)
+{
+    if (status == u"draft")
+        return QStringLiteral("черновик (draft)");
+    if (status == u"publish")
+        return QStringLiteral("опубликовано (publish)");
+    if (status == u"future")
+        return QStringLiteral("запланировано (future)");
+    return status;
+}
+
 } // namespace
 
 BatchDialog::BatchDialog(SetupSource setup, QWidget *parent)
     : QDialog(parent)
     , m_setup(std::move(setup))
+    , m_previewJob([this](PreviewEnd end) { showPreview(std::move(end)); })
     , m_job(
           [this](BatchEnd end) { finish(std::move(end)); }, [this](const BatchStatus &status) { showProgress(status); })
 {
     setObjectName(QStringLiteral("BatchDialog"));
     setWindowTitle(QStringLiteral("Пакетная генерация"));
     createFields();
+    createPublishFields();
+    createPreview();
     createStatus();
     createButtons();
     buildLayout();
@@ -73,7 +133,7 @@ BatchDialog::BatchDialog(SetupSource setup, QWidget *parent)
     setRunning(false);
 }
 
-// The batch's options: how many, where, under which names, from which seed, in which encoding.
+// The batch's options: how many, where, in which format, under which names, from which seed, in which encoding.
 void BatchDialog::createFields()
 {
     m_count = named(new QSpinBox(this), "CountSpin");
@@ -82,6 +142,8 @@ void BatchDialog::createFields()
 
     // The program writes under its own folder; a relative folder is taken from there too.
     m_folder = named(new QLineEdit(GetProgramFolder() + QStringLiteral("batch"), this), "FolderEdit");
+    // Room for a folder path of some length beside the publishing options.
+    m_folder->setMinimumWidth(m_folder->fontMetrics().averageCharWidth() * 32);
     m_folderButton = named(new QPushButton(QStringLiteral("…"), this), "FolderButton");
     m_folderButton->setToolTip(QStringLiteral("Выбрать папку"));
     m_folderButton->setMaximumWidth(m_folderButton->fontMetrics().horizontalAdvance(QStringLiteral("……")) + 24);
@@ -92,10 +154,73 @@ void BatchDialog::createFields()
     m_encoding = named(new QComboBox(this), "EncodingCombo");
     for (TextEncoding encoding : { TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1251 })
         m_encoding->addItem(encodingName(encoding), int(encoding));
+    // The formats go by the names of their files and of the command line's option.
+    m_format = named(new QComboBox(this), "FormatCombo");
+    const QStringList formats = publish::formatNames();
+    for (const QString &name : formats) {
+        const publish::Format format = *publish::formatFromName(name);
+        m_format->addItem(name, int(format));
+        m_format->setItemData(m_format->count() - 1, formatTip(format), Qt::ToolTipRole);
+    }
+    m_format->setToolTip(QStringLiteral("Все форматы, кроме text, пишутся в UTF-8 и сами называют свои файлы"));
+    m_format->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // Set in "Параметры генерации…"; shown here so that the user sees what the batch takes before it starts.
     m_source = selectableLabel(this, "SourceLabel", true);
     m_source->setToolTip(QStringLiteral("Текст номер k берёт строку данных k, по кругу. Изменить: «Сервис → "
                                         "Параметры генерации…»"));
+}
+
+// How the records of a publishing format are dated, marked and split into title and text.
+void BatchDialog::createPublishFields()
+{
+    m_publishGroup = named(new QGroupBox(QStringLiteral("Публикация"), this), "PublishGroup");
+    m_dateStart = named(new QLineEdit(m_publishGroup), "DateStartEdit");
+    m_dateStart->setPlaceholderText(QStringLiteral("пусто — время запуска"));
+    m_dateStart->setToolTip(QStringLiteral("Дата первой записи по ISO 8601: 2026-12-15, 2026-12-15T08:00 или "
+                                           "2026-12-15T08:00+03:00; без смещения — UTC"));
+    // Wide enough for a date with its time and offset, and for the placeholder.
+    const QFontMetrics metrics = m_dateStart->fontMetrics();
+    m_dateStart->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("2026-12-15T08:00+03:00")),
+                                     metrics.horizontalAdvance(m_dateStart->placeholderText()))
+        + 16);
+    m_dateStep = named(new QLineEdit(QStringLiteral("1d"), m_publishGroup), "DateStepEdit");
+    m_dateStep->setToolTip(QStringLiteral("Промежуток между датами записей: d — дни, h — часы, m — минуты, s — "
+                                          "секунды, по порядку: 1d, 6h, 90m, 1d12h"));
+    m_recordStatus = named(new QComboBox(m_publishGroup), "StatusCombo");
+    for (const QString &status : publish::statusNames())
+        m_recordStatus->addItem(statusText(status), status);
+    m_recordStatus->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The terms come from the data file's row of each text; the lists fill with its columns (showColumns).
+    m_tagsColumn = named(new QComboBox(m_publishGroup), "TagsColumnCombo");
+    m_categoryColumn = named(new QComboBox(m_publishGroup), "CategoryColumnCombo");
+    for (QComboBox *column : { m_tagsColumn, m_categoryColumn }) {
+        column->setEditable(true);
+        column->setInsertPolicy(QComboBox::NoInsert);
+        column->lineEdit()->setPlaceholderText(QStringLiteral("нет"));
+    }
+    m_tagsColumn->setToolTip(QStringLiteral("Столбец файла данных, из которого текст берёт свои метки (через «;» "
+                                            "или «,»); пусто — без меток"));
+    m_categoryColumn->setToolTip(QStringLiteral("Столбец файла данных, из которого текст берёт свои рубрики (через "
+                                                "«;» или «,»); пусто — без рубрик"));
+    m_keepTitle = named(new QCheckBox(QStringLiteral("Заголовок оставить в тексте"), m_publishGroup), "KeepTitleCheck");
+    m_keepTitle->setToolTip(QStringLiteral("Иначе заголовок с его разметкой убирается из текста записи"));
+    m_wxrItems = named(new QSpinBox(m_publishGroup), "WxrItemsSpin");
+    m_wxrItems->setRange(1, 1'000'000);
+    m_wxrItems->setValue(DefaultWxrItems);
+    m_wxrItems->setToolTip(QStringLiteral("Сколько записей в одном файле WXR; дальше начинается следующий файл"));
+}
+
+// The first record of the batch the fields make, made on request: its title, slug and date.
+void BatchDialog::createPreview()
+{
+    m_previewGroup = named(new QGroupBox(QStringLiteral("Предпросмотр первой записи"), this), "PreviewGroup");
+    m_previewButton = named(new QPushButton(QStringLiteral("Показать"), m_previewGroup), "PreviewButton");
+    m_previewButton->setToolTip(QStringLiteral("Создать первый текст пакета с этими параметрами и зерном"));
+    m_previewNote = selectableLabel(m_previewGroup, "PreviewNoteLabel", true);
+    m_previewTitle = selectableLabel(m_previewGroup, "PreviewTitleLabel", true);
+    m_previewSlug = selectableLabel(m_previewGroup, "PreviewSlugLabel");
+    m_previewDate = selectableLabel(m_previewGroup, "PreviewDateLabel");
+    setPreviewText({}, {}, {});
 }
 
 // The bar of a running batch and the message under it: what the batch does now, or how the last one ended.
@@ -120,7 +245,8 @@ void BatchDialog::createButtons()
     m_close = named(new QPushButton(QStringLiteral("Закрыть"), this), "CloseButton");
 }
 
-// The options in a form, the bar and the message under it, the buttons at the bottom right.
+// The options in a form beside the publishing ones, the preview under both, the bar and the message under it,
+// the buttons at the bottom right.
 void BatchDialog::buildLayout()
 {
     auto *folderRow = new QHBoxLayout;
@@ -129,16 +255,42 @@ void BatchDialog::buildLayout()
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Количество текстов:"), m_count);
     form->addRow(QStringLiteral("Папка для текстов:"), folderRow);
+    // The format before the fields it takes over.
+    form->addRow(QStringLiteral("Формат:"), m_format);
     form->addRow(QStringLiteral("Имена файлов:"), m_pattern);
     form->addRow(QStringLiteral("Зерно:"), m_seed);
     form->addRow(QStringLiteral("Кодировка:"), m_encoding);
     form->addRow(m_source);
+
+    auto *publishForm = new QFormLayout(m_publishGroup);
+    publishForm->addRow(QStringLiteral("Начало дат:"), m_dateStart);
+    publishForm->addRow(QStringLiteral("Шаг дат:"), m_dateStep);
+    publishForm->addRow(QStringLiteral("Статус:"), m_recordStatus);
+    publishForm->addRow(QStringLiteral("Столбец меток:"), m_tagsColumn);
+    publishForm->addRow(QStringLiteral("Столбец рубрик:"), m_categoryColumn);
+    publishForm->addRow(m_keepTitle);
+    publishForm->addRow(QStringLiteral("Записей в файле WXR:"), m_wxrItems);
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(form, 3);
+    top->addWidget(m_publishGroup, 2);
+
+    auto *previewForm = new QFormLayout(m_previewGroup);
+    auto *previewRow = new QHBoxLayout;
+    previewRow->addWidget(m_previewButton);
+    previewRow->addWidget(m_previewNote, 1);
+    previewForm->addRow(previewRow);
+    previewForm->addRow(QStringLiteral("Заголовок:"), m_previewTitle);
+    previewForm->addRow(QStringLiteral("Слаг:"), m_previewSlug);
+    previewForm->addRow(QStringLiteral("Дата:"), m_previewDate);
+
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(top);
+    layout->addWidget(m_previewGroup);
     layout->addWidget(m_progress);
     layout->addWidget(m_message, 1);
     layout->addLayout(stretchRow({}, { m_start, m_cancel, m_close }));
-    setMinimumWidth(520);
+    // No minimum of its own: the layout's keeps every field and label whole.
 }
 
 void BatchDialog::connectControls()
@@ -147,23 +299,72 @@ void BatchDialog::connectControls()
     connect(m_start, &QPushButton::clicked, this, &BatchDialog::start);
     connect(m_cancel, &QPushButton::clicked, this, &BatchDialog::requestStop);
     connect(m_close, &QPushButton::clicked, this, &BatchDialog::reject);
+    connect(m_format, &QComboBox::currentIndexChanged, this, &BatchDialog::showFormat);
+    connect(m_previewButton, &QPushButton::clicked, this, &BatchDialog::preview);
 }
 
-// The job stops and waits for a running batch: no thread writes files past the dialog's life.
+// The jobs stop and wait for a running preview and batch: no thread writes files past the dialog's life.
 BatchDialog::~BatchDialog() = default;
+
+publish::Format BatchDialog::chosenFormat() const
+{
+    return publish::Format(m_format->currentData().toInt());
+}
 
 std::optional<BatchOptions> BatchDialog::optionsFromFields(QString *problem) const
 {
-    BatchOptions options;
-    const QString folder = m_folder->text();
-    if (folder.trimmed().isEmpty()) {
-        *problem = QStringLiteral("Укажите папку для текстов.");
+    return fieldsOptions(Purpose::Batch, problem);
+}
+
+std::optional<ExportOptions> BatchDialog::exportFromFields(QString *problem) const
+{
+    ExportOptions exports;
+    exports.format = chosenFormat();
+    // Text has no records: the publishing fields, disabled, say nothing about it.
+    if (!exports.publishes())
+        return exports;
+    if (const QString start = m_dateStart->text().trimmed(); !start.isEmpty()) {
+        const std::optional<QDateTime> date = publish::parseDateStart(start);
+        if (!date) {
+            *problem = QStringLiteral("Начало дат — дата по ISO 8601: 2026-12-15, 2026-12-15T08:00 или "
+                                      "2026-12-15T08:00+03:00 (или пусто: время запуска).");
+            return std::nullopt;
+        }
+        exports.dateStart = date->toUTC();
+    }
+    const std::optional<qint64> step = publish::parseDateStep(m_dateStep->text().trimmed());
+    if (!step) {
+        *problem = QStringLiteral("Шаг дат — целые числа с единицами d (дни), h (часы), m (минуты), s (секунды) "
+                                  "по порядку: 1d, 6h, 90m, 1d12h.");
         return std::nullopt;
     }
-    options.outFolder = QDir(GetProgramFolder()).absoluteFilePath(folder);
+    exports.dateStepSeconds = *step;
+    exports.status = m_recordStatus->currentData().toString();
+    exports.tagsColumn = m_tagsColumn->currentText().trimmed();
+    exports.categoryColumn = m_categoryColumn->currentText().trimmed();
+    exports.keepTitleInBody = m_keepTitle->isChecked();
+    exports.wxrItems = m_wxrItems->value();
+    return exports;
+}
+
+std::optional<BatchOptions> BatchDialog::fieldsOptions(Purpose purpose, QString *problem) const
+{
+    const QString refused
+        = purpose == Purpose::Batch ? QStringLiteral("Пакет не запущен") : QStringLiteral("Предпросмотра нет");
+    BatchOptions options;
+    // A preview writes nothing: without a folder, none is checked.
+    if (purpose == Purpose::Batch) {
+        const QString folder = m_folder->text();
+        if (folder.trimmed().isEmpty()) {
+            *problem = QStringLiteral("Укажите папку для текстов.");
+            return std::nullopt;
+        }
+        options.outFolder = QDir(GetProgramFolder()).absoluteFilePath(folder);
+    }
     const QString seedText = m_seed->text().trimmed();
     if (seedText.isEmpty()) {
-        options.seed = seedFromClock();
+        // A preview without a seed shows an example that stays put from one press to the next.
+        options.seed = purpose == Purpose::Batch ? seedFromClock() : 0;
     } else {
         bool ok = false;
         const qulonglong seed = seedText.toULongLong(&ok);
@@ -173,20 +374,30 @@ std::optional<BatchOptions> BatchDialog::optionsFromFields(QString *problem) con
         }
         options.seed = uint32_t(seed);
     }
+    std::optional<ExportOptions> exports = exportFromFields(problem);
+    if (!exports)
+        return std::nullopt;
+    options.exports = std::move(*exports);
     QString dataProblem;
     options.setup = m_setup(&dataProblem);
     if (!dataProblem.isEmpty()) {
-        *problem = QStringLiteral("Пакет не запущен: %1.").arg(dataProblem);
+        *problem = QStringLiteral("%1: %2.").arg(refused, dataProblem);
         return std::nullopt;
     }
     // The documents take the rows in turn, document k row k modulo their count, whatever the count.
     options.count = m_count->value();
     options.jobs = std::max(1, QThread::idealThreadCount());
-    options.namePattern = m_pattern->text();
-    options.encoding = TextEncoding(m_encoding->currentData().toInt());
+    // A publishing format writes UTF-8 under names of its own; its fields show that, not the user's values.
+    if (options.exports.publishes()) {
+        options.namePattern = QString::fromUtf16(DefaultNamePattern);
+        options.encoding = TextEncoding::Utf8;
+    } else {
+        options.namePattern = m_pattern->text();
+        options.encoding = TextEncoding(m_encoding->currentData().toInt());
+    }
     // The window's batches are compared with the history of texts and recorded in it.
     if (const QString why = batchOptionsText(findBatchOptionsProblem(options), options.count); !why.isEmpty()) {
-        *problem = QStringLiteral("Пакет не запущен: %1.").arg(why);
+        *problem = QStringLiteral("%1: %2.").arg(refused, why);
         return std::nullopt;
     }
     return options;
@@ -349,6 +560,7 @@ void BatchDialog::requestStop()
 
 void BatchDialog::stopAndWait()
 {
+    m_previewJob.cancelAndWait();
     m_job.cancelAndWait();
 }
 
@@ -381,6 +593,7 @@ void BatchDialog::reject()
     // Closing never waits for the batch's threads on this thread: the batch is told to stop, and the window's
     // event loop, which runs on while the dialog is hidden, collects its end.
     requestStop();
+    m_previewJob.cancel();
     QDialog::reject();
 }
 
@@ -396,10 +609,111 @@ bool BatchDialog::eventFilter(QObject *watched, QEvent *event)
 
 void BatchDialog::setRunning(bool running)
 {
-    for (QWidget *input :
-        std::initializer_list<QWidget *> { m_count, m_folder, m_folderButton, m_pattern, m_seed, m_encoding, m_start })
-        input->setEnabled(!running);
+    m_locked = running;
+    updateControls();
     m_cancel->setEnabled(running);
+}
+
+void BatchDialog::updateControls()
+{
+    const publish::Format format = chosenFormat();
+    const bool publishes = format != publish::Format::Text;
+    for (QWidget *input :
+        std::initializer_list<QWidget *> { m_count, m_folder, m_folderButton, m_format, m_seed, m_start })
+        input->setEnabled(!m_locked);
+    m_pattern->setEnabled(!m_locked && !publishes);
+    m_encoding->setEnabled(!m_locked && !publishes);
+    m_publishGroup->setEnabled(!m_locked && publishes);
+    m_wxrItems->setEnabled(format == publish::Format::Wxr);
+    m_previewGroup->setEnabled(!m_locked && publishes);
+    m_previewButton->setEnabled(!isPreviewing());
+}
+
+void BatchDialog::showFormat()
+{
+    const publish::Format format = chosenFormat();
+    const bool publishes = format != publish::Format::Text;
+    const bool wasPublishing = m_shownFormat && *m_shownFormat != publish::Format::Text;
+    if (publishes && !wasPublishing) {
+        m_textPattern = m_pattern->text();
+        m_textEncoding = m_encoding->currentIndex();
+    }
+    if (publishes) {
+        m_pattern->setText(formatFiles(format));
+        m_encoding->setCurrentIndex(m_encoding->findData(int(TextEncoding::Utf8)));
+    } else if (wasPublishing) {
+        m_pattern->setText(m_textPattern);
+        m_encoding->setCurrentIndex(m_textEncoding);
+    }
+    m_shownFormat = format;
+    updateControls();
+}
+
+void BatchDialog::preview()
+{
+    if (isPreviewing())
+        return;
+    QString problem;
+    const std::optional<BatchOptions> options = fieldsOptions(Purpose::Preview, &problem);
+    if (!options) {
+        refreshSource();
+        setPreviewText({}, {}, {});
+        m_previewNote->clear();
+        showProblem(problem);
+        return;
+    }
+    if (!isRunning())
+        showSource(options->setup, QString());
+    m_previewSeed = options->seed;
+    m_previewSeedIsExample = m_seed->text().trimmed().isEmpty();
+    m_previewDateIsNow = !options->exports.dateStart;
+    m_previewNote->setStyleSheet(QString());
+    m_previewNote->setText(QStringLiteral("Создаётся первый текст…"));
+    // Making the document takes as long as the text is long: never on the window's thread.
+    m_previewJob.start([exports = options->exports, setup = options->setup, seed = options->seed](
+                           const Interrupt &stopped, const auto &) {
+        PreviewEnd end;
+        try {
+            end.record = previewRecord(exports, setup, seed, stopped);
+        } catch (const std::exception &e) {
+            end = PreviewEnd {};
+            end.error = QString::fromLocal8Bit(e.what());
+        }
+        return end;
+    });
+    updateControls();
+}
+
+void BatchDialog::showPreview(PreviewEnd end)
+{
+    updateControls();
+    m_previewNote->setStyleSheet(QString());
+    if (end.record) {
+        const publish::Record &record = *end.record;
+        QString date = record.date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
+        if (m_previewDateIsNow)
+            date += QStringLiteral(" (сейчас; пакет возьмёт время запуска)");
+        setPreviewText(record.title, record.slug, date);
+        m_previewNote->setText(m_previewSeedIsExample
+                ? QStringLiteral("Пример с зерном 0: зерно не задано, пакет возьмёт его от часов.")
+                : QStringLiteral("Первая запись пакета с зерном %1.").arg(m_previewSeed));
+    } else if (!end.error.isEmpty()) {
+        setPreviewText({}, {}, {});
+        m_previewNote->setStyleSheet(problemStyle(this));
+        m_previewNote->setText(QStringLiteral("Предпросмотр не удался: %1").arg(end.error));
+    } else {
+        setPreviewText({}, {}, {});
+        m_previewNote->setText(QStringLiteral("Предпросмотр остановлен."));
+    }
+    emit previewFinished();
+}
+
+void BatchDialog::setPreviewText(const QString &title, const QString &slug, const QString &date)
+{
+    const QString none = QStringLiteral("—");
+    m_previewTitle->setText(title.isEmpty() ? none : title);
+    m_previewSlug->setText(slug.isEmpty() ? none : slug);
+    m_previewDate->setText(date.isEmpty() ? none : date);
 }
 
 void BatchDialog::refreshSource()
@@ -413,6 +727,7 @@ void BatchDialog::refreshSource()
 
 void BatchDialog::showSource(const GenerationSetup &setup, const QString &dataProblem)
 {
+    showColumns(setup);
     const QString repeats = noRepeatText(setup.noRepeat());
     if (!dataProblem.isEmpty()) {
         // In a dark red that stays readable on the palette in use: the batch will not start so.
@@ -426,6 +741,23 @@ void BatchDialog::showSource(const GenerationSetup &setup, const QString &dataPr
             = QStringLiteral("%1, %2").arg(QFileInfo(source->path).fileName(), rowCountText(source->table->rowCount()));
     m_source->setText(QStringLiteral("Данные: %1; повторы: %2").arg(data, repeats));
     m_source->setStyleSheet(QString());
+}
+
+void BatchDialog::showColumns(const GenerationSetup &setup)
+{
+    QStringList columns;
+    if (const std::optional<DataSource> &source = setup.data())
+        columns = source->table->columns();
+    // What the user typed or picked stays, whether the data file has the column or not (the start says).
+    for (QComboBox *combo : { m_tagsColumn, m_categoryColumn }) {
+        const QString chosen = combo->currentText();
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItem(QString());
+        combo->addItems(columns);
+        combo->setCurrentIndex(std::max(0, combo->findText(chosen, Qt::MatchExactly)));
+        combo->setEditText(chosen);
+    }
 }
 
 void BatchDialog::showProblem(const QString &text)
@@ -474,6 +806,19 @@ QString BatchDialog::summary(const BatchOutcome &outcome) const
         break;
     }
     lines << QStringLiteral("Документов записано: %1 из %2").arg(grouped(status.done), grouped(status.total));
+    // A published batch names its format, and the files that hold the whole batch (the first and last of many).
+    if (const std::optional<ManifestExport> &exported = outcome.manifest.exported) {
+        QStringList files;
+        for (const ManifestExportFile &file : exported->files)
+            files << file.file;
+        if (files.isEmpty())
+            lines << QStringLiteral("Формат: %1").arg(exported->format);
+        else if (files.size() <= 3)
+            lines << QStringLiteral("Формат: %1; файлы: %2").arg(exported->format, files.join(QStringLiteral(", ")));
+        else
+            lines << QStringLiteral("Формат: %1; файлы: %2 … %3 (всего %4)")
+                         .arg(exported->format, files.constFirst(), files.constLast(), grouped(files.size()));
+    }
     lines << QStringLiteral("Размер: %1 байт, знаков: %2").arg(grouped(status.bytes), grouped(status.codeUnits));
     if (status.atCeiling > 0)
         lines << QStringLiteral("Остановлено предельной длиной текста: %1").arg(grouped(status.atCeiling));

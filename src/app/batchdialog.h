@@ -1,11 +1,13 @@
 #pragma once
 
-// The batch dialog of the "Сервис" menu: how many documents, where, under which names, from which seed and in
-// which encoding; it shows which data file and repeat mode the batch takes, runs the batch on a thread of its
-// own, shows its progress, stops it on request and sums up how it ended.
+// The batch dialog of the "Сервис" menu: how many documents, where, in which format, under which names, from
+// which seed and in which encoding; for the publishing formats the records' dates, status and terms, with a
+// preview of the first record. It shows which data file and repeat mode the batch takes, runs the batch on a
+// thread of its own, shows its progress, stops it on request and sums up how it ended.
 
 #include "app/backgroundjob.h"
 #include "batch/batchrun.h"
+#include "publish/record.h"
 #include "uniqueness/batchrecorder.h"
 
 #include <QDialog>
@@ -13,7 +15,9 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -46,12 +50,16 @@ public:
 
     // The options the fields give, or why they give none (a one-line message for the user).
     std::optional<BatchOptions> optionsFromFields(QString *problem) const;
+    // True while the first record of the fields' batch is being made for the preview.
+    bool isPreviewing() const { return m_previewJob.isRunning(); }
     // Shows anew which data file and repeat mode a batch would take now; a running batch's stay on show.
     void refreshSource();
 
 signals:
     // A batch ended (done, stopped or failed); outcome() tells how.
     void batchFinished();
+    // A preview ended: its record is on show, or why there is none.
+    void previewFinished();
 
 public slots:
     // Also the window's close button and Esc: a running batch is told to stop and the dialog hides at once; the
@@ -68,9 +76,23 @@ private:
         BatchOutcome outcome;
         uniqueness::BatchRecording recording;
     };
+    // The first record of a preview, or why there is none (stopped: neither).
+    struct PreviewEnd
+    {
+        std::optional<publish::Record> record;
+        QString error;
+    };
+    // What the fields make a batch of; a preview asks without an output folder (none is checked) and takes
+    // seed 0 when the field is empty.
+    enum class Purpose { Batch, Preview };
+    std::optional<BatchOptions> fieldsOptions(Purpose purpose, QString *problem) const;
+    // The publishing options of the fields (the defaults for text), or why they give none.
+    std::optional<ExportOptions> exportFromFields(QString *problem) const;
 
     // The constructor's steps: the controls by area, then their layout, then their signals.
     void createFields();
+    void createPublishFields();
+    void createPreview();
     void createStatus();
     void createButtons();
     void buildLayout();
@@ -83,6 +105,15 @@ private:
     void requestStop();
     void showStatus(const BatchStatus &status);
     void setRunning(bool running);
+    // Enables what the format and a running batch or preview leave to the user.
+    void updateControls();
+    // The name and encoding fields show what a publishing format writes; text gets the user's values back.
+    void showFormat();
+    publish::Format chosenFormat() const;
+    void preview();
+    void showPreview(PreviewEnd end);
+    void setPreviewText(const QString &title, const QString &slug, const QString &date);
+    void showColumns(const GenerationSetup &setup);
     void showProblem(const QString &text);
     void showSource(const GenerationSetup &setup, const QString &dataProblem);
     void showMessage(const QString &text, bool problem);
@@ -97,12 +128,38 @@ private:
     QLineEdit *m_pattern;
     QLineEdit *m_seed;
     QComboBox *m_encoding;
+    QComboBox *m_format;
     QLabel *m_source;
+    QGroupBox *m_publishGroup;
+    QLineEdit *m_dateStart;
+    QLineEdit *m_dateStep;
+    QComboBox *m_recordStatus;
+    QComboBox *m_tagsColumn;
+    QComboBox *m_categoryColumn;
+    QCheckBox *m_keepTitle;
+    QSpinBox *m_wxrItems;
+    QGroupBox *m_previewGroup;
+    QPushButton *m_previewButton;
+    QLabel *m_previewNote;
+    QLabel *m_previewTitle;
+    QLabel *m_previewSlug;
+    QLabel *m_previewDate;
     QProgressBar *m_progress;
     QLabel *m_message;
     QPushButton *m_start;
     QPushButton *m_cancel;
     QPushButton *m_close;
+
+    // The user's name pattern and encoding, kept while a publishing format shows its own in their fields.
+    std::optional<publish::Format> m_shownFormat;
+    QString m_textPattern;
+    int m_textEncoding = 0;
+    // The fields are locked while a batch runs.
+    bool m_locked = false;
+    // What the running preview was made with, for its note.
+    uint32_t m_previewSeed = 0;
+    bool m_previewSeedIsExample = false;
+    bool m_previewDateIsNow = false;
 
     // The running batch: its latest report, its seed and its clock.
     BatchStatus m_status;
@@ -118,7 +175,8 @@ private:
     uniqueness::BatchRecording m_recording; // what became of the history in that batch
     qint64 m_elapsedMs = 0;
 
-    // Last, so that it stops and waits for the batch before the members above go.
+    // Last, so that they stop and wait for the preview and the batch before the members above go.
+    BackgroundJob<PreviewEnd> m_previewJob;
     BackgroundJob<BatchEnd, BatchStatus> m_job;
 };
 

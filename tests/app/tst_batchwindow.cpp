@@ -1,5 +1,6 @@
-// The window's additions beside the original: the batch dialog of the "Сервис" menu, run on the real window
-// with the sample bases, and "Файл → Сохранить текст…".
+// The window's additions beside the original: the batch dialog of the "Сервис" menu (plain and publishing
+// formats, the preview of the first record), run on the real window with the sample bases, and "Файл →
+// Сохранить текст…".
 
 #include "app/batchdialog.h"
 #include "app/batchmessages.h"
@@ -20,6 +21,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -44,6 +48,9 @@ enum class EndWay { CancelButton, DialogClosed, WindowClosed, DialogThenWindowCl
 // What stands in a batch's way.
 enum class Trouble { FolderUnderAFile, NameTakenByALink, HistoryIsAFolder };
 
+// How a preview still being made is cut short.
+enum class PreviewCut { DialogClosed, WindowClosed, WindowDeleted };
+
 template <typename W> W *child(QWidget *parent, const char *name)
 {
     W *found = parent->findChild<W *>(QLatin1StringView(name));
@@ -63,6 +70,27 @@ lw::BatchDialog *openBatch(TForm1 &form, int count, const QString &folder, const
     return dialog;
 }
 
+// Chooses a format by its name in the dialog's list.
+void chooseFormat(lw::BatchDialog *dialog, const QString &format)
+{
+    auto *combo = child<QComboBox>(dialog, "FormatCombo");
+    combo->setCurrentIndex(combo->findText(format));
+    if (combo->currentText() != format)
+        qFatal("no format %s", qPrintable(format));
+}
+
+// Puts text in a field as the user would type it: a line edit, or the edit of an editable combo box.
+void typeInto(lw::BatchDialog *dialog, const char *field, const QString &text)
+{
+    QWidget *widget = child<QWidget>(dialog, field);
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(widget))
+        combo->setEditText(text);
+    else
+        qFatal("no text field %s", field);
+}
+
 // Latin words left in a message once its paths and file names (tokens with a slash or a dot) are taken out: English
 // that was never put into Russian.
 QString latinWordsIn(QString text)
@@ -78,6 +106,7 @@ QString latinWordsIn(QString text)
 
 Q_DECLARE_METATYPE(EndWay)
 Q_DECLARE_METATYPE(Trouble)
+Q_DECLARE_METATYPE(PreviewCut)
 Q_DECLARE_METATYPE(lw::BatchFailure)
 Q_DECLARE_METATYPE(lw::BatchOutcome::Result)
 Q_DECLARE_METATYPE(lw::TextEncoding)
@@ -491,6 +520,220 @@ private slots:
         child<QPushButton>(dialog, "StartButton")->click();
         QVERIFY(finished.wait(120000));
         QCOMPARE(dialog->outcome()->result, lw::BatchOutcome::Result::Done);
+    }
+
+    // --- publishing formats ---
+
+    void aPublishingBatchWritesTheFormatsFilesWhoseFirstRecordIsThePreviews_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("wxrItems");
+        QTest::addColumn<QString>("files"); // what each file of the batch but the manifest is named like
+        QTest::addColumn<int>("fileCount");
+        QTest::newRow("html") << u"html"_s << 1000 << u"[a-z0-9-]+\\.html"_s << 3;
+        QTest::newRow("jsonl") << u"jsonl"_s << 1000 << u"documents\\.jsonl"_s << 1;
+        QTest::newRow("wxr, two records a file") << u"wxr"_s << 2 << u"documents-[12]\\.xml"_s << 2;
+    }
+    void aPublishingBatchWritesTheFormatsFilesWhoseFirstRecordIsThePreviews()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, wxrItems);
+        QFETCH(QString, files);
+        QFETCH(int, fileCount);
+        // GIVEN a data file with a column of tags, and Windows-1251 chosen for plain texts
+        QTemporaryDir out;
+        const QString data = programFolder() + u"keywords.csv"_s;
+        QVERIFY(testfiles::writeBytes(data, "город;метки\r\nМосква;\"море, пляж\"\r\nТверь;река\r\n"));
+        const std::unique_ptr<TForm1> form = startWindow();
+        form->setGenerationChoice({ lw::NoRepeat::Off, data });
+        lw::BatchDialog *dialog = openBatch(*form, 3, out.path(), QString());
+        auto *encoding = child<QComboBox>(dialog, "EncodingCombo");
+        auto *pattern = child<QLineEdit>(dialog, "PatternEdit");
+        encoding->setCurrentIndex(encoding->findData(int(lw::TextEncoding::Windows1251)));
+
+        // WHEN a publishing format is chosen
+        chooseFormat(dialog, format);
+
+        // THEN it takes the names and the encoding (UTF-8) out of the user's hands, and opens its own fields
+        QVERIFY(!pattern->isEnabled());
+        QVERIFY(!encoding->isEnabled());
+        QCOMPARE(encoding->currentData().toInt(), int(lw::TextEncoding::Utf8));
+        QVERIFY(child<QWidget>(dialog, "PublishGroup")->isEnabled());
+        QCOMPARE(child<QSpinBox>(dialog, "WxrItemsSpin")->isEnabled(), format == u"wxr"_s);
+
+        // WHEN the records are dated from 11:00 at UTC+3 every six hours, published, tagged from the data file
+        typeInto(dialog, "DateStartEdit", u"2026-12-15T11:00+03:00"_s);
+        typeInto(dialog, "DateStepEdit", u"6h"_s);
+        auto *status = child<QComboBox>(dialog, "StatusCombo");
+        status->setCurrentIndex(status->findData(u"publish"_s));
+        auto *tags = child<QComboBox>(dialog, "TagsColumnCombo");
+        // The list offers the data file's columns.
+        QVERIFY(tags->findText(u"метки"_s) >= 0);
+        tags->setCurrentIndex(tags->findText(u"метки"_s));
+        child<QSpinBox>(dialog, "WxrItemsSpin")->setValue(wxrItems);
+
+        // AND the preview is asked for without a seed, then with the batch's seed
+        QSignalSpy previewed(dialog, &lw::BatchDialog::previewFinished);
+        auto *previewButton = child<QPushButton>(dialog, "PreviewButton");
+        auto *note = child<QLabel>(dialog, "PreviewNoteLabel");
+        previewButton->click();
+        QVERIFY(previewed.wait(60000));
+        QVERIFY2(note->text().contains(u"пример"_s, Qt::CaseInsensitive), qPrintable(note->text()));
+        child<QLineEdit>(dialog, "SeedEdit")->setText(u"7"_s);
+        previewButton->click();
+        QVERIFY(dialog->isPreviewing());
+        QVERIFY(previewed.wait(60000));
+
+        // THEN it shows the first record's title, slug and date in UTC
+        QVERIFY2(note->text().contains(u"7"_s) && !note->text().contains(u"пример"_s), qPrintable(note->text()));
+        const QString title = child<QLabel>(dialog, "PreviewTitleLabel")->text();
+        const QString slug = child<QLabel>(dialog, "PreviewSlugLabel")->text();
+        QVERIFY2(!title.isEmpty() && title != u"—"_s, qPrintable(title));
+        QVERIFY2(QRegularExpression(u"^[a-z0-9]+(-[a-z0-9]+)*$"_s).match(slug).hasMatch(), qPrintable(slug));
+        QCOMPARE(child<QLabel>(dialog, "PreviewDateLabel")->text(), u"2026-12-15 08:00 UTC"_s);
+
+        // WHEN the batch runs
+        QSignalSpy finished(dialog, &lw::BatchDialog::batchFinished);
+        child<QPushButton>(dialog, "StartButton")->click();
+        QVERIFY(finished.wait(120000));
+
+        // THEN it is done in that format with those options, and its first record is the preview's
+        QCOMPARE(dialog->outcome()->result, lw::BatchOutcome::Result::Done);
+        QString error;
+        const std::optional<lw::Manifest> manifest
+            = lw::Manifest::fromJson(testfiles::readBytes(out.filePath(u"manifest.json"_s)), &error);
+        QVERIFY2(manifest, qPrintable(error));
+        QVERIFY(manifest->exported);
+        QCOMPARE(manifest->exported->format, format);
+        QCOMPARE(manifest->exported->dateStart, u"2026-12-15T08:00:00Z"_s);
+        QCOMPARE(manifest->exported->dateStep, 6 * 3600);
+        QCOMPARE(manifest->exported->status, u"publish"_s);
+        QCOMPARE(manifest->exported->tagsColumn, u"метки"_s);
+        QCOMPARE(manifest->exported->wxrItems, wxrItems);
+        QCOMPARE(manifest->documents.size(), 3);
+        QCOMPARE(manifest->documents.constFirst().slug, slug);
+        const QString summary = child<QLabel>(dialog, "SummaryLabel")->text();
+        QVERIFY2(summary.contains(u"Формат: "_s + format), qPrintable(summary));
+
+        // AND the folder holds exactly the files the manifest names, named as the format names them
+        QSet<QString> named;
+        for (const lw::ManifestDocument &document : manifest->documents)
+            named.insert(document.file);
+        QStringList present = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        present.removeOne(u"manifest.json"_s);
+        QCOMPARE(QSet<QString>(present.begin(), present.end()), named);
+        QCOMPARE(present.size(), fileCount);
+        const QRegularExpression fileName(QRegularExpression::anchoredPattern(files));
+        for (const QString &file : std::as_const(present))
+            QVERIFY2(fileName.match(file).hasMatch(), qPrintable(file));
+
+        // AND in JSON Lines each record carries its date, status and the tags of its data row
+        if (format == u"jsonl"_s) {
+            const QList<QByteArray> lines = testfiles::readBytes(out.filePath(u"documents.jsonl"_s)).split('\n');
+            QCOMPARE(lines.size(), 4); // the last one ends in a line feed
+            const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+            QCOMPARE(first.value(u"title"_s).toString(), title);
+            QCOMPARE(first.value(u"slug"_s).toString(), slug);
+            QCOMPARE(first.value(u"date"_s).toString(), u"2026-12-15T08:00:00Z"_s);
+            QCOMPARE(first.value(u"status"_s).toString(), u"publish"_s);
+            QCOMPARE(first.value(u"tags"_s).toArray(), QJsonArray({ u"море"_s, u"пляж"_s }));
+            const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
+            QCOMPARE(second.value(u"date"_s).toString(), u"2026-12-15T14:00:00Z"_s);
+            QCOMPARE(second.value(u"tags"_s).toArray(), QJsonArray({ u"река"_s }));
+        }
+
+        // AND back on text, the user's names and encoding are there again
+        chooseFormat(dialog, u"text"_s);
+        QVERIFY(pattern->isEnabled() && encoding->isEnabled());
+        QCOMPARE(pattern->text(), QString::fromUtf16(lw::DefaultNamePattern));
+        QCOMPARE(encoding->currentData().toInt(), int(lw::TextEncoding::Windows1251));
+        QVERIFY(!child<QWidget>(dialog, "PublishGroup")->isEnabled());
+    }
+
+    void publishingFieldsThatMakeNoBatchAreNamedAndNothingRunsOrIsPreviewed_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("said"); // part of the message
+        QTest::newRow("date step of an unknown unit") << "DateStepEdit"_ba << u"1w"_s << u"Шаг дат"_s;
+        QTest::newRow("no date step") << "DateStepEdit"_ba << QString() << u"Шаг дат"_s;
+        QTest::newRow("start on a day that does not exist") << "DateStartEdit"_ba << u"2026-02-30"_s << u"Начало дат"_s;
+        QTest::newRow("dates past the year 9999") << "DateStartEdit"_ba << u"9999-12-29"_s << u"9999 год"_s;
+        QTest::newRow("tags column without a data file")
+            << "TagsColumnCombo"_ba << u"метки"_s << u"Для столбца \"метки\" нужен файл данных"_s;
+    }
+    void publishingFieldsThatMakeNoBatchAreNamedAndNothingRunsOrIsPreviewed()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, text);
+        QFETCH(QString, said);
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"texts"_s);
+        const std::unique_ptr<TForm1> form = startWindow();
+        lw::BatchDialog *dialog = openBatch(*form, 5, folder, u"7"_s);
+        chooseFormat(dialog, u"jsonl"_s);
+        typeInto(dialog, field.constData(), text);
+        auto *message = child<QLabel>(dialog, "SummaryLabel");
+
+        child<QPushButton>(dialog, "StartButton")->click();
+
+        QVERIFY(!dialog->isRunning());
+        QVERIFY(!dialog->outcome());
+        QVERIFY2(message->text().contains(said), qPrintable(message->text()));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(child<QPushButton>(dialog, "StartButton")->isEnabled());
+
+        // The preview refuses the same fields, with the same words.
+        message->clear();
+        child<QPushButton>(dialog, "PreviewButton")->click();
+        QVERIFY(!dialog->isPreviewing());
+        QVERIFY2(message->text().contains(said), qPrintable(message->text()));
+        QCOMPARE(child<QLabel>(dialog, "PreviewTitleLabel")->text(), u"—"_s);
+    }
+
+    void aPreviewCutShortEndsWithoutHarm_data()
+    {
+        QTest::addColumn<PreviewCut>("cut");
+        QTest::newRow("dialog closed") << PreviewCut::DialogClosed;
+        QTest::newRow("window closed") << PreviewCut::WindowClosed;
+        QTest::newRow("window deleted") << PreviewCut::WindowDeleted;
+    }
+    void aPreviewCutShortEndsWithoutHarm()
+    {
+        QFETCH(PreviewCut, cut);
+        // GIVEN a preview of a text of twenty million characters, under way
+        auto form = startWindow();
+        form->SpinEdit5->setValue(20'000'000);
+        lw::BatchDialog *dialog = openBatch(*form, 1, programFolder() + u"texts"_s, u"7"_s);
+        chooseFormat(dialog, u"html"_s);
+        child<QPushButton>(dialog, "PreviewButton")->click();
+        QVERIFY(dialog->isPreviewing());
+        QVERIFY(!child<QPushButton>(dialog, "PreviewButton")->isEnabled());
+
+        // WHEN it is cut short, THEN it stops: the dialog says so, or the window goes without waiting on it
+        switch (cut) {
+        case PreviewCut::DialogClosed:
+            dialog->close();
+            QVERIFY(!dialog->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isPreviewing(), 60000);
+            QVERIFY2(child<QLabel>(dialog, "PreviewNoteLabel")->text().contains(u"остановлен"_s),
+                qPrintable(child<QLabel>(dialog, "PreviewNoteLabel")->text()));
+            QCOMPARE(child<QLabel>(dialog, "PreviewTitleLabel")->text(), u"—"_s);
+            // Opened again, the dialog previews anew.
+            form->BatchAction->trigger();
+            QVERIFY(child<QPushButton>(dialog, "PreviewButton")->isEnabled());
+            break;
+        case PreviewCut::WindowClosed:
+            form->close();
+            QVERIFY(!dialog->isPreviewing());
+            break;
+        case PreviewCut::WindowDeleted:
+            form.reset();
+            break;
+        }
+        // Whatever the preview's thread still had on its way to the window comes to nothing.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     // --- saving the output box ---

@@ -2,7 +2,9 @@
 
 #include "batch/batchexport.h"
 #include "batch/batchfiles.h"
+#include "batch/batchobserver.h"
 #include "batch/batchrun.h"
+#include "batch/document.h"
 #include "batch/generationsetup.h"
 #include "batch/manifest.h"
 #include "batch/seed.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <unistd.h>
@@ -34,6 +37,54 @@ lw::BatchOptions optionsIn(const QString &folder)
     options.seed = 11;
     return options;
 }
+
+// A document's entry with the fields a batch always fills, and its shares when given.
+lw::ManifestDocument entryOf(qint64 index, uint32_t seed, const QString &file, qint64 length, const QByteArray &sha256,
+    std::optional<double> history = {}, std::optional<double> batch = {})
+{
+    lw::ManifestDocument entry;
+    entry.index = index;
+    entry.seed = seed;
+    entry.file = file;
+    entry.length = length;
+    entry.sha256 = sha256;
+    entry.uniqueAgainstHistory = history;
+    entry.uniqueInBatch = batch;
+    return entry;
+}
+
+// Scores each text by its bytes alone, so that a test can score every attempt again by itself: a gauge that
+// depends on nothing but the text, as the history's does for one batch.
+double scoreOf(const QString &text)
+{
+    return double(qHash(text, 0) % 1000) / 1000.0;
+}
+
+class ScoringObserver : public lw::BatchObserver
+{
+public:
+    std::any prepare(const lw::ManifestDocument &, const QString &) override { return {}; }
+    void take(std::vector<lw::ObservedDocument> &waiting, bool) override
+    {
+        m_taken += qint64(waiting.size());
+        waiting.clear();
+    }
+    qint64 taken() const override { return m_taken; }
+    qint64 givenUp() const override { return 0; }
+    void completeManifest(lw::Manifest &) override { }
+    bool measuresUniqueness() const override { return true; }
+    std::unique_ptr<lw::UniquenessGauge> makeGauge() override
+    {
+        struct Gauge : lw::UniquenessGauge
+        {
+            double share(const QString &text) override { return scoreOf(text); }
+        };
+        return std::make_unique<Gauge>();
+    }
+
+private:
+    qint64 m_taken = 0;
+};
 
 } // namespace
 
@@ -120,7 +171,7 @@ private slots:
         manifest.settings = { { u"heading-open"_s, u"<h1>"_s }, { u"separator"_s, u"{br}\r\n"_s } };
         manifest.baseFolder = u"/tmp/базы/"_s;
         manifest.bases = { { "shablon.txt", 10, "ab", true }, { "\xE4\xE0\xED\xED\xFB\xE5.txt", 0, "cd", false } };
-        manifest.documents = { { 4, 99, u"04.txt"_s, 6001, "ef", 0.25, std::nullopt, {} } };
+        manifest.documents = { entryOf(4, 99, u"04.txt"_s, 6001, "ef", 0.25) };
 
         QString error;
         const std::optional<lw::Manifest> back = lw::Manifest::fromJson(manifest.toJson(), &error);
@@ -155,8 +206,8 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             const qint64 index = options.count - 1 - i;
             manifest.documents.append(
-                { index, 4294967295u, lw::documentFileName(pattern, options.count, index, 4294967295u),
-                    std::numeric_limits<qint64>::max(), QByteArray(64, 'f'), 1.0 / 3 * 1e-7, 2.0 / 7, {} });
+                entryOf(index, 4294967295u, lw::documentFileName(pattern, options.count, index, 4294967295u),
+                    std::numeric_limits<qint64>::max(), QByteArray(64, 'f'), 1.0 / 3 * 1e-7, 2.0 / 7));
         }
         QVERIFY(manifest.toJson().size() - empty <= 3 * lw::manifestEntryBound(options));
     }
@@ -164,10 +215,10 @@ private slots:
     // A journal line cut by a kill is left out; the rest are read back by index, each once.
     void theJournalListsWholeLinesOnly()
     {
-        const lw::ManifestDocument first { 1, 7, u"один.txt"_s, 10, "aa", {}, {}, {} };
-        const lw::ManifestDocument second { 0, 8, u"b.txt"_s, 20, "bb", {}, {}, {} };
+        const lw::ManifestDocument first = entryOf(1, 7, u"один.txt"_s, 10, "aa");
+        const lw::ManifestDocument second = entryOf(0, 8, u"b.txt"_s, 20, "bb");
         QByteArray journal = lw::journalLine(first) + lw::journalLine(second) + lw::journalLine(first);
-        journal += lw::journalLine({ 2, 9, u"c.txt"_s, 30, "cc", {}, {}, {} }).left(20);
+        journal += lw::journalLine(entryOf(2, 9, u"c.txt"_s, 30, "cc")).left(20);
         const QList<lw::ManifestDocument> documents = lw::documentsFromJournal(journal);
         QCOMPARE(documents.size(), 2);
         QCOMPARE(documents.at(0).file, u"b.txt"_s);
@@ -286,6 +337,70 @@ private slots:
         }
         QCOMPARE(testfiles::readBytes(folder.filePath(u"documents.jsonl"_s)), QByteArray("old\n"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    // Each document keeps the first attempt that reaches the floor, else the best of them (the earliest of
+    // equals): every attempt is made again here from its stated seed and scored to check the choice; the
+    // choice and the counts do not depend on the threads.
+    void theFloorKeepsTheFirstAttemptThatReachesItElseTheBest_data()
+    {
+        QTest::addColumn<double>("floor");
+        QTest::newRow("reachable") << 0.7;
+        QTest::newRow("out of reach") << 1.0;
+    }
+    void theFloorKeepsTheFirstAttemptThatReachesItElseTheBest()
+    {
+        QFETCH(double, floor);
+        QTemporaryDir folder;
+        QList<lw::ManifestDocument> byJobs[2];
+        for (const int jobs : { 1, 2 }) {
+            lw::BatchOptions options = optionsIn(folder.filePath(u"jobs%1"_s.arg(jobs)));
+            options.setup.setText(u"SpinEdit5"_s, u"600"_s);
+            options.count = 12;
+            options.jobs = jobs;
+            options.minUniqueness = floor;
+            options.attempts = 4;
+            ScoringObserver observer;
+            const lw::BatchOutcome outcome = lw::runBatch(options, {}, {}, &observer);
+            QVERIFY2(outcome.result == lw::BatchOutcome::Result::Done, qPrintable(outcome.error));
+            byJobs[jobs - 1] = outcome.manifest.documents;
+            qint64 retried = 0, below = 0;
+            for (const lw::ManifestDocument &document : outcome.manifest.documents) {
+                const uint32_t documentSeed = lw::seedFor(options.seed, quint64(document.index));
+                QList<double> scores;
+                for (int attempt = 0; attempt < options.attempts; ++attempt)
+                    scores << scoreOf(lw::generateDocument(options.setup, lw::attemptSeed(documentSeed, attempt)).text);
+                const auto reaching = std::find_if(scores.begin(), scores.end(), [&](double s) { return s >= floor; });
+                const int expected = reaching != scores.end()
+                    ? int(reaching - scores.begin())
+                    : int(std::max_element(scores.begin(), scores.end()) - scores.begin());
+                QCOMPARE(document.attempt, expected);
+                QCOMPARE(document.seed, lw::attemptSeed(documentSeed, expected));
+                QCOMPARE(document.belowFloor, reaching == scores.end());
+                retried += document.attempt > 0 ? 1 : 0;
+                below += document.belowFloor ? 1 : 0;
+            }
+            QCOMPARE(outcome.status.retried, retried);
+            QCOMPARE(outcome.status.belowFloor, below);
+            if (floor >= 1.0)
+                QCOMPARE(below, 12);
+            else
+                QVERIFY(retried > 0 && below < 12);
+        }
+        for (qsizetype i = 0; i < byJobs[0].size(); ++i) {
+            QCOMPARE(byJobs[1][i].attempt, byJobs[0][i].attempt);
+            QCOMPARE(byJobs[1][i].sha256, byJobs[0][i].sha256);
+        }
+    }
+
+    // Attempt 0 is the document's own seed; no attempt of document 0 repeats a document of its batch.
+    void attemptSeedsFollowTheirRule()
+    {
+        QCOMPARE(lw::attemptSeed(12345u, 0), 12345u);
+        QCOMPARE(lw::attemptSeed(12345u, 3), lw::seedFor(~12345u, 3));
+        for (int attempt = 1; attempt < 50; ++attempt)
+            for (quint64 index = 1; index < 50; ++index)
+                QVERIFY(lw::attemptSeed(lw::seedFor(7, 0), attempt) != lw::seedFor(7, index));
     }
 
     void setupReadsTheSettingsFileAsTheWindowDoes()

@@ -7,7 +7,9 @@
 //
 // Times are wall-clock times of the whole process (best of three for 1,000 documents); memory is the child's peak
 // resident set (wait4). The batches run without the history (--no-history); one more run of 1,000 documents records
-// them in a fresh history, to show what comparing and recording cost.
+// them in a fresh history, to show what comparing and recording cost, then the same with a floor of uniqueness of
+// 0.5 (which every document of an empty history reaches at once: the cost of the floor's machinery), and the
+// batch published in each import format.
 
 #include "common/corpus.h"
 
@@ -148,6 +150,40 @@ int main(int argc, char **argv)
         QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") });
     std::printf("  --jobs 2, recorded in a fresh history: %7.2f s  %7.0f documents/s  peak %6.1f MB\n",
         recorded.seconds, 1000 / recorded.seconds, recorded.peakBytes / 1e6);
+    // Each recorded run starts from an empty history of its own, the two settings taking turns, best of three.
+    const auto recordedBatch = [&](int round, const QStringList &extra) {
+        const QString folder = work.filePath(QStringLiteral("floor-%1-%2").arg(round).arg(extra.size()));
+        QDir().mkpath(folder);
+        QDir(out).removeRecursively();
+        return runProcess(
+            QStringList { program, QStringLiteral("generate"), QStringLiteral("--program-folder"), folder,
+                QStringLiteral("--bases"), corpus, QStringLiteral("--length"), QStringLiteral("6000"),
+                QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("1000"),
+                QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") }
+            + extra);
+    };
+    ProcessRun plain, floored;
+    for (int round = 0; round < 3; ++round) {
+        const ProcessRun a = recordedBatch(round, {});
+        const ProcessRun b = recordedBatch(round, { QStringLiteral("--min-uniqueness"), QStringLiteral("0.5") });
+        if (round == 0 || a.seconds < plain.seconds)
+            plain = a;
+        if (round == 0 || b.seconds < floored.seconds)
+            floored = b;
+    }
+    std::printf("  --jobs 2, recorded, fresh history, best of three: %7.2f s without a floor, %7.2f s with a floor of "
+                "0.5 (%+.1f%%)\n",
+        plain.seconds, floored.seconds, (floored.seconds / plain.seconds - 1) * 100);
+    for (const char *format : { "text", "html", "hugo", "jsonl", "wordpress-csv", "wxr" }) {
+        QDir(out).removeRecursively();
+        const ProcessRun published = runProcess({ program, QStringLiteral("generate"), QStringLiteral("--bases"),
+            corpus, QStringLiteral("--length"), QStringLiteral("6000"), QStringLiteral("--seed"), QStringLiteral("1"),
+            QStringLiteral("--count"), QStringLiteral("1000"), QStringLiteral("--jobs"), QStringLiteral("2"),
+            QStringLiteral("--out"), out, QStringLiteral("--quiet"), QStringLiteral("--no-history"),
+            QStringLiteral("--export"), QString::fromLatin1(format) });
+        std::printf("  --jobs 2, --export %-13s %7.2f s  %7.0f documents/s  peak %6.1f MB\n", format, published.seconds,
+            1000 / published.seconds, published.peakBytes / 1e6);
+    }
     const ProcessRun many = batch(program, corpus, out, large, 2);
     if (many.status != 0) {
         std::fprintf(stderr, "the large batch failed\n");

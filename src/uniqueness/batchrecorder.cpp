@@ -52,6 +52,9 @@ std::unique_ptr<UniquenessGauge> BatchRecorder::makeGauge()
 {
     if (m_result.unavailable)
         return nullptr;
+    // An empty history is never asked (see share): no connection to open, and none to wait for the lock.
+    if (m_before == 0)
+        return std::make_unique<HistoryGauge>(nullptr, 0);
     std::unique_ptr<History> history = History::open(m_historyPath, nullptr);
     if (!history)
         return nullptr;

@@ -3,9 +3,9 @@
 #include "app/batchmessages.h"
 #include "app/dialogparts.h"
 #include "app/generationoptionsdialog.h"
+#include "app/publishingoptions.h"
 #include "batch/seed.h"
 #include "controls/dialogs.h"
-#include "publish/dates.h"
 #include "publish/formats.h"
 #include "settings/programfolder.h"
 #include "uniqueness/batchrecorder.h"
@@ -17,7 +17,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
@@ -60,72 +58,20 @@ std::pair<qint64, qint64> phaseProgress(const BatchStatus &status)
     return { status.done, status.total };
 }
 
-// What each format writes, for its tooltip.
-QString formatTip(publish::Format format)
-{
-    switch (format) {
-    case publish::Format::Text:
-        return QStringLiteral("Текстовые файлы, по одному на текст, с именами по шаблону и в выбранной кодировке");
-    case publish::Format::Html:
-        return QStringLiteral("Страница HTML на каждый текст; имя файла — слаг заголовка");
-    case publish::Format::Hugo:
-        return QStringLiteral("Файл содержимого Hugo на каждый текст: шапка YAML (заголовок, дата, метки, рубрики), "
-                              "затем текст; имя файла — слаг заголовка");
-    case publish::Format::Jsonl:
-        return QStringLiteral("Все тексты в одном файле JSON Lines, по записи в строке");
-    case publish::Format::WordpressCsv:
-        return QStringLiteral("Все тексты в одном файле CSV для импорта записей в WordPress");
-    case publish::Format::Wxr:
-        return QStringLiteral("Файлы WordPress eXtended RSS для «Инструменты → Импорт» WordPress, по нескольку "
-                              "записей в файле");
-    }
-    return {};
-}
-
-// The files a publishing format names itself, shown in the disabled name field in place of the pattern.
-QString formatFiles(publish::Format format)
-{
-    switch (format) {
-    case publish::Format::Text:
-        break;
-    case publish::Format::Html:
-    case publish::Format::Hugo:
-        return QStringLiteral("слаг-заголовка.html");
-    case publish::Format::Jsonl:
-    case publish::Format::WordpressCsv:
-        return publish::batchFileName(format);
-    case publish::Format::Wxr:
-        return QStringLiteral("%1, …").arg(publish::batchFileName(format, 1));
-    }
-    return {};
-}
-
-// The statuses with what they mean in WordPress.
-QString statusText(const QString &status)
-{
-    if (status == u"draft")
-        return QStringLiteral("черновик (draft)");
-    if (status == u"publish")
-        return QStringLiteral("опубликовано (publish)");
-    if (status == u"future")
-        return QStringLiteral("запланировано (future)");
-    return status;
-}
-
 } // namespace
 
 BatchDialog::BatchDialog(SetupSource setup, QWidget *parent)
     : QDialog(parent)
     , m_setup(std::move(setup))
-    , m_previewJob([this](PreviewEnd end) { showPreview(std::move(end)); })
     , m_job(
           [this](BatchEnd end) { finish(std::move(end)); }, [this](const BatchStatus &status) { showProgress(status); })
 {
     setObjectName(QStringLiteral("BatchDialog"));
     setWindowTitle(QStringLiteral("Пакетная генерация"));
     createFields();
-    createPublishFields();
-    createPreview();
+    // The publishing fields and the preview after the batch's own fields: the tab order follows the order made.
+    m_publishing = new PublishingOptions(this);
+    m_preview = new RecordPreview(this);
     createStatus();
     createButtons();
     buildLayout();
@@ -133,7 +79,8 @@ BatchDialog::BatchDialog(SetupSource setup, QWidget *parent)
     setRunning(false);
 }
 
-// The batch's options: how many, where, in which format, under which names, from which seed, in which encoding.
+// The batch's options: how many, where, in which format, under which names, from which seed, in which encoding,
+// above which floor of uniqueness.
 void BatchDialog::createFields()
 {
     m_count = named(new QSpinBox(this), "CountSpin");
@@ -154,13 +101,29 @@ void BatchDialog::createFields()
     m_encoding = named(new QComboBox(this), "EncodingCombo");
     for (TextEncoding encoding : { TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1251 })
         m_encoding->addItem(encodingName(encoding), int(encoding));
+    // The floor of uniqueness: each text measured against the history of texts as it was when the batch began.
+    const QString floorTip = QStringLiteral(
+        "Текст ниже порога уникальности против истории текстов делается заново с другим зерном; остаётся первая "
+        "попытка, достигшая порога, иначе лучшая");
+    m_floorCheck = named(new QCheckBox(QStringLiteral("Порог уникальности:"), this), "FloorCheck");
+    m_floorCheck->setToolTip(floorTip);
+    m_floor = named(new QSpinBox(this), "FloorSpin");
+    m_floor->setRange(0, 100);
+    m_floor->setValue(90);
+    m_floor->setSuffix(QStringLiteral(" %"));
+    m_floor->setToolTip(floorTip + QStringLiteral(". Уникальность — доля текста, которой нет в истории"));
+    m_attempts = named(new QSpinBox(this), "AttemptsSpin");
+    m_attempts->setRange(1, MaxAttempts);
+    m_attempts->setValue(DefaultAttempts);
+    m_attempts->setToolTip(QStringLiteral("Сколько раз самое большее делается каждый текст, считая первый раз; "
+                                          "больше попыток — дольше пакет"));
     // The formats go by the names of their files and of the command line's option.
     m_format = named(new QComboBox(this), "FormatCombo");
     const QStringList formats = publish::formatNames();
     for (const QString &name : formats) {
         const publish::Format format = *publish::formatFromName(name);
         m_format->addItem(name, int(format));
-        m_format->setItemData(m_format->count() - 1, formatTip(format), Qt::ToolTipRole);
+        m_format->setItemData(m_format->count() - 1, formatToolTip(format), Qt::ToolTipRole);
     }
     m_format->setToolTip(QStringLiteral("Все форматы, кроме text, пишутся в UTF-8 и сами называют свои файлы"));
     m_format->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -168,59 +131,6 @@ void BatchDialog::createFields()
     m_source = selectableLabel(this, "SourceLabel", true);
     m_source->setToolTip(QStringLiteral("Текст номер k берёт строку данных k, по кругу. Изменить: «Сервис → "
                                         "Параметры генерации…»"));
-}
-
-// How the records of a publishing format are dated, marked and split into title and text.
-void BatchDialog::createPublishFields()
-{
-    m_publishGroup = named(new QGroupBox(QStringLiteral("Публикация"), this), "PublishGroup");
-    m_dateStart = named(new QLineEdit(m_publishGroup), "DateStartEdit");
-    m_dateStart->setPlaceholderText(QStringLiteral("пусто — время запуска"));
-    m_dateStart->setToolTip(QStringLiteral("Дата первой записи по ISO 8601: 2026-12-15, 2026-12-15T08:00 или "
-                                           "2026-12-15T08:00+03:00; без смещения — UTC"));
-    // Wide enough for a date with its time and offset, and for the placeholder.
-    const QFontMetrics metrics = m_dateStart->fontMetrics();
-    m_dateStart->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("2026-12-15T08:00+03:00")),
-                                     metrics.horizontalAdvance(m_dateStart->placeholderText()))
-        + 16);
-    m_dateStep = named(new QLineEdit(QStringLiteral("1d"), m_publishGroup), "DateStepEdit");
-    m_dateStep->setToolTip(QStringLiteral("Промежуток между датами записей: d — дни, h — часы, m — минуты, s — "
-                                          "секунды, по порядку: 1d, 6h, 90m, 1d12h"));
-    m_recordStatus = named(new QComboBox(m_publishGroup), "StatusCombo");
-    for (const QString &status : publish::statusNames())
-        m_recordStatus->addItem(statusText(status), status);
-    m_recordStatus->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    // The terms come from the data file's row of each text; the lists fill with its columns (showColumns).
-    m_tagsColumn = named(new QComboBox(m_publishGroup), "TagsColumnCombo");
-    m_categoryColumn = named(new QComboBox(m_publishGroup), "CategoryColumnCombo");
-    for (QComboBox *column : { m_tagsColumn, m_categoryColumn }) {
-        column->setEditable(true);
-        column->setInsertPolicy(QComboBox::NoInsert);
-        column->lineEdit()->setPlaceholderText(QStringLiteral("нет"));
-    }
-    m_tagsColumn->setToolTip(QStringLiteral("Столбец файла данных, из которого текст берёт свои метки (через «;» "
-                                            "или «,»); пусто — без меток"));
-    m_categoryColumn->setToolTip(QStringLiteral("Столбец файла данных, из которого текст берёт свои рубрики (через "
-                                                "«;» или «,»); пусто — без рубрик"));
-    m_keepTitle = named(new QCheckBox(QStringLiteral("Заголовок оставить в тексте"), m_publishGroup), "KeepTitleCheck");
-    m_keepTitle->setToolTip(QStringLiteral("Иначе заголовок с его разметкой убирается из текста записи"));
-    m_wxrItems = named(new QSpinBox(m_publishGroup), "WxrItemsSpin");
-    m_wxrItems->setRange(1, 1'000'000);
-    m_wxrItems->setValue(DefaultWxrItems);
-    m_wxrItems->setToolTip(QStringLiteral("Сколько записей в одном файле WXR; дальше начинается следующий файл"));
-}
-
-// The first record of the batch the fields make, made on request: its title, slug and date.
-void BatchDialog::createPreview()
-{
-    m_previewGroup = named(new QGroupBox(QStringLiteral("Предпросмотр первой записи"), this), "PreviewGroup");
-    m_previewButton = named(new QPushButton(QStringLiteral("Показать"), m_previewGroup), "PreviewButton");
-    m_previewButton->setToolTip(QStringLiteral("Создать первый текст пакета с этими параметрами и зерном"));
-    m_previewNote = selectableLabel(m_previewGroup, "PreviewNoteLabel", true);
-    m_previewTitle = selectableLabel(m_previewGroup, "PreviewTitleLabel", true);
-    m_previewSlug = selectableLabel(m_previewGroup, "PreviewSlugLabel");
-    m_previewDate = selectableLabel(m_previewGroup, "PreviewDateLabel");
-    setPreviewText({}, {}, {});
 }
 
 // The bar of a running batch and the message under it: what the batch does now, or how the last one ended.
@@ -260,33 +170,18 @@ void BatchDialog::buildLayout()
     form->addRow(QStringLiteral("Имена файлов:"), m_pattern);
     form->addRow(QStringLiteral("Зерно:"), m_seed);
     form->addRow(QStringLiteral("Кодировка:"), m_encoding);
+    // The check box names its row; the number of attempts belongs to the floor and follows it.
+    form->addRow(m_floorCheck, m_floor);
+    form->addRow(QStringLiteral("Попыток:"), m_attempts);
     form->addRow(m_source);
-
-    auto *publishForm = new QFormLayout(m_publishGroup);
-    publishForm->addRow(QStringLiteral("Начало дат:"), m_dateStart);
-    publishForm->addRow(QStringLiteral("Шаг дат:"), m_dateStep);
-    publishForm->addRow(QStringLiteral("Статус:"), m_recordStatus);
-    publishForm->addRow(QStringLiteral("Столбец меток:"), m_tagsColumn);
-    publishForm->addRow(QStringLiteral("Столбец рубрик:"), m_categoryColumn);
-    publishForm->addRow(m_keepTitle);
-    publishForm->addRow(QStringLiteral("Записей в файле WXR:"), m_wxrItems);
 
     auto *top = new QHBoxLayout;
     top->addLayout(form, 3);
-    top->addWidget(m_publishGroup, 2);
-
-    auto *previewForm = new QFormLayout(m_previewGroup);
-    auto *previewRow = new QHBoxLayout;
-    previewRow->addWidget(m_previewButton);
-    previewRow->addWidget(m_previewNote, 1);
-    previewForm->addRow(previewRow);
-    previewForm->addRow(QStringLiteral("Заголовок:"), m_previewTitle);
-    previewForm->addRow(QStringLiteral("Слаг:"), m_previewSlug);
-    previewForm->addRow(QStringLiteral("Дата:"), m_previewDate);
+    top->addWidget(m_publishing, 2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_previewGroup);
+    layout->addWidget(m_preview);
     layout->addWidget(m_progress);
     layout->addWidget(m_message, 1);
     layout->addLayout(stretchRow({}, { m_start, m_cancel, m_close }));
@@ -300,11 +195,22 @@ void BatchDialog::connectControls()
     connect(m_cancel, &QPushButton::clicked, this, &BatchDialog::requestStop);
     connect(m_close, &QPushButton::clicked, this, &BatchDialog::reject);
     connect(m_format, &QComboBox::currentIndexChanged, this, &BatchDialog::showFormat);
-    connect(m_previewButton, &QPushButton::clicked, this, &BatchDialog::preview);
+    connect(m_floorCheck, &QCheckBox::toggled, this, &BatchDialog::updateControls);
+    connect(m_preview, &RecordPreview::requested, this, &BatchDialog::preview);
+    connect(m_preview, &RecordPreview::finished, this, [this] {
+        updateControls();
+        emit previewFinished();
+    });
 }
 
-// The jobs stop and wait for a running preview and batch: no thread writes files past the dialog's life.
+// The job stops and waits for a running batch, the preview for its own work: no thread writes files past the
+// dialog's life.
 BatchDialog::~BatchDialog() = default;
+
+bool BatchDialog::isPreviewing() const
+{
+    return m_preview->isRunning();
+}
 
 publish::Format BatchDialog::chosenFormat() const
 {
@@ -314,37 +220,6 @@ publish::Format BatchDialog::chosenFormat() const
 std::optional<BatchOptions> BatchDialog::optionsFromFields(QString *problem) const
 {
     return fieldsOptions(Purpose::Batch, problem);
-}
-
-std::optional<ExportOptions> BatchDialog::exportFromFields(QString *problem) const
-{
-    ExportOptions exports;
-    exports.format = chosenFormat();
-    // Text has no records: the publishing fields, disabled, say nothing about it.
-    if (!exports.publishes())
-        return exports;
-    if (const QString start = m_dateStart->text().trimmed(); !start.isEmpty()) {
-        const std::optional<QDateTime> date = publish::parseDateStart(start);
-        if (!date) {
-            *problem = QStringLiteral("Начало дат — дата по ISO 8601: 2026-12-15, 2026-12-15T08:00 или "
-                                      "2026-12-15T08:00+03:00 (или пусто: время запуска).");
-            return std::nullopt;
-        }
-        exports.dateStart = date->toUTC();
-    }
-    const std::optional<qint64> step = publish::parseDateStep(m_dateStep->text().trimmed());
-    if (!step) {
-        *problem = QStringLiteral("Шаг дат — целые числа с единицами d (дни), h (часы), m (минуты), s (секунды) "
-                                  "по порядку: 1d, 6h, 90m, 1d12h.");
-        return std::nullopt;
-    }
-    exports.dateStepSeconds = *step;
-    exports.status = m_recordStatus->currentData().toString();
-    exports.tagsColumn = m_tagsColumn->currentText().trimmed();
-    exports.categoryColumn = m_categoryColumn->currentText().trimmed();
-    exports.keepTitleInBody = m_keepTitle->isChecked();
-    exports.wxrItems = m_wxrItems->value();
-    return exports;
 }
 
 std::optional<BatchOptions> BatchDialog::fieldsOptions(Purpose purpose, QString *problem) const
@@ -374,7 +249,7 @@ std::optional<BatchOptions> BatchDialog::fieldsOptions(Purpose purpose, QString 
         }
         options.seed = uint32_t(seed);
     }
-    std::optional<ExportOptions> exports = exportFromFields(problem);
+    std::optional<ExportOptions> exports = m_publishing->options(chosenFormat(), problem);
     if (!exports)
         return std::nullopt;
     options.exports = std::move(*exports);
@@ -394,6 +269,12 @@ std::optional<BatchOptions> BatchDialog::fieldsOptions(Purpose purpose, QString 
     } else {
         options.namePattern = m_pattern->text();
         options.encoding = TextEncoding(m_encoding->currentData().toInt());
+    }
+    // The floor needs the history, which the window's batches always use; without it the batch fails at its
+    // start and says so.
+    if (m_floorCheck->isChecked()) {
+        options.minUniqueness = m_floor->value() / 100.0;
+        options.attempts = m_attempts->value();
     }
     // The window's batches are compared with the history of texts and recorded in it.
     if (const QString why = batchOptionsText(findBatchOptionsProblem(options), options.count); !why.isEmpty()) {
@@ -427,6 +308,7 @@ void BatchDialog::start()
     }
     m_status = BatchStatus {};
     m_seedInUse = options->seed;
+    m_floorInUse = options->minUniqueness;
     m_outcome.reset();
     m_phase.reset();
     m_progress->setFormat(QStringLiteral("%v из %m"));
@@ -560,7 +442,7 @@ void BatchDialog::requestStop()
 
 void BatchDialog::stopAndWait()
 {
-    m_previewJob.cancelAndWait();
+    m_preview->cancelAndWait();
     m_job.cancelAndWait();
 }
 
@@ -593,7 +475,7 @@ void BatchDialog::reject()
     // Closing never waits for the batch's threads on this thread: the batch is told to stop, and the window's
     // event loop, which runs on while the dialog is hidden, collects its end.
     requestStop();
-    m_previewJob.cancel();
+    m_preview->cancel();
     QDialog::reject();
 }
 
@@ -619,14 +501,14 @@ void BatchDialog::updateControls()
     const publish::Format format = chosenFormat();
     const bool publishes = format != publish::Format::Text;
     for (QWidget *input :
-        std::initializer_list<QWidget *> { m_count, m_folder, m_folderButton, m_format, m_seed, m_start })
+        std::initializer_list<QWidget *> { m_count, m_folder, m_folderButton, m_format, m_seed, m_floorCheck, m_start })
         input->setEnabled(!m_locked);
     m_pattern->setEnabled(!m_locked && !publishes);
     m_encoding->setEnabled(!m_locked && !publishes);
-    m_publishGroup->setEnabled(!m_locked && publishes);
-    m_wxrItems->setEnabled(format == publish::Format::Wxr);
-    m_previewGroup->setEnabled(!m_locked && publishes);
-    m_previewButton->setEnabled(!isPreviewing());
+    m_floor->setEnabled(!m_locked && m_floorCheck->isChecked());
+    m_attempts->setEnabled(!m_locked && m_floorCheck->isChecked());
+    m_publishing->showFormat(format, m_locked);
+    m_preview->setEnabled(!m_locked && publishes);
 }
 
 void BatchDialog::showFormat()
@@ -639,7 +521,7 @@ void BatchDialog::showFormat()
         m_textEncoding = m_encoding->currentIndex();
     }
     if (publishes) {
-        m_pattern->setText(formatFiles(format));
+        m_pattern->setText(formatFilesText(format));
         m_encoding->setCurrentIndex(m_encoding->findData(int(TextEncoding::Utf8)));
     } else if (wasPublishing) {
         m_pattern->setText(m_textPattern);
@@ -657,63 +539,14 @@ void BatchDialog::preview()
     const std::optional<BatchOptions> options = fieldsOptions(Purpose::Preview, &problem);
     if (!options) {
         refreshSource();
-        setPreviewText({}, {}, {});
-        m_previewNote->clear();
+        m_preview->clear();
         showProblem(problem);
         return;
     }
     if (!isRunning())
         showSource(options->setup, QString());
-    m_previewSeed = options->seed;
-    m_previewSeedIsExample = m_seed->text().trimmed().isEmpty();
-    m_previewDateIsNow = !options->exports.dateStart;
-    m_previewNote->setStyleSheet(QString());
-    m_previewNote->setText(QStringLiteral("Создаётся первый текст…"));
-    // Making the document takes as long as the text is long: never on the window's thread.
-    m_previewJob.start([exports = options->exports, setup = options->setup, seed = options->seed](
-                           const Interrupt &stopped, const auto &) {
-        PreviewEnd end;
-        try {
-            end.record = previewRecord(exports, setup, seed, stopped);
-        } catch (const std::exception &e) {
-            end = PreviewEnd {};
-            end.error = QString::fromLocal8Bit(e.what());
-        }
-        return end;
-    });
+    m_preview->start(*options, m_seed->text().trimmed().isEmpty(), options->minUniqueness.has_value());
     updateControls();
-}
-
-void BatchDialog::showPreview(PreviewEnd end)
-{
-    updateControls();
-    m_previewNote->setStyleSheet(QString());
-    if (end.record) {
-        const publish::Record &record = *end.record;
-        QString date = record.date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
-        if (m_previewDateIsNow)
-            date += QStringLiteral(" (сейчас; пакет возьмёт время запуска)");
-        setPreviewText(record.title, record.slug, date);
-        m_previewNote->setText(m_previewSeedIsExample
-                ? QStringLiteral("Пример с зерном 0: зерно не задано, пакет возьмёт его от часов.")
-                : QStringLiteral("Первая запись пакета с зерном %1.").arg(m_previewSeed));
-    } else if (!end.error.isEmpty()) {
-        setPreviewText({}, {}, {});
-        m_previewNote->setStyleSheet(problemStyle(this));
-        m_previewNote->setText(QStringLiteral("Предпросмотр не удался: %1").arg(end.error));
-    } else {
-        setPreviewText({}, {}, {});
-        m_previewNote->setText(QStringLiteral("Предпросмотр остановлен."));
-    }
-    emit previewFinished();
-}
-
-void BatchDialog::setPreviewText(const QString &title, const QString &slug, const QString &date)
-{
-    const QString none = QStringLiteral("—");
-    m_previewTitle->setText(title.isEmpty() ? none : title);
-    m_previewSlug->setText(slug.isEmpty() ? none : slug);
-    m_previewDate->setText(date.isEmpty() ? none : date);
 }
 
 void BatchDialog::refreshSource()
@@ -727,7 +560,10 @@ void BatchDialog::refreshSource()
 
 void BatchDialog::showSource(const GenerationSetup &setup, const QString &dataProblem)
 {
-    showColumns(setup);
+    QStringList columns;
+    if (const std::optional<DataSource> &source = setup.data())
+        columns = source->table->columns();
+    m_publishing->showColumns(columns);
     const QString repeats = noRepeatText(setup.noRepeat());
     if (!dataProblem.isEmpty()) {
         // In a dark red that stays readable on the palette in use: the batch will not start so.
@@ -741,23 +577,6 @@ void BatchDialog::showSource(const GenerationSetup &setup, const QString &dataPr
             = QStringLiteral("%1, %2").arg(QFileInfo(source->path).fileName(), rowCountText(source->table->rowCount()));
     m_source->setText(QStringLiteral("Данные: %1; повторы: %2").arg(data, repeats));
     m_source->setStyleSheet(QString());
-}
-
-void BatchDialog::showColumns(const GenerationSetup &setup)
-{
-    QStringList columns;
-    if (const std::optional<DataSource> &source = setup.data())
-        columns = source->table->columns();
-    // What the user typed or picked stays, whether the data file has the column or not (the start says).
-    for (QComboBox *combo : { m_tagsColumn, m_categoryColumn }) {
-        const QString chosen = combo->currentText();
-        const QSignalBlocker blocker(combo);
-        combo->clear();
-        combo->addItem(QString());
-        combo->addItems(columns);
-        combo->setCurrentIndex(std::max(0, combo->findText(chosen, Qt::MatchExactly)));
-        combo->setEditText(chosen);
-    }
 }
 
 void BatchDialog::showProblem(const QString &text)
@@ -833,6 +652,10 @@ QString BatchDialog::summary(const BatchOutcome &outcome) const
     if (m_recording.meanUniqueInBatch)
         lines
             << QStringLiteral("Уникальность внутри пакета, в среднем: %1").arg(percent(*m_recording.meanUniqueInBatch));
+    // With a floor, how many texts were made again and how many of them stayed below it even so.
+    if (m_floorInUse)
+        lines << QStringLiteral("Порог уникальности %1: текстов сделано заново: %2, ниже порога осталось: %3")
+                     .arg(percent(*m_floorInUse), grouped(status.retried), grouped(status.belowFloor));
     if (const QString history = batchHistoryText(outcome, m_recording); !history.isEmpty())
         lines << history;
     if (outcome.manifestWritten)

@@ -1,13 +1,13 @@
 #pragma once
 
 // The batch dialog of the "Сервис" menu: how many documents, where, in which format, under which names, from
-// which seed and in which encoding; for the publishing formats the records' dates, status and terms, with a
-// preview of the first record. It shows which data file and repeat mode the batch takes, runs the batch on a
-// thread of its own, shows its progress, stops it on request and sums up how it ended.
+// which seed and in which encoding, with which floor of uniqueness against the history of texts; for the
+// publishing formats the records' dates, status and terms, with a preview of the first record (both in
+// publishingoptions.h). It shows which data file and repeat mode the batch takes, runs the batch on a thread of
+// its own, shows its progress, stops it on request and sums up how it ended.
 
 #include "app/backgroundjob.h"
 #include "batch/batchrun.h"
-#include "publish/record.h"
 #include "uniqueness/batchrecorder.h"
 
 #include <QDialog>
@@ -17,7 +17,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -25,6 +24,9 @@ class QPushButton;
 class QSpinBox;
 
 namespace lw {
+
+class PublishingOptions;
+class RecordPreview;
 
 class BatchDialog : public QDialog
 {
@@ -51,7 +53,7 @@ public:
     // The options the fields give, or why they give none (a one-line message for the user).
     std::optional<BatchOptions> optionsFromFields(QString *problem) const;
     // True while the first record of the fields' batch is being made for the preview.
-    bool isPreviewing() const { return m_previewJob.isRunning(); }
+    bool isPreviewing() const;
     // Shows anew which data file and repeat mode a batch would take now; a running batch's stay on show.
     void refreshSource();
 
@@ -76,23 +78,13 @@ private:
         BatchOutcome outcome;
         uniqueness::BatchRecording recording;
     };
-    // The first record of a preview, or why there is none (stopped: neither).
-    struct PreviewEnd
-    {
-        std::optional<publish::Record> record;
-        QString error;
-    };
     // What the fields make a batch of; a preview asks without an output folder (none is checked) and takes
     // seed 0 when the field is empty.
     enum class Purpose { Batch, Preview };
     std::optional<BatchOptions> fieldsOptions(Purpose purpose, QString *problem) const;
-    // The publishing options of the fields (the defaults for text), or why they give none.
-    std::optional<ExportOptions> exportFromFields(QString *problem) const;
 
     // The constructor's steps: the controls by area, then their layout, then their signals.
     void createFields();
-    void createPublishFields();
-    void createPreview();
     void createStatus();
     void createButtons();
     void buildLayout();
@@ -111,9 +103,6 @@ private:
     void showFormat();
     publish::Format chosenFormat() const;
     void preview();
-    void showPreview(PreviewEnd end);
-    void setPreviewText(const QString &title, const QString &slug, const QString &date);
-    void showColumns(const GenerationSetup &setup);
     void showProblem(const QString &text);
     void showSource(const GenerationSetup &setup, const QString &dataProblem);
     void showMessage(const QString &text, bool problem);
@@ -128,22 +117,13 @@ private:
     QLineEdit *m_pattern;
     QLineEdit *m_seed;
     QComboBox *m_encoding;
+    QCheckBox *m_floorCheck;
+    QSpinBox *m_floor; // percent
+    QSpinBox *m_attempts;
     QComboBox *m_format;
     QLabel *m_source;
-    QGroupBox *m_publishGroup;
-    QLineEdit *m_dateStart;
-    QLineEdit *m_dateStep;
-    QComboBox *m_recordStatus;
-    QComboBox *m_tagsColumn;
-    QComboBox *m_categoryColumn;
-    QCheckBox *m_keepTitle;
-    QSpinBox *m_wxrItems;
-    QGroupBox *m_previewGroup;
-    QPushButton *m_previewButton;
-    QLabel *m_previewNote;
-    QLabel *m_previewTitle;
-    QLabel *m_previewSlug;
-    QLabel *m_previewDate;
+    PublishingOptions *m_publishing;
+    RecordPreview *m_preview;
     QProgressBar *m_progress;
     QLabel *m_message;
     QPushButton *m_start;
@@ -156,14 +136,11 @@ private:
     int m_textEncoding = 0;
     // The fields are locked while a batch runs.
     bool m_locked = false;
-    // What the running preview was made with, for its note.
-    uint32_t m_previewSeed = 0;
-    bool m_previewSeedIsExample = false;
-    bool m_previewDateIsNow = false;
 
-    // The running batch: its latest report, its seed and its clock.
+    // The running batch: its latest report, its seed, its floor of uniqueness and its clock.
     BatchStatus m_status;
     uint32_t m_seedInUse = 0;
+    std::optional<double> m_floorInUse;
     QElapsedTimer m_clock;
     // The phase on show, and where its progress stood when it began: the time left is reckoned per phase.
     std::optional<BatchPhase> m_phase;
@@ -175,8 +152,8 @@ private:
     uniqueness::BatchRecording m_recording; // what became of the history in that batch
     qint64 m_elapsedMs = 0;
 
-    // Last, so that they stop and wait for the preview and the batch before the members above go.
-    BackgroundJob<PreviewEnd> m_previewJob;
+    // Last, so that it stops and waits for the batch before the members above go (the preview, a child widget,
+    // stops and waits for its own work).
     BackgroundJob<BatchEnd, BatchStatus> m_job;
 };
 

@@ -1,9 +1,10 @@
 // The window's additions beside the original: the batch dialog of the "Сервис" menu (plain and publishing
-// formats, the preview of the first record), run on the real window with the sample bases, and "Файл →
-// Сохранить текст…".
+// formats, the preview of the first record, the floor of uniqueness), run on the real window with the sample
+// bases, and "Файл → Сохранить текст…".
 
 #include "app/batchdialog.h"
 #include "app/batchmessages.h"
+#include "app/dialogparts.h"
 #include "app/tform1.h"
 #include "appfixture.h"
 #include "batch/manifest.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -734,6 +736,88 @@ private slots:
         // Whatever the preview's thread still had on its way to the window comes to nothing.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+    }
+
+    // --- the floor of uniqueness ---
+
+    void aFloorOfUniquenessMakesTheTextsTheHistoryHoldsAgain_data()
+    {
+        QTest::addColumn<bool>("historyUsable");
+        QTest::newRow("history holding the batch already") << true;
+        QTest::newRow("history unavailable") << false;
+    }
+    void aFloorOfUniquenessMakesTheTextsTheHistoryHoldsAgain()
+    {
+        QFETCH(bool, historyUsable);
+        // GIVEN short texts, and a history that holds the batch of seed 5 already (it ran once without a floor),
+        // or that cannot be opened
+        QTemporaryDir out;
+        const std::unique_ptr<TForm1> form = startWindow();
+        form->SpinEdit5->setValue(300);
+        const qint64 count = 5;
+        std::optional<lw::Manifest> first;
+        QString error;
+        if (historyUsable) {
+            lw::BatchDialog *dialog = openBatch(*form, count, out.filePath(u"first"_s), u"5"_s);
+            QSignalSpy finished(dialog, &lw::BatchDialog::batchFinished);
+            child<QPushButton>(dialog, "StartButton")->click();
+            QVERIFY(finished.wait(120000));
+            QCOMPARE(dialog->outcome()->status.recorded, count);
+            first = lw::Manifest::fromJson(testfiles::readBytes(out.filePath(u"first/manifest.json"_s)), &error);
+            QVERIFY2(first, qPrintable(error));
+        } else {
+            QVERIFY(QDir().mkpath(lw::uniqueness::historyPathIn(lw::GetProgramFolder())));
+        }
+        const QString folder = out.filePath(u"again"_s);
+        lw::BatchDialog *dialog = openBatch(*form, count, folder, u"5"_s);
+        auto *floorCheck = child<QCheckBox>(dialog, "FloorCheck");
+        auto *floor = child<QSpinBox>(dialog, "FloorSpin");
+        auto *attempts = child<QSpinBox>(dialog, "AttemptsSpin");
+        // The floor's numbers are open only while the floor is chosen.
+        QVERIFY(!floorCheck->isChecked() && !floor->isEnabled() && !attempts->isEnabled());
+
+        // WHEN the same batch runs again into another folder with a floor of 90 % and at most 4 attempts a text
+        floorCheck->setChecked(true);
+        QVERIFY(floor->isEnabled() && attempts->isEnabled());
+        floor->setValue(90);
+        attempts->setValue(4);
+        QSignalSpy finished(dialog, &lw::BatchDialog::batchFinished);
+        child<QPushButton>(dialog, "StartButton")->click();
+        QVERIFY(finished.wait(120000));
+        const lw::BatchOutcome &outcome = *dialog->outcome();
+        const QString summary = child<QLabel>(dialog, "SummaryLabel")->text();
+        QVERIFY2(latinWordsIn(summary).isEmpty(), qPrintable(summary));
+
+        if (!historyUsable) {
+            // THEN without a history to measure against, the batch does not start and says why
+            QCOMPARE(outcome.result, lw::BatchOutcome::Result::Failed);
+            QVERIFY(!outcome.started);
+            QVERIFY2(summary.contains(u"Для порога уникальности нужна история текстов"_s), qPrintable(summary));
+            QVERIFY(!QFileInfo::exists(folder));
+            return;
+        }
+        // THEN the manifest records the floor, and every text took another attempt, for its first one is in the
+        // history: its file is not the first run's
+        QCOMPARE(outcome.result, lw::BatchOutcome::Result::Done);
+        const std::optional<lw::Manifest> manifest
+            = lw::Manifest::fromJson(testfiles::readBytes(folder + u"/manifest.json"_s), &error);
+        QVERIFY2(manifest, qPrintable(error));
+        QCOMPARE(manifest->minUniqueness.value_or(-1), 0.9);
+        QCOMPARE(manifest->attempts, 4);
+        QCOMPARE(manifest->documents.size(), count);
+        qint64 below = 0;
+        for (qsizetype i = 0; i < manifest->documents.size(); ++i) {
+            const lw::ManifestDocument &document = manifest->documents[i];
+            QVERIFY2(document.attempt >= 1 && document.attempt < 4, qPrintable(QString::number(document.attempt)));
+            QVERIFY(document.sha256 != first->documents[i].sha256);
+            below += document.belowFloor ? 1 : 0;
+        }
+        QCOMPARE(outcome.status.retried, count);
+        QCOMPARE(outcome.status.belowFloor, below);
+        // AND the summary counts them
+        const QString line = u"Порог уникальности %1: текстов сделано заново: %2, ниже порога осталось: %3"_s.arg(
+            lw::percent(0.9), lw::grouped(count), lw::grouped(below));
+        QVERIFY2(summary.contains(line), qPrintable(summary));
     }
 
     // --- saving the output box ---

@@ -2,13 +2,16 @@
 
 #include "app/dialogparts.h"
 #include "app/histogramwidget.h"
+#include "settings/programfolder.h"
 #include "uniqueness/measure.h"
 
 #include <QDateTime>
+#include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -68,16 +71,25 @@ void setFigure(QLabel *label, const QString &text, bool large)
     label->setText(text);
 }
 
+// A number the Russian way, with a decimal comma.
+QString decimal(double value, int decimals)
+{
+    return QLocale(QLocale::Russian).toString(value, 'f', decimals);
+}
+
 // The measure, on the job's thread: the history is opened (and used) on this thread only. A text to be
-// recorded is recorded first, so that the measure shows it among the earlier texts.
-UniquenessReport measure(
-    const QString &text, const QString &historyPath, bool record, int topPhrases, const Interrupt &interrupt)
+// recorded is recorded first, so that the measure shows it among the earlier texts. The stop words are read
+// anew each time, so that an edit of the list shows at the next measure.
+UniquenessReport measure(const QString &text, const QString &historyPath, const QString &stopWordsPath, bool record,
+    int topPhrases, const Interrupt &interrupt)
 {
     MeasureOptions options;
     options.topPhrases = topPhrases;
     options.compare = true;
     options.record = record;
     options.recordFirst = true;
+    options.figures = true;
+    options.stopWords = StopWords::load(stopWordsPath);
     TextMeasurer measurer(historyPath, options);
     const TextReport measured = measurer.measure(text, QStringLiteral("window"), std::nullopt, interrupt);
     UniquenessReport report;
@@ -86,6 +98,7 @@ UniquenessReport measure(
     report.length = measured.length;
     report.words = measured.words;
     report.within = measured.within;
+    report.figures = measured.figures;
     report.stopped = measured.stopped;
     report.historyError = measurer.historyError();
     report.against = measured.against;
@@ -109,12 +122,14 @@ UniquenessDialog::UniquenessDialog(std::function<QString()> text,
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     createFigures();
+    createTextFigures();
     createTables();
     createButtons();
     buildLayout();
     connectControls();
     setFigure(m_withinFigure, QStringLiteral("—"), true);
     setFigure(m_againstFigure, QStringLiteral("—"), true);
+    showTextFigures(std::nullopt);
     setRunning(false);
 }
 
@@ -133,6 +148,50 @@ void UniquenessDialog::createFigures()
     m_busy->setRange(0, 0); // a measure gives no steps: the bar only shows that it runs
     m_busy->setTextVisible(false);
     m_busy->setMaximumHeight(m_status->fontMetrics().height());
+}
+
+// The text figures in a frame: two columns of two figures, each a caption and its value, and the most frequent
+// words under them across the frame.
+void UniquenessDialog::createTextFigures()
+{
+    auto *box = named(new QFrame(this), "TextFiguresBox");
+    box->setFrameShape(QFrame::StyledPanel);
+    // In a narrow window a value goes under its caption, so that the frame does not make the window wider than
+    // it was.
+    const auto form = [] {
+        auto *layout = new QFormLayout;
+        layout->setRowWrapPolicy(QFormLayout::WrapLongRows);
+        layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        return layout;
+    };
+    QFormLayout *left = form();
+    QFormLayout *right = form();
+    QFormLayout *bottom = form();
+    const auto add = [&](QFormLayout *layout, const QString &caption, const char *name, const QString &tip) {
+        auto *title = new QLabel(caption + u':', box);
+        title->setToolTip(tip);
+        QLabel *value = selectableLabel(box, name, true);
+        value->setToolTip(tip);
+        layout->addRow(title, value);
+        return value;
+    };
+    m_readability = add(left, QStringLiteral("Удобочитаемость (Флеш, Оборнева)"), "ReadabilityFigure",
+        QStringLiteral("206,835 − 1,3 × слов в предложении − 60,1 × слогов в слове: чем больше, тем легче читать"));
+    m_nauseaClassic = add(left, QStringLiteral("Тошнота классическая"), "NauseaClassicFigure",
+        QStringLiteral("Квадратный корень из числа повторов самого частого слова, не считая стоп-слов"));
+    m_water = add(right, QStringLiteral("Вода"), "WaterFigure",
+        QStringLiteral("Доля стоп-слов (предлогов, союзов, частиц, местоимений) среди всех слов"));
+    m_nauseaAcademic = add(right, QStringLiteral("Тошнота академическая"), "NauseaAcademicFigure",
+        QStringLiteral("Доля самого частого слова, не считая стоп-слов, среди всех слов"));
+    m_frequentWords = add(bottom, QStringLiteral("Частые слова"), "FrequentWords",
+        QStringLiteral("Десять самых частых слов, не считая стоп-слов, и сколько раз каждое встречается"));
+
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto *layout = new QVBoxLayout(box);
+    layout->addLayout(columns);
+    layout->addLayout(bottom);
 }
 
 // The repeated phrases, the closest earlier texts and the histogram of the last batch.
@@ -162,8 +221,8 @@ void UniquenessDialog::createButtons()
     m_close = named(new QPushButton(QStringLiteral("Закрыть"), this), "CloseButton");
 }
 
-// The figures on top; the phrases beside the earlier texts over the histogram, their shares of the room adjustable; the
-// record button at the bottom left, the others at the bottom right.
+// The shares on top, the text figures under them; the phrases beside the earlier texts over the histogram, their
+// shares of the room adjustable; the record button at the bottom left, the others at the bottom right.
 void UniquenessDialog::buildLayout()
 {
     auto *figures = new QHBoxLayout;
@@ -177,6 +236,7 @@ void UniquenessDialog::buildLayout()
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(figures);
+    layout->addWidget(m_readability->parentWidget());
     layout->addWidget(m_status);
     layout->addWidget(m_busy);
     layout->addWidget(splitter, 1);
@@ -223,10 +283,12 @@ void UniquenessDialog::start(bool record)
     m_status->setText(record ? QStringLiteral("Запись в историю и измерение…") : QStringLiteral("Измерение…"));
     setRunning(true);
 
-    m_job.start([text = m_measured, path = m_historyPath(), record](const Interrupt &stopped, const auto &) {
+    showTextFigures(std::nullopt);
+    m_job.start([text = m_measured, path = m_historyPath(), stopWords = stopWordsPathIn(GetProgramFolder()), record](
+                    const Interrupt &stopped, const auto &) {
         UniquenessReport result;
         try {
-            result = measure(text, path, record, TopPhrases, stopped);
+            result = measure(text, path, stopWords, record, TopPhrases, stopped);
         } catch (const std::exception &e) {
             // Memory running out on the way ends the measure with a message instead of the program.
             result = UniquenessReport {};
@@ -246,6 +308,7 @@ void UniquenessDialog::stopAndWait()
 void UniquenessDialog::finish(UniquenessReport result)
 {
     if (result.stopped) {
+        showTextFigures(std::nullopt);
         setFigure(m_withinFigure, QStringLiteral("—"), true);
         setFigure(m_againstFigure, QStringLiteral("—"), true);
         m_status->setStyleSheet(result.historyError.isEmpty() ? QString() : problemStyle(m_status));
@@ -281,6 +344,7 @@ void UniquenessDialog::setRunning(bool running)
 void UniquenessDialog::showReport(const UniquenessReport &report)
 {
     setFigure(m_withinFigure, shareText(report.within.share()), true);
+    showTextFigures(report.figures);
     if (!report.historyError.isEmpty())
         setFigure(m_againstFigure, QStringLiteral("история недоступна: %1").arg(report.historyError), false);
     else
@@ -291,6 +355,9 @@ void UniquenessDialog::showReport(const UniquenessReport &report)
                   .arg(grouped(report.length), grouped(report.words))
                   .arg(DefaultWidth)
                   .arg(grouped(report.within.shingles));
+    if (report.figures)
+        status << QStringLiteral("Предложений: %1, слогов: %2.")
+                      .arg(grouped(report.figures->sentences), grouped(report.figures->syllables));
     if (report.within.shingles == 0)
         status << QStringLiteral("В тексте меньше %1 слов: мерить нечего.").arg(DefaultWidth);
     if (report.historyError.isEmpty())
@@ -322,6 +389,38 @@ void UniquenessDialog::showReport(const UniquenessReport &report)
     // The time, the seed and the share are read whole; the source takes the rest of the width.
     for (int column : { CreatedColumn, SeedColumn, SharedColumn })
         m_earlierView->resizeColumnToContents(column);
+}
+
+// Dashes where a figure is not defined, and for no figures at all (before a measure, or while one runs).
+void UniquenessDialog::showTextFigures(const std::optional<TextFigures> &figures)
+{
+    const QString none = QStringLiteral("—");
+    m_frequentWords->setStyleSheet(QString());
+    if (!figures) {
+        for (QLabel *label : { m_readability, m_water, m_nauseaClassic, m_nauseaAcademic, m_frequentWords })
+            label->setText(none);
+        return;
+    }
+    m_readability->setText(
+        figures->readability ? decimal(*figures->readability, 1) : QStringLiteral("— (в тексте нет слов)"));
+    m_water->setText(figures->water ? decimal(*figures->water, 1) + QStringLiteral(" %") : none);
+    m_nauseaClassic->setText(figures->nauseaClassic ? decimal(*figures->nauseaClassic, 2) : none);
+    m_nauseaAcademic->setText(
+        figures->nauseaAcademic ? decimal(*figures->nauseaAcademic, 1) + QStringLiteral(" %") : none);
+    if (!figures->stopWordsError.isEmpty()) {
+        // Water and nausea need the list: say why there is none where the words would be.
+        m_frequentWords->setStyleSheet(problemStyle(m_frequentWords));
+        m_frequentWords->setText(
+            QStringLiteral("нет списка стоп-слов, вода и тошнота не считаются: %1").arg(figures->stopWordsError));
+        return;
+    }
+    QStringList words;
+    for (const WordCount &word : figures->top)
+        words << QStringLiteral("%1 (%2)").arg(word.word, grouped(word.count));
+    if (words.isEmpty())
+        m_frequentWords->setText(figures->words > 0 ? QStringLiteral("— (в тексте только стоп-слова)") : none);
+    else
+        m_frequentWords->setText(words.join(QStringLiteral(", ")));
 }
 
 void UniquenessDialog::showPhrase(const QModelIndex &index)

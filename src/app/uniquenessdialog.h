@@ -1,12 +1,14 @@
 #pragma once
 
 // The report window of "Сервис → Уникальность текста…": how original the output box's text is, within itself
-// and against the history of earlier texts, its most repeated phrases (a click selects the first occurrence in
-// the box), the closest earlier texts, and a histogram of the last batch's documents against the history. The
+// and against the history of earlier texts, the text figures (readability, water, nausea, the most frequent
+// words), its most repeated phrases (a click selects the first occurrence in the box), the closest earlier
+// texts, and a histogram of the last batch's documents against the history. The
 // measure runs on a thread of its own, so a text of millions of characters leaves the window free; the text is
 // recorded in the history only when the user asks.
 
 #include "app/backgroundjob.h"
+#include "uniqueness/figures.h"
 #include "uniqueness/history.h"
 #include "uniqueness/shingles.h"
 
@@ -31,6 +33,7 @@ struct UniquenessReport
     qsizetype length = 0; // code units of the text measured
     qsizetype words = 0;
     uniqueness::WithinText within;
+    std::optional<uniqueness::TextFigures> figures; // with the program folder's stop words
     QString historyError; // the history could not be opened: why (nothing else below is set then)
     std::optional<uniqueness::AgainstHistory> against;
     qint64 historyTexts = 0; // texts in the history when compared
@@ -79,6 +82,7 @@ public slots:
 private:
     // The constructor's steps: the controls by area, then their layout, then their signals.
     void createFigures();
+    void createTextFigures();
     void createTables();
     void createButtons();
     void buildLayout();
@@ -88,6 +92,7 @@ private:
     void finish(UniquenessReport result);
     void setRunning(bool running);
     void showReport(const UniquenessReport &report);
+    void showTextFigures(const std::optional<uniqueness::TextFigures> &figures);
     void showPhrase(const QModelIndex &index);
 
     std::function<QString()> m_text;
@@ -96,6 +101,12 @@ private:
 
     QLabel *m_withinFigure;
     QLabel *m_againstFigure;
+    // The text figures, small, in a frame of their own under the two shares.
+    QLabel *m_readability;
+    QLabel *m_water;
+    QLabel *m_nauseaClassic;
+    QLabel *m_nauseaAcademic;
+    QLabel *m_frequentWords;
     QLabel *m_status;
     QProgressBar *m_busy;
     QStandardItemModel *m_phraseModel;

@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "settings/programfolder.h"
 #include "text/textfile.h"
+#include "uniqueness/figures.h"
 #include "uniqueness/history.h"
 #include "uniqueness/measure.h"
 #include "uniqueness/reportformat.h"
@@ -56,6 +57,20 @@ std::optional<int> shingleWidth(const QCommandLineParser &parser)
     return width;
 }
 
+// The stop words: --stop-words FILE, else the program folder's list. Nothing, and a message printed, when the
+// file named cannot be read; a missing list of the program folder only leaves water and nausea out.
+std::optional<StopWords> stopWordsFor(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("stop-words")))
+        return StopWords::load(stopWordsPathIn(GetProgramFolder()));
+    StopWords stopWords = StopWords::load(parser.value(QStringLiteral("stop-words")));
+    if (!stopWords.available()) {
+        printError(QStringLiteral("--stop-words: %1").arg(stopWords.error()));
+        return std::nullopt;
+    }
+    return stopWords;
+}
+
 int uniqueness(const QCommandLineParser &parser)
 {
     const QStringList files = parser.positionalArguments();
@@ -73,8 +88,24 @@ int uniqueness(const QCommandLineParser &parser)
         printError(QStringLiteral("the history holds shingles of %1 words only").arg(DefaultWidth));
         return BadUsage;
     }
+    std::optional<StopWords> stopWords = stopWordsFor(parser);
+    if (!stopWords)
+        return BadUsage;
+    QList<Keyword> keywords;
+    if (parser.isSet(QStringLiteral("keywords"))) {
+        const std::optional<QList<Keyword>> parsed
+            = parseKeywords(parser.value(QStringLiteral("keywords")), *stopWords, &error);
+        if (!parsed) {
+            printError(QStringLiteral("--keywords: %1").arg(error));
+            return BadUsage;
+        }
+        keywords = *parsed;
+    }
     const bool record = parser.isSet(QStringLiteral("record"));
     MeasureOptions options;
+    options.figures = true;
+    options.stopWords = std::move(*stopWords);
+    options.keywords = std::move(keywords);
     options.width = *width;
     options.compare = parser.isSet(QStringLiteral("against-history"));
     options.record = record;
@@ -155,8 +186,10 @@ Command uniquenessCommand()
         .summary = QStringLiteral("how unique texts are"),
         .description = QStringLiteral(
             "each text reduced to lower-cased words and shingles of W words; the share of shingles that occur once "
-            "in the text, and the phrases that repeat most. generate records every document of a batch in the "
-            "history unless --no-history is given."),
+            "in the text, and the phrases that repeat most; the text figures: readability (Flesch reading ease, "
+            "Oborneva's coefficients), water (the share of stop words), classic and academic nausea, the most "
+            "frequent words and keyword density. generate records every document of a batch in the history unless "
+            "--no-history is given."),
         .positional = { { QStringLiteral("FILE"),
             QStringLiteral("a text: UTF-8 when its bytes are, else read as the bases are (a byte-order mark, else "
                            "Windows-1251)"),
@@ -173,6 +206,11 @@ Command uniquenessCommand()
             describedOption("record",
                 "add the texts to the history (history.sqlite beside options.ini); exits with 1 when it could not "
                 "record them all"),
+            describedOption("keywords",
+                "keywords or phrases separated by commas: how often each occurs, and the share of the words they cover",
+                "LIST"),
+            describedOption("stop-words",
+                "the stop-word list, one word a line (default: Data/stopwords.txt in the program folder)", "FILE"),
             formatOption(),
         },
         .execute = uniqueness,

@@ -31,6 +31,8 @@ TextReport TextMeasurer::measure(
     report.words = qsizetype(shingles->words.size());
     if (m_options.topPhrases > 0)
         report.within = measureWithin(text, *shingles, m_options.topPhrases);
+    if (m_options.figures && !(stop && stop()))
+        report.figures = textFigures(text, m_options.stopWords, m_options.keywords, stop);
     if (stop && stop()) {
         report.stopped = true;
         return report;

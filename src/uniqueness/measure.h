@@ -3,6 +3,7 @@
 // Measuring one text: within itself, against the history of earlier texts, and recording it there. The
 // window's report, its saved texts and the command line's uniqueness all measure through here.
 
+#include "uniqueness/figures.h"
 #include "uniqueness/history.h"
 #include "uniqueness/shingles.h"
 
@@ -24,6 +25,10 @@ struct MeasureOptions
     // Record before comparing, so that the text is among the earlier texts it is compared with (the window's
     // report shows a recorded text as its own closest); otherwise it is compared with the history as it was.
     bool recordFirst = false;
+    // The text figures too (readability, water, nausea, keyword density), with these stop words and keywords.
+    bool figures = false;
+    StopWords stopWords;
+    QList<Keyword> keywords;
 };
 
 struct TextReport
@@ -31,6 +36,7 @@ struct TextReport
     qsizetype length = 0; // code units
     qsizetype words = 0;
     WithinText within;
+    std::optional<TextFigures> figures; // when asked for
     std::optional<AgainstHistory> against; // when compared
     qint64 historyTexts = 0; // texts in the history it was compared with
     bool recorded = false;

@@ -1,6 +1,5 @@
 #include "shingles.h"
 
-#include "generator/wordletters.h"
 #include "text/casemap.h"
 
 #include <algorithm>
@@ -11,11 +10,6 @@ namespace {
 
 constexpr quint64 FnvOffset = 0xCBF29CE484222325ULL;
 constexpr quint64 FnvPrime = 0x100000001B3ULL;
-
-bool isWordChar(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || IsWordLetter(c);
-}
 
 quint64 fnvBytes(quint64 hash, const char *data, qsizetype size)
 {
@@ -35,39 +29,28 @@ std::optional<Shingles> shingle(QStringView text, int width, const Interrupt &st
     QByteArray utf8;
     utf8.reserve(text.size() + text.size() / 2);
     std::vector<qsizetype> utf8Ends;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        if ((i & 0xFFFFF) == 0 && stop && stop())
-            return std::nullopt;
-        const QChar c = text[i];
-        if (c == u'<' || c == u'{') {
-            const qsizetype close = text.indexOf(c == u'<' ? u'>' : u'}', i + 1);
-            if (close >= 0) {
-                i = close + 1;
-                continue;
+    const bool whole = scanWords(
+        text,
+        [&](qsizetype start, qsizetype end) {
+            for (qsizetype i = start; i < end; ++i) {
+                const char16_t u = lowerChar(text[i]).unicode();
+                if (u < 0x80) {
+                    utf8.append(char(u));
+                } else if (u < 0x800) {
+                    utf8.append(char(0xC0 | (u >> 6)));
+                    utf8.append(char(0x80 | (u & 0x3F)));
+                } else {
+                    utf8.append(char(0xE0 | (u >> 12)));
+                    utf8.append(char(0x80 | ((u >> 6) & 0x3F)));
+                    utf8.append(char(0x80 | (u & 0x3F)));
+                }
             }
-        }
-        if (!isWordChar(c)) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        for (; i < n && isWordChar(text[i]); ++i) {
-            const char16_t u = lowerChar(text[i]).unicode();
-            if (u < 0x80) {
-                utf8.append(char(u));
-            } else if (u < 0x800) {
-                utf8.append(char(0xC0 | (u >> 6)));
-                utf8.append(char(0x80 | (u & 0x3F)));
-            } else {
-                utf8.append(char(0xE0 | (u >> 12)));
-                utf8.append(char(0x80 | ((u >> 6) & 0x3F)));
-                utf8.append(char(0x80 | (u & 0x3F)));
-            }
-        }
-        result.words.push_back({ start, i });
-        utf8Ends.push_back(utf8.size());
-    }
+            result.words.push_back({ start, end });
+            utf8Ends.push_back(utf8.size());
+        },
+        [](qsizetype) {}, stop);
+    if (!whole)
+        return std::nullopt;
 
     const int w = result.width;
     if (qsizetype(result.words.size()) < w)

@@ -10,6 +10,7 @@
 //   hash:    64-bit FNV-1a (offset basis 0xCBF29CE484222325, prime 0x100000001B3) of the UTF-8 bytes of the
 //            shingle's words joined by single spaces.
 
+#include "generator/wordletters.h"
 #include "text/fileio.h"
 
 #include <QList>
@@ -19,6 +20,49 @@
 #include <vector>
 
 namespace lw::uniqueness {
+
+// A character of a word: a word letter as capitalisation knows them, or a digit 0–9.
+inline bool isWordChar(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || IsWordLetter(c);
+}
+
+// Reads the text as the measure does: markup is skipped (from a "<" to the next ">", from a "{" to the next
+// "}"; a "<" or "{" without its partner is an ordinary character), onWord(start, end) gets each word (code units
+// start … end−1, as written) and onOther(i) each other code unit outside markup, in the order of the text. The
+// shingles and the text figures read the text through here, so they agree on what a word is. Returns false
+// when stop asked to stop.
+template <typename OnWord, typename OnOther>
+bool scanWords(QStringView text, OnWord &&onWord, OnOther &&onOther, const Interrupt &stop = {})
+{
+    const qsizetype n = text.size();
+    // Once no ">" (or "}") follows some point, none follows any later one: a text of many lone "<" is not
+    // searched to its end again for each of them.
+    bool noCloseAngle = false;
+    bool noCloseBrace = false;
+    for (qsizetype i = 0; i < n;) {
+        if ((i & 0xFFFFF) == 0 && stop && stop())
+            return false;
+        const QChar c = text[i];
+        if ((c == u'<' && !noCloseAngle) || (c == u'{' && !noCloseBrace)) {
+            const qsizetype close = text.indexOf(c == u'<' ? u'>' : u'}', i + 1);
+            if (close >= 0) {
+                i = close + 1;
+                continue;
+            }
+            (c == u'<' ? noCloseAngle : noCloseBrace) = true;
+        }
+        if (!isWordChar(c)) {
+            onOther(i);
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (++i < n && isWordChar(text[i])) { }
+        onWord(start, i);
+    }
+    return true;
+}
 
 inline constexpr int DefaultWidth = 4;
 inline constexpr int MinWidth = 3;

@@ -146,6 +146,47 @@ private slots:
         QCOMPARE(form->Memo1->text(), text);
     }
 
+    void reportShowsTheTextFigures_data()
+    {
+        QTest::addColumn<QByteArray>("stopWords"); // the program folder's list; nothing: none
+        QTest::addColumn<QStringList>("figures"); // readability, water, classic nausea, academic nausea
+        QTest::addColumn<QString>("frequentWords"); // or the start of the message
+        // The phrase text: 15 words, one sentence, 34 syllables (красная 3 × 3, лиса, бежит, домой 2 × 3 each,
+        // утром 2, вечером 3, ночью 2): 206.835 − 1.3 × 15 − 60.1 × 34/15 = 51.108. With "домой" a stop word:
+        // water 3/15 = 20 %; красная 3 times: √3 = 1.73, 3/15 = 20 %.
+        QTest::newRow("with a list") << QByteArray("# \xf1\xeb\xee\xe2\xe0\r\n\xe4\xee\xec\xee\xe9\r\n") // домой
+                                     << QStringList { u"51,1"_s, u"20,0 %"_s, u"1,73"_s, u"20,0 %"_s }
+                                     << u"красная (3), лиса (3), бежит (3), утром (1), вечером (1), ночью (1)"_s;
+        QTest::newRow("without a list") << QByteArray() << QStringList { u"51,1"_s, u"—"_s, u"—"_s, u"—"_s }
+                                        << u"нет списка стоп-слов, вода и тошнота не считаются: "_s;
+    }
+    void reportShowsTheTextFigures()
+    {
+        QFETCH(QByteArray, stopWords);
+        QFETCH(QStringList, figures);
+        QFETCH(QString, frequentWords);
+        // GIVEN the program folder's stop-word list, or none, and the output box holding the phrase text
+        const QString list = lw::GetProgramFolder() + u"Data/stopwords.txt"_s;
+        if (!stopWords.isNull())
+            QVERIFY(testfiles::writeBytes(list, stopWords));
+        auto form = startWindow();
+        form->Memo1->setText(Phrases);
+
+        // WHEN the report measures it
+        lw::UniquenessDialog *dialog = measureFromMenu(*form);
+
+        // THEN the figures are shown under the shares; without a list the report says why water and nausea are not
+        QCOMPARE((QStringList { figure(dialog, "ReadabilityFigure"), figure(dialog, "WaterFigure"),
+                     figure(dialog, "NauseaClassicFigure"), figure(dialog, "NauseaAcademicFigure") }),
+            figures);
+        QVERIFY(figure(dialog, "UniquenessStatus").contains(u"Предложений: 1, слогов: 34."_s));
+        const QString words = figure(dialog, "FrequentWords");
+        if (stopWords.isNull())
+            QVERIFY2(words.startsWith(frequentWords) && words.endsWith(list + u" is missing"_s), qPrintable(words));
+        else
+            QCOMPARE(words, frequentWords);
+    }
+
     void recordedWindowTextIsTheClosestEarlierText()
     {
         // GIVEN a generated text measured against an empty history

@@ -8,6 +8,7 @@
 #include "controls/dialogs.h"
 #include "publish/formats.h"
 #include "settings/programfolder.h"
+#include "uniqueness/batchfigures.h"
 #include "uniqueness/batchrecorder.h"
 #include "uniqueness/measure.h"
 
@@ -276,6 +277,12 @@ std::optional<BatchOptions> BatchDialog::fieldsOptions(Purpose purpose, QString 
         options.minUniqueness = m_floor->value() / 100.0;
         options.attempts = m_attempts->value();
     }
+    // The text figures of each document, with the program folder's stop words (without the list, water and
+    // nausea are left out).
+    const std::optional<DataSource> &data = options.setup.data();
+    options.figures = std::make_shared<uniqueness::BatchFigures>(
+        uniqueness::StopWords::load(uniqueness::stopWordsPathIn(GetProgramFolder())), QList<uniqueness::Keyword>(),
+        data ? data->table : nullptr);
     // The window's batches are compared with the history of texts and recorded in it.
     if (const QString why = batchOptionsText(findBatchOptionsProblem(options), options.count); !why.isEmpty()) {
         *problem = QStringLiteral("%1: %2.").arg(refused, why);
@@ -656,6 +663,8 @@ QString BatchDialog::summary(const BatchOutcome &outcome) const
     if (m_floorInUse)
         lines << QStringLiteral("Порог уникальности %1: текстов сделано заново: %2, ниже порога осталось: %3")
                      .arg(percent(*m_floorInUse), grouped(status.retried), grouped(status.belowFloor));
+    if (const QString figures = figureMeansText(outcome.manifest.figureMeans); !figures.isEmpty())
+        lines << figures;
     if (const QString history = batchHistoryText(outcome, m_recording); !history.isEmpty())
         lines << history;
     if (outcome.manifestWritten)

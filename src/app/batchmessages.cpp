@@ -4,6 +4,8 @@
 #include "generator/lineformat.h"
 
 #include <QDir>
+#include <QJsonObject>
+#include <QLocale>
 
 #include <cerrno>
 
@@ -137,6 +139,22 @@ QString batchFailureText(const BatchFailure &failure)
         return QStringLiteral("Для порога уникальности нужна история текстов, а она недоступна");
     }
     return {};
+}
+
+QString figureMeansText(const QJsonObject &means)
+{
+    const QLocale russian(QLocale::Russian);
+    QStringList parts;
+    const auto add = [&](QStringView name, const QString &format, int decimals) {
+        if (means.contains(name))
+            parts << format.arg(russian.toString(means.value(name).toDouble(), 'f', decimals));
+    };
+    add(u"readability", QStringLiteral("удобочитаемость %1"), 1);
+    add(u"water", QStringLiteral("вода %1 %"), 1);
+    add(u"nauseaClassic", QStringLiteral("тошнота %1"), 2);
+    add(u"nauseaAcademic", QStringLiteral("академическая %1 %"), 1);
+    add(u"keywordDensity", QStringLiteral("плотность ключевых слов %1 %"), 1);
+    return parts.isEmpty() ? QString() : QStringLiteral("Показатели текста, в среднем: ") + parts.join(u", ");
 }
 
 QString batchHistoryText(const BatchOutcome &outcome, const uniqueness::BatchRecording &recording)

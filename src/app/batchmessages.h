@@ -6,6 +6,7 @@
 #include "batch/batchrun.h"
 #include "uniqueness/batchrecorder.h"
 
+#include <QJsonObject>
 #include <QString>
 
 namespace lw {
@@ -23,5 +24,8 @@ QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count);
 // What became of the history of texts in a batch, in one sentence; empty when it took every document written
 // (or no history was used).
 QString batchHistoryText(const BatchOutcome &outcome, const uniqueness::BatchRecording &recording);
+
+// The means of the documents' text figures, in one line; empty when the batch has none.
+QString figureMeansText(const QJsonObject &means);
 
 } // namespace lw

@@ -6,6 +6,7 @@
 
 #include "batch/manifest.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <any>
 #include <memory>
@@ -28,6 +29,17 @@ public:
     virtual ~UniquenessGauge() = default;
     // The share of the text's sampled shingles that no earlier text has; 1 for a text without one.
     virtual double share(const QString &text) = 0;
+};
+
+// The figures a batch keeps for each document (the text figures of the uniqueness report): worked out on the
+// worker thread from the text and the document's index (its data row), as a flat object of numbers. The
+// manifest keeps each document's object and, per name, the mean over the documents that have it.
+class DocumentFigures
+{
+public:
+    virtual ~DocumentFigures() = default;
+    // Called on several threads at once.
+    virtual QJsonObject figuresOf(const QString &text, qint64 index) const = 0;
 };
 
 class BatchObserver

@@ -398,6 +398,7 @@ private:
         Document made; // without its text: whether a ceiling ended it
         int attempt = -1;
         bool belowFloor = false;
+        QJsonObject figures;
     };
     std::map<qint64, PendingRecord> m_pending;
     qint64 m_nextToPublish = 0;
@@ -551,7 +552,8 @@ void BatchRun::writeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint6
     if (m_publisher) {
         PendingRecord pending { draftRecord(
                                     m_options.exports, m_recordOptions, m_options.setup, index, seed, document.text),
-            {}, { {}, false, document.atCeiling, document.atWorkCeiling }, made.attempt, made.belowFloor };
+            {}, { {}, false, document.atCeiling, document.atWorkCeiling }, made.attempt, made.belowFloor,
+            m_options.figures ? m_options.figures->figuresOf(document.text, index) : QJsonObject() };
         if (m_observer) {
             ManifestDocument provisional;
             provisional.index = index;
@@ -587,6 +589,8 @@ void BatchRun::writeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint6
     entry.sha256 = file.sha256;
     entry.attempt = made.attempt;
     entry.belowFloor = made.belowFloor;
+    if (m_options.figures)
+        entry.figures = m_options.figures->figuresOf(document.text, index);
     std::any prepared = m_observer ? m_observer->prepare(entry, document.text) : std::any();
     listWritten(entry, std::move(prepared), file.bytes.size(), document);
 }
@@ -635,6 +639,7 @@ void BatchRun::publishReady()
         }
         published.entry.attempt = pending.attempt;
         published.entry.belowFloor = pending.belowFloor;
+        published.entry.figures = std::move(pending.figures);
         listWritten(published.entry, std::move(pending.prepared), published.bytes, pending.made);
         std::lock_guard lock(m_mutex);
         ++m_nextToPublish;
@@ -725,6 +730,7 @@ void BatchRun::finish()
         [](const ManifestDocument &a, const ManifestDocument &b) { return a.index < b.index; });
     if (m_observer)
         m_observer->completeManifest(outcome.manifest);
+    outcome.manifest.computeFigureMeans();
     const QByteArray nativeFolder = nativePath(m_options.setup.baseFolder());
     for (const FileRecord &file : m_files.records()) {
         QByteArray name = file.path;
@@ -781,7 +787,10 @@ qint64 manifestEntryBound(const BatchOptions &options)
     const qint64 slug = options.exports.publishes() ? 2 * (100 + 16) : 0;
     // "attempt" and "belowFloor" of a batch with a floor.
     const qint64 floor = options.minUniqueness ? 64 : 0;
-    return 512 + 6 * qint64(longest.size()) + slug + floor;
+    // The text figures: seven named numbers at most (see BatchFigures), each a line of its indentation, name
+    // and number of at most 24 characters, under 64 bytes.
+    const qint64 figures = options.figures ? 8 * 64 : 0;
+    return 512 + 6 * qint64(longest.size()) + slug + floor + figures;
 }
 
 qint64 manifestReserve(const BatchOptions &options, qint64 documents)
@@ -799,7 +808,8 @@ qint64 manifestReserve(const BatchOptions &options, qint64 documents)
     if (const ExportOptions &exports = options.exports; exports.publishes())
         exportEntry = 1024 + 6 * qint64(exports.tagsColumn.size() + exports.categoryColumn.size())
             + 200 * (documents / std::max(exports.wxrItems, 1) + 2);
-    return 4096 + bases + dataEntry + exportEntry + documents * manifestEntryBound(options);
+    const qint64 figureMeans = options.figures ? 1024 : 0;
+    return 4096 + bases + dataEntry + exportEntry + figureMeans + documents * manifestEntryBound(options);
 }
 
 BatchOutcome runBatch(const BatchOptions &options, const std::function<void(const BatchStatus &)> &progress,

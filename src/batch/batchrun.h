@@ -17,6 +17,7 @@
 // still tells which documents are whole; the journal goes once the final manifest is written.
 
 #include "batch/batchexport.h"
+#include "batch/batchobserver.h"
 #include "batch/generationsetup.h"
 #include "batch/manifest.h"
 #include "batch/textencoding.h"
@@ -25,6 +26,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace lw {
 
@@ -59,6 +61,8 @@ struct BatchOptions
     // uniqueness (the history).
     std::optional<double> minUniqueness;
     int attempts = DefaultAttempts;
+    // The text figures kept for each document in the manifest; none: no figures.
+    std::shared_ptr<const DocumentFigures> figures;
 };
 
 // The documents of share shardIndex (1-based) of shardCount: a run of neighbouring indices

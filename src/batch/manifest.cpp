@@ -47,6 +47,8 @@ QJsonObject documentToJson(const ManifestDocument &document)
         object.insert(u"attempt", document.attempt);
     if (document.belowFloor)
         object.insert(u"belowFloor", true);
+    if (!document.figures.isEmpty())
+        object.insert(u"figures", document.figures);
     if (!document.slug.isEmpty())
         object.insert(u"slug", document.slug);
     return object;
@@ -126,10 +128,26 @@ std::optional<ManifestDocument> documentFromJson(const QJsonObject &object)
     entry.slug = object.value(u"slug").toString();
     entry.attempt = int(object.value(u"attempt").toInteger(-1));
     entry.belowFloor = object.value(u"belowFloor").toBool();
+    entry.figures = object.value(u"figures").toObject();
     return entry;
 }
 
 } // namespace
+
+void Manifest::computeFigureMeans()
+{
+    QMap<QString, std::pair<double, qint64>> sums; // by name: sum and count
+    for (const ManifestDocument &document : std::as_const(documents))
+        for (auto it = document.figures.begin(); it != document.figures.end(); ++it)
+            if (it.value().isDouble()) {
+                std::pair<double, qint64> &sum = sums[it.key()];
+                sum.first += it.value().toDouble();
+                ++sum.second;
+            }
+    figureMeans = {};
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        figureMeans.insert(it.key(), it.value().first / double(it.value().second));
+}
 
 QByteArray Manifest::toJson() const
 {
@@ -165,6 +183,8 @@ QByteArray Manifest::toJson() const
         floor.insert(u"attempts", attempts);
         root.insert(u"floor", floor);
     }
+    if (!figureMeans.isEmpty())
+        root.insert(u"figureMeans", figureMeans);
     QJsonArray baseArray;
     for (const ManifestBase &base : bases)
         baseArray.append(baseToJson(base));
@@ -233,6 +253,7 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *erro
         manifest.minUniqueness = floor.value(u"minUniqueness").toDouble();
         manifest.attempts = int(floor.value(u"attempts").toInteger());
     }
+    manifest.figureMeans = root.value(u"figureMeans").toObject();
     for (const QJsonValue &value : root.value(u"bases").toArray()) {
         const QJsonObject object = value.toObject();
         ManifestBase base;

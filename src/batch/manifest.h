@@ -4,6 +4,7 @@
 // unchanged and to make every document again byte for byte.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -44,6 +45,8 @@ struct ManifestDocument
     // the attempts stayed below the floor. attempt is -1 without a floor.
     int attempt = -1;
     bool belowFloor = false;
+    // The document's text figures, when the batch worked them out (see DocumentFigures).
+    QJsonObject figures;
     // A batch published in an import format: the record's slug. In the formats that write the whole batch
     // into a few files, file names the file that holds the record and sha256 is that of the record's bytes
     // in it (its JSON line, CSV row or WXR item).
@@ -101,8 +104,13 @@ struct Manifest
     // attempts it had to reach it.
     std::optional<double> minUniqueness;
     int attempts = 0;
+    // Per figure, its mean over the documents listed that have it.
+    QJsonObject figureMeans;
     QList<ManifestBase> bases;
     QList<ManifestDocument> documents; // by index
+
+    // Sets figureMeans from the documents' figures.
+    void computeFigureMeans();
 
     QByteArray toJson() const;
     // Nothing, with a description in error, when the bytes are not a manifest.

@@ -7,8 +7,10 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exportoptions.h"
+#include "cli/figureoptions.h"
 #include "cli/options.h"
 #include "settings/programfolder.h"
+#include "uniqueness/batchfigures.h"
 #include "uniqueness/batchrecorder.h"
 #include "uniqueness/measure.h"
 
@@ -68,6 +70,40 @@ std::optional<qint64> parseJobs(const QString &text)
     return jobs && *jobs <= 4096 ? jobs : std::nullopt;
 }
 
+// The text figures each document of a batch gets in the manifest, with the keywords of --keywords or of
+// each data row's --keywords-column; none with --no-figures. Returns why the options cannot be used.
+QString applyFigureOptions(const QCommandLineParser &parser, BatchOptions &batch)
+{
+    const bool keywordsGiven = parser.isSet(QStringLiteral("keywords"));
+    const QString column = parser.value(QStringLiteral("keywords-column"));
+    if (parser.isSet(QStringLiteral("no-figures"))) {
+        for (const char *option : { "keywords", "keywords-column", "stop-words" })
+            if (parser.isSet(QLatin1StringView(option)))
+                return QStringLiteral("--%1 gives figures: leave out --no-figures").arg(QLatin1StringView(option));
+        return {};
+    }
+    if (keywordsGiven && !column.isEmpty())
+        return QStringLiteral("give --keywords or --keywords-column, not both");
+    if (!column.isEmpty()) {
+        const std::optional<DataSource> &data = batch.setup.data();
+        if (!data)
+            return QStringLiteral("--keywords-column needs a data file (--data FILE)");
+        if (data->table->columnIndex(column) < 0)
+            return QStringLiteral("--keywords-column: the data file has no column \"%1\"; its columns: %2")
+                .arg(column, data->table->columns().join(QStringLiteral(", ")));
+    }
+    QString error;
+    std::optional<uniqueness::StopWords> stopWords = stopWordsFrom(parser, error);
+    std::optional<QList<uniqueness::Keyword>> keywords
+        = stopWords ? keywordsFrom(parser, *stopWords, error) : std::optional<QList<uniqueness::Keyword>>();
+    if (!keywords)
+        return error;
+    const std::optional<DataSource> &data = batch.setup.data();
+    batch.figures = std::make_shared<uniqueness::BatchFigures>(
+        std::move(*stopWords), std::move(*keywords), data ? data->table : nullptr, column);
+    return {};
+}
+
 // Reads the options' values; a message and nothing else when one of them is not usable.
 std::optional<Request> readRequest(const QCommandLineParser &parser, QString &error)
 {
@@ -78,6 +114,8 @@ std::optional<Request> readRequest(const QCommandLineParser &parser, QString &er
         error = applyLanguageOptions(parser, batch.setup);
     if (error.isEmpty())
         error = applyExportOptions(parser, batch.exports);
+    if (error.isEmpty())
+        error = applyFigureOptions(parser, batch);
     if (!error.isEmpty())
         return std::nullopt;
     request.quiet = parser.isSet(QStringLiteral("quiet"));
@@ -166,6 +204,22 @@ int writeToStandardOutput(const Request &request)
     return Success;
 }
 
+// The means of the documents' text figures, those the batch has.
+QString figureSummary(const QJsonObject &means)
+{
+    QStringList parts;
+    const auto add = [&](QStringView name, const char *format, int decimals) {
+        if (means.contains(name))
+            parts.append(QString::fromLatin1(format).arg(means.value(name).toDouble(), 0, 'f', decimals));
+    };
+    add(u"readability", "readability %1", 1);
+    add(u"water", "water %1%", 1);
+    add(u"nauseaClassic", "nausea %1 classic", 2);
+    add(u"nauseaAcademic", "%1% academic", 1);
+    add(u"keywordDensity", "keyword density %1%", 1);
+    return QStringLiteral("text figures, means: ") + parts.join(QStringLiteral(", "));
+}
+
 int writeBatch(const Request &request)
 {
     QElapsedTimer clock;
@@ -214,6 +268,8 @@ int writeBatch(const Request &request)
                           .arg(recording.meanUniqueAgainstHistory.value_or(1) * 100, 0, 'f', 1)
                           .arg(recording.meanUniqueInBatch.value_or(1) * 100, 0, 'f', 1)
                           .arg(status.recorded));
+        if (const QJsonObject &means = outcome.manifest.figureMeans; !means.isEmpty())
+            printNote(figureSummary(means));
         if (request.batch.minUniqueness)
             printNote(QStringLiteral("floor of uniqueness %1: %2 documents took more than one attempt, %3 stayed "
                                      "below it")
@@ -280,6 +336,10 @@ Command generateCommand()
     options += {
         describedOption("quiet", "no progress line and no summary"),
         describedOption("no-history", "do not compare the documents with the history nor record them there"),
+        describedOption("no-figures", "leave the text figures (readability, water, nausea) out of the manifest"),
+        keywordsOption(),
+        keywordsColumnOption(),
+        stopWordsOption(),
         describedOption("min-uniqueness",
             "make a document again while its share of shingles new to the history (as it was when the batch "
             "began) is below P, a share from 0 to 1 such as 0.9",

@@ -4,6 +4,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/figureoptions.h"
 #include "cli/options.h"
 #include "settings/programfolder.h"
 #include "text/textfile.h"
@@ -57,20 +58,6 @@ std::optional<int> shingleWidth(const QCommandLineParser &parser)
     return width;
 }
 
-// The stop words: --stop-words FILE, else the program folder's list. Nothing, and a message printed, when the
-// file named cannot be read; a missing list of the program folder only leaves water and nausea out.
-std::optional<StopWords> stopWordsFor(const QCommandLineParser &parser)
-{
-    if (!parser.isSet(QStringLiteral("stop-words")))
-        return StopWords::load(stopWordsPathIn(GetProgramFolder()));
-    StopWords stopWords = StopWords::load(parser.value(QStringLiteral("stop-words")));
-    if (!stopWords.available()) {
-        printError(QStringLiteral("--stop-words: %1").arg(stopWords.error()));
-        return std::nullopt;
-    }
-    return stopWords;
-}
-
 int uniqueness(const QCommandLineParser &parser)
 {
     const QStringList files = parser.positionalArguments();
@@ -88,24 +75,18 @@ int uniqueness(const QCommandLineParser &parser)
         printError(QStringLiteral("the history holds shingles of %1 words only").arg(DefaultWidth));
         return BadUsage;
     }
-    std::optional<StopWords> stopWords = stopWordsFor(parser);
-    if (!stopWords)
+    std::optional<StopWords> stopWords = stopWordsFrom(parser, error);
+    std::optional<QList<Keyword>> keywords
+        = stopWords ? keywordsFrom(parser, *stopWords, error) : std::optional<QList<Keyword>>();
+    if (!keywords) {
+        printError(error);
         return BadUsage;
-    QList<Keyword> keywords;
-    if (parser.isSet(QStringLiteral("keywords"))) {
-        const std::optional<QList<Keyword>> parsed
-            = parseKeywords(parser.value(QStringLiteral("keywords")), *stopWords, &error);
-        if (!parsed) {
-            printError(QStringLiteral("--keywords: %1").arg(error));
-            return BadUsage;
-        }
-        keywords = *parsed;
     }
     const bool record = parser.isSet(QStringLiteral("record"));
     MeasureOptions options;
     options.figures = true;
     options.stopWords = std::move(*stopWords);
-    options.keywords = std::move(keywords);
+    options.keywords = std::move(*keywords);
     options.width = *width;
     options.compare = parser.isSet(QStringLiteral("against-history"));
     options.record = record;
@@ -206,11 +187,8 @@ Command uniquenessCommand()
             describedOption("record",
                 "add the texts to the history (history.sqlite beside options.ini); exits with 1 when it could not "
                 "record them all"),
-            describedOption("keywords",
-                "keywords or phrases separated by commas: how often each occurs, and the share of the words they cover",
-                "LIST"),
-            describedOption("stop-words",
-                "the stop-word list, one word a line (default: Data/stopwords.txt in the program folder)", "FILE"),
+            keywordsOption(),
+            stopWordsOption(),
             formatOption(),
         },
         .execute = uniqueness,

@@ -10,10 +10,12 @@
 #include "batch/seed.h"
 #include "bytefiles.h"
 #include "smalldisk.h"
+#include "uniqueness/batchfigures.h"
 #include "uniqueness/batchrecorder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,6 +210,25 @@ private slots:
             manifest.documents.append(
                 entryOf(index, 4294967295u, lw::documentFileName(pattern, options.count, index, 4294967295u),
                     std::numeric_limits<qint64>::max(), QByteArray(64, 'f'), 1.0 / 3 * 1e-7, 2.0 / 7));
+        }
+        QVERIFY(manifest.toJson().size() - empty <= 3 * lw::manifestEntryBound(options));
+
+        // Published, with a floor and the text figures: a slug of 80 characters and the longest suffix, the
+        // most attempts, and every figure at its widest.
+        options.exports.format = lw::publish::Format::Wxr;
+        options.minUniqueness = 0.5;
+        options.figures = std::make_shared<lw::uniqueness::BatchFigures>(
+            lw::uniqueness::StopWords(), QList<lw::uniqueness::Keyword>());
+        QJsonObject figures;
+        for (const char *name :
+            { "words", "sentences", "readability", "water", "nauseaClassic", "nauseaAcademic", "keywordDensity" })
+            figures.insert(QLatin1StringView(name), -1.2345678901234567e-300);
+        for (lw::ManifestDocument &document : manifest.documents) {
+            document.slug = QString(80, u'a') + u"-9223372036854775807"_s;
+            document.file = u"documents-2147483647.xml"_s;
+            document.attempt = lw::MaxAttempts;
+            document.belowFloor = true;
+            document.figures = figures;
         }
         QVERIFY(manifest.toJson().size() - empty <= 3 * lw::manifestEntryBound(options));
     }

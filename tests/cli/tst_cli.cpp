@@ -195,8 +195,10 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         // Without --seed the clock's seed is printed first, and recorded.
         const QList<QByteArray> lines = run.err.trimmed().split('\n');
-        QCOMPARE(lines.size(), 3);
-        QVERIFY2(lines[0].startsWith("seed ") && lines[1].startsWith("3 of 3 documents"), run.err.constData());
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[0].startsWith("seed ") && lines[1].startsWith("3 of 3 documents")
+                && lines[2].startsWith("mean uniqueness") && lines[3].startsWith("text figures, means: readability"),
+            run.err.constData());
         // The documents went into the history, empty before: each is wholly new against it.
         QVERIFY2(lines[2].startsWith("mean uniqueness: 100.0% against the history"), run.err.constData());
         QVERIFY(lines[2].endsWith("3 recorded"));
@@ -631,7 +633,9 @@ private slots:
         if (geteuid() != 0)
             QSKIP("mounting a small disk needs root");
         PortableCopy copy;
-        testfiles::SmallDisk disk(copy.folder() + u"disk"_s, u"384k"_s);
+        // Room for the manifest that reserves the widest entry of each document (text figures included), and
+        // for a part of the documents.
+        testfiles::SmallDisk disk(copy.folder() + u"disk"_s, u"1m"_s);
         QVERIFY(disk.mounted());
         const CliRun run = copy.run({ u"generate"_s, u"--seed"_s, u"8"_s, u"--count"_s, u"400"_s, u"--length"_s,
             u"6000"_s, u"--jobs"_s, u"2"_s, u"--out"_s, u"disk"_s, u"--quiet"_s });

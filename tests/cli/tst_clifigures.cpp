@@ -139,6 +139,71 @@ private slots:
         QCOMPARE(run.out, QByteArray());
         QVERIFY(!QFile::exists(copy->folder() + u"history.sqlite"_s)); // nothing recorded, nothing made
     }
+
+    // A batch keeps each document's figures as the report gives them for its file, with each row's keywords
+    // from the data file, and their means; with --no-figures, none.
+    void aBatchKeepsEachDocumentsFiguresAndTheirMeans()
+    {
+        const auto copy = copyWithText();
+        QVERIFY(testfiles::writeBytes(copy->folder() + u"rows.csv"_s, "ключи\nстарый мост\nрека, лес\n"));
+        const CliRun batch = copy->run(
+            { u"generate"_s, u"--seed"_s, u"4"_s, u"--count"_s, u"3"_s, u"--length"_s, u"2000"_s, u"--out"_s, u"b"_s,
+                u"--no-history"_s, u"--data"_s, u"rows.csv"_s, u"--keywords-column"_s, u"ключи"_s });
+        QVERIFY2(batch.exitCode == 0, batch.err.constData());
+        QVERIFY2(batch.err.contains("text figures, means: readability "), batch.err.constData());
+        const QJsonObject manifest
+            = QJsonDocument::fromJson(testfiles::readBytes(copy->folder() + u"b/manifest.json"_s)).object();
+        const QJsonArray documents = manifest.value(u"documents"_s).toArray();
+        const QStringList keywordsOfRow { u"старый мост"_s, u"река, лес"_s };
+        double readabilitySum = 0;
+        for (qsizetype k = 0; k < documents.size(); ++k) {
+            const QJsonObject document = documents.at(k).toObject();
+            const QJsonObject kept = document.value(u"figures"_s).toObject();
+            const CliRun report = copy->run({ u"uniqueness"_s, u"b/"_s + document.value(u"file"_s).toString(),
+                u"--format"_s, u"json"_s, u"--keywords"_s, keywordsOfRow[k % 2] });
+            const QJsonObject measured = figuresOf(report);
+            for (const char *name :
+                { "words", "sentences", "readability", "water", "nauseaClassic", "nauseaAcademic", "keywordDensity" })
+                QCOMPARE(kept.value(QLatin1StringView(name)), measured.value(QLatin1StringView(name)));
+            readabilitySum += kept.value(u"readability"_s).toDouble();
+        }
+        QCOMPARE(manifest.value(u"figureMeans"_s).toObject().value(u"readability"_s).toDouble(), readabilitySum / 3);
+
+        const CliRun without = copy->run({ u"generate"_s, u"--seed"_s, u"4"_s, u"--count"_s, u"3"_s, u"--out"_s, u"n"_s,
+            u"--no-history"_s, u"--no-figures"_s });
+        QCOMPARE(without.exitCode, 0);
+        const QByteArray plain = testfiles::readBytes(copy->folder() + u"n/manifest.json"_s);
+        QVERIFY2(!plain.contains("\"figures\"") && !plain.contains("figureMeans"), plain.constData());
+    }
+
+    void badFigureOptionsOfABatchAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("keywords of stop words")
+            << QStringList { u"--keywords"_s, u"и, в"_s } << "holds only stop words"_ba;
+        QTest::newRow("column without data")
+            << QStringList { u"--keywords-column"_s, u"ключи"_s } << "--keywords-column needs a data file"_ba;
+        QTest::newRow("column not in data") << QStringList { u"--data"_s, u"rows.csv"_s, u"--keywords-column"_s,
+            u"теги"_s } << "no column \"теги\"; its columns: ключи"_ba;
+        QTest::newRow("both keywords") << QStringList { u"--data"_s, u"rows.csv"_s, u"--keywords-column"_s, u"ключи"_s,
+            u"--keywords"_s, u"мост"_s }
+                                       << "not both"_ba;
+        QTest::newRow("keywords without figures")
+            << QStringList { u"--no-figures"_s, u"--keywords"_s, u"мост"_s } << "leave out --no-figures"_ba;
+    }
+    void badFigureOptionsOfABatchAreRefused()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, message);
+        const auto copy = copyWithText();
+        QVERIFY(testfiles::writeBytes(copy->folder() + u"rows.csv"_s, "ключи\nмост\n"));
+        const CliRun run = copy->run(
+            QStringList { u"generate"_s, u"--count"_s, u"2"_s, u"--out"_s, u"o"_s, u"--no-history"_s } + options);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), run.err.constData());
+        QVERIFY(!QFile::exists(copy->folder() + u"o"_s));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliFigures)

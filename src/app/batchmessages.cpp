@@ -4,7 +4,6 @@
 #include "generator/lineformat.h"
 
 #include <QDir>
-#include <QJsonObject>
 #include <QLocale>
 
 #include <cerrno>
@@ -141,19 +140,19 @@ QString batchFailureText(const BatchFailure &failure)
     return {};
 }
 
-QString figureMeansText(const QJsonObject &means)
+QString figureMeansText(const FigureValues &means)
 {
     const QLocale russian(QLocale::Russian);
     QStringList parts;
-    const auto add = [&](QStringView name, const QString &format, int decimals) {
-        if (means.contains(name))
-            parts << format.arg(russian.toString(means.value(name).toDouble(), 'f', decimals));
+    const auto add = [&](Figure figure, const QString &format, int decimals) {
+        if (const std::optional<double> value = means.get(figure))
+            parts << format.arg(russian.toString(*value, 'f', decimals));
     };
-    add(u"readability", QStringLiteral("удобочитаемость %1"), 1);
-    add(u"water", QStringLiteral("вода %1 %"), 1);
-    add(u"nauseaClassic", QStringLiteral("тошнота %1"), 2);
-    add(u"nauseaAcademic", QStringLiteral("академическая %1 %"), 1);
-    add(u"keywordDensity", QStringLiteral("плотность ключевых слов %1 %"), 1);
+    add(Figure::Readability, QStringLiteral("удобочитаемость %1"), 1);
+    add(Figure::Water, QStringLiteral("вода %1 %"), 1);
+    add(Figure::NauseaClassic, QStringLiteral("тошнота %1"), 2);
+    add(Figure::NauseaAcademic, QStringLiteral("академическая %1 %"), 1);
+    add(Figure::KeywordDensity, QStringLiteral("плотность ключевых слов %1 %"), 1);
     return parts.isEmpty() ? QString() : QStringLiteral("Показатели текста, в среднем: ") + parts.join(u", ");
 }
 

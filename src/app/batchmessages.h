@@ -6,7 +6,6 @@
 #include "batch/batchrun.h"
 #include "uniqueness/batchrecorder.h"
 
-#include <QJsonObject>
 #include <QString>
 
 namespace lw {
@@ -26,6 +25,6 @@ QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count);
 QString batchHistoryText(const BatchOutcome &outcome, const uniqueness::BatchRecording &recording);
 
 // The means of the documents' text figures, in one line; empty when the batch has none.
-QString figureMeansText(const QJsonObject &means);
+QString figureMeansText(const FigureValues &means);
 
 } // namespace lw

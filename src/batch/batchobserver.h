@@ -6,7 +6,6 @@
 
 #include "batch/manifest.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <any>
 #include <memory>
@@ -32,14 +31,14 @@ public:
 };
 
 // The figures a batch keeps for each document (the text figures of the uniqueness report): worked out on the
-// worker thread from the text and the document's index (its data row), as a flat object of numbers. The
-// manifest keeps each document's object and, per name, the mean over the documents that have it.
+// worker thread from the text and the document's index (its data row). The manifest keeps each document's
+// figures and, per figure, the mean over the documents that have it.
 class DocumentFigures
 {
 public:
     virtual ~DocumentFigures() = default;
     // Called on several threads at once.
-    virtual QJsonObject figuresOf(const QString &text, qint64 index) const = 0;
+    virtual FigureValues figuresOf(const QString &text, qint64 index) const = 0;
 };
 
 class BatchObserver

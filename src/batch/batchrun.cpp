@@ -398,7 +398,7 @@ private:
         Document made; // without its text: whether a ceiling ended it
         int attempt = -1;
         bool belowFloor = false;
-        QJsonObject figures;
+        FigureValues figures;
     };
     std::map<qint64, PendingRecord> m_pending;
     qint64 m_nextToPublish = 0;
@@ -553,7 +553,7 @@ void BatchRun::writeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint6
         PendingRecord pending { draftRecord(
                                     m_options.exports, m_recordOptions, m_options.setup, index, seed, document.text),
             {}, { {}, false, document.atCeiling, document.atWorkCeiling }, made.attempt, made.belowFloor,
-            m_options.figures ? m_options.figures->figuresOf(document.text, index) : QJsonObject() };
+            m_options.figures ? m_options.figures->figuresOf(document.text, index) : FigureValues() };
         if (m_observer) {
             ManifestDocument provisional;
             provisional.index = index;

@@ -48,7 +48,7 @@ QJsonObject documentToJson(const ManifestDocument &document)
     if (document.belowFloor)
         object.insert(u"belowFloor", true);
     if (!document.figures.isEmpty())
-        object.insert(u"figures", document.figures);
+        object.insert(u"figures", document.figures.toJson());
     if (!document.slug.isEmpty())
         object.insert(u"slug", document.slug);
     return object;
@@ -128,7 +128,7 @@ std::optional<ManifestDocument> documentFromJson(const QJsonObject &object)
     entry.slug = object.value(u"slug").toString();
     entry.attempt = int(object.value(u"attempt").toInteger(-1));
     entry.belowFloor = object.value(u"belowFloor").toBool();
-    entry.figures = object.value(u"figures").toObject();
+    entry.figures = FigureValues::fromJson(object.value(u"figures").toObject());
     return entry;
 }
 
@@ -136,17 +136,18 @@ std::optional<ManifestDocument> documentFromJson(const QJsonObject &object)
 
 void Manifest::computeFigureMeans()
 {
-    QMap<QString, std::pair<double, qint64>> sums; // by name: sum and count
-    for (const ManifestDocument &document : std::as_const(documents))
-        for (auto it = document.figures.begin(); it != document.figures.end(); ++it)
-            if (it.value().isDouble()) {
-                std::pair<double, qint64> &sum = sums[it.key()];
-                sum.first += it.value().toDouble();
-                ++sum.second;
-            }
     figureMeans = {};
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        figureMeans.insert(it.key(), it.value().first / double(it.value().second));
+    for (int i = 0; i < FigureCount; ++i) {
+        double sum = 0;
+        qint64 count = 0;
+        for (const ManifestDocument &document : std::as_const(documents))
+            if (const std::optional<double> value = document.figures.get(Figure(i))) {
+                sum += *value;
+                ++count;
+            }
+        if (count > 0)
+            figureMeans.set(Figure(i), sum / double(count));
+    }
 }
 
 QByteArray Manifest::toJson() const
@@ -184,7 +185,7 @@ QByteArray Manifest::toJson() const
         root.insert(u"floor", floor);
     }
     if (!figureMeans.isEmpty())
-        root.insert(u"figureMeans", figureMeans);
+        root.insert(u"figureMeans", figureMeans.toJson());
     QJsonArray baseArray;
     for (const ManifestBase &base : bases)
         baseArray.append(baseToJson(base));
@@ -253,7 +254,7 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray &json, QString *erro
         manifest.minUniqueness = floor.value(u"minUniqueness").toDouble();
         manifest.attempts = int(floor.value(u"attempts").toInteger());
     }
-    manifest.figureMeans = root.value(u"figureMeans").toObject();
+    manifest.figureMeans = FigureValues::fromJson(root.value(u"figureMeans").toObject());
     for (const QJsonValue &value : root.value(u"bases").toArray()) {
         const QJsonObject object = value.toObject();
         ManifestBase base;

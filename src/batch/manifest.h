@@ -3,8 +3,9 @@
 // The record a batch leaves beside its documents (manifest.json): enough to check that the bases are
 // unchanged and to make every document again byte for byte.
 
+#include "batch/figurevalues.h"
 #include <QByteArray>
-#include <QJsonObject>
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -46,7 +47,7 @@ struct ManifestDocument
     int attempt = -1;
     bool belowFloor = false;
     // The document's text figures, when the batch worked them out (see DocumentFigures).
-    QJsonObject figures;
+    FigureValues figures;
     // A batch published in an import format: the record's slug. In the formats that write the whole batch
     // into a few files, file names the file that holds the record and sha256 is that of the record's bytes
     // in it (its JSON line, CSV row or WXR item).
@@ -105,7 +106,7 @@ struct Manifest
     std::optional<double> minUniqueness;
     int attempts = 0;
     // Per figure, its mean over the documents listed that have it.
-    QJsonObject figureMeans;
+    FigureValues figureMeans;
     QList<ManifestBase> bases;
     QList<ManifestDocument> documents; // by index
 

@@ -14,14 +14,14 @@ QCommandLineOption keywordsOption()
 
 QCommandLineOption keywordsColumnOption()
 {
-    return describedOption(
-        "keywords-column", "each document's keywords from this column of its --data row, separated by commas", "COLUMN");
+    return describedOption("keywords-column",
+        "each document's keywords from this column of its --data row, separated by commas", "COLUMN");
 }
 
 QCommandLineOption stopWordsOption()
 {
-    return describedOption(
-        "stop-words", "the stop-word list, one word a line (default: Data/stopwords.txt in the program folder)", "FILE");
+    return describedOption("stop-words",
+        "the stop-word list, one word a line (default: Data/stopwords.txt in the program folder)", "FILE");
 }
 
 std::optional<uniqueness::StopWords> stopWordsFrom(const QCommandLineParser &parser, QString &error)

@@ -205,18 +205,18 @@ int writeToStandardOutput(const Request &request)
 }
 
 // The means of the documents' text figures, those the batch has.
-QString figureSummary(const QJsonObject &means)
+QString figureSummary(const FigureValues &means)
 {
     QStringList parts;
-    const auto add = [&](QStringView name, const char *format, int decimals) {
-        if (means.contains(name))
-            parts.append(QString::fromLatin1(format).arg(means.value(name).toDouble(), 0, 'f', decimals));
+    const auto add = [&](Figure figure, const char *format, int decimals) {
+        if (const std::optional<double> value = means.get(figure))
+            parts.append(QString::fromLatin1(format).arg(*value, 0, 'f', decimals));
     };
-    add(u"readability", "readability %1", 1);
-    add(u"water", "water %1%", 1);
-    add(u"nauseaClassic", "nausea %1 classic", 2);
-    add(u"nauseaAcademic", "%1% academic", 1);
-    add(u"keywordDensity", "keyword density %1%", 1);
+    add(Figure::Readability, "readability %1", 1);
+    add(Figure::Water, "water %1%", 1);
+    add(Figure::NauseaClassic, "nausea %1 classic", 2);
+    add(Figure::NauseaAcademic, "%1% academic", 1);
+    add(Figure::KeywordDensity, "keyword density %1%", 1);
     return QStringLiteral("text figures, means: ") + parts.join(QStringLiteral(", "));
 }
 
@@ -268,7 +268,7 @@ int writeBatch(const Request &request)
                           .arg(recording.meanUniqueAgainstHistory.value_or(1) * 100, 0, 'f', 1)
                           .arg(recording.meanUniqueInBatch.value_or(1) * 100, 0, 'f', 1)
                           .arg(status.recorded));
-        if (const QJsonObject &means = outcome.manifest.figureMeans; !means.isEmpty())
+        if (const FigureValues &means = outcome.manifest.figureMeans; !means.isEmpty())
             printNote(figureSummary(means));
         if (request.batch.minUniqueness)
             printNote(QStringLiteral("floor of uniqueness %1: %2 documents took more than one attempt, %3 stayed "

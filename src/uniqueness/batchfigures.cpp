@@ -13,7 +13,7 @@ BatchFigures::BatchFigures(
 {
 }
 
-QJsonObject BatchFigures::figuresOf(const QString &text, qint64 index) const
+FigureValues BatchFigures::figuresOf(const QString &text, qint64 index) const
 {
     QList<Keyword> keywords = m_keywords;
     if (!m_keywordsColumn.isEmpty() && m_data && m_data->rowCount() > 0) {
@@ -21,21 +21,21 @@ QJsonObject BatchFigures::figuresOf(const QString &text, qint64 index) const
         keywords = parseKeywords(cell, m_stopWords, nullptr).value_or(QList<Keyword>());
     }
     const std::optional<TextFigures> figures = textFigures(text, m_stopWords, keywords);
-    QJsonObject object;
+    FigureValues values;
     if (!figures)
-        return object;
-    object.insert(u"words", figures->words);
-    object.insert(u"sentences", figures->sentences);
-    const auto insert = [&](QStringView name, const std::optional<double> &value) {
+        return values;
+    values.set(Figure::Words, double(figures->words));
+    values.set(Figure::Sentences, double(figures->sentences));
+    const auto set = [&](Figure figure, const std::optional<double> &value) {
         if (value)
-            object.insert(name, *value);
+            values.set(figure, *value);
     };
-    insert(u"readability", figures->readability);
-    insert(u"water", figures->water);
-    insert(u"nauseaClassic", figures->nauseaClassic);
-    insert(u"nauseaAcademic", figures->nauseaAcademic);
-    insert(u"keywordDensity", figures->keywordDensity);
-    return object;
+    set(Figure::Readability, figures->readability);
+    set(Figure::Water, figures->water);
+    set(Figure::NauseaClassic, figures->nauseaClassic);
+    set(Figure::NauseaAcademic, figures->nauseaAcademic);
+    set(Figure::KeywordDensity, figures->keywordDensity);
+    return values;
 }
 
 } // namespace lw::uniqueness

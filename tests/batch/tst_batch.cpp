@@ -219,10 +219,9 @@ private slots:
         options.minUniqueness = 0.5;
         options.figures = std::make_shared<lw::uniqueness::BatchFigures>(
             lw::uniqueness::StopWords(), QList<lw::uniqueness::Keyword>());
-        QJsonObject figures;
-        for (const char *name :
-            { "words", "sentences", "readability", "water", "nauseaClassic", "nauseaAcademic", "keywordDensity" })
-            figures.insert(QLatin1StringView(name), -1.2345678901234567e-300);
+        lw::FigureValues figures;
+        for (int figure = 0; figure < lw::FigureCount; ++figure)
+            figures.set(lw::Figure(figure), -1.2345678901234567e-300);
         for (lw::ManifestDocument &document : manifest.documents) {
             document.slug = QString(80, u'a') + u"-9223372036854775807"_s;
             document.file = u"documents-2147483647.xml"_s;

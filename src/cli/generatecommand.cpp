@@ -9,6 +9,7 @@
 #include "cli/exportoptions.h"
 #include "cli/figureoptions.h"
 #include "cli/options.h"
+#include "cli/shardauto.h"
 #include "settings/programfolder.h"
 #include "uniqueness/batchfigures.h"
 #include "uniqueness/batchrecorder.h"
@@ -104,6 +105,42 @@ QString applyFigureOptions(const QCommandLineParser &parser, BatchOptions &batch
     return {};
 }
 
+std::optional<qint64> parseShards(const QString &text)
+{
+    const auto shards = parsePositive(text);
+    return shards && *shards <= 1'000'000 ? shards : std::nullopt;
+}
+
+// --shard auto: the share from the job runner's variables (see shardauto.h), with --shards N as the count.
+// False, and error set, when they give none; --shards without --shard auto is refused too.
+bool readShard(const QCommandLineParser &parser, BatchOptions &batch, QString &error)
+{
+    const bool automatic = parser.value(QStringLiteral("shard")) == u"auto";
+    if (!automatic) {
+        if (parser.isSet(QStringLiteral("shards")))
+            error = QStringLiteral("--shards N goes with --shard auto");
+        return error.isEmpty();
+    }
+    std::optional<int> shards;
+    if (parser.isSet(QStringLiteral("shards"))) {
+        const std::optional<qint64> parsed = parseShards(parser.value(QStringLiteral("shards")));
+        if (!parsed) {
+            error = QStringLiteral("--shards: \"%1\" is not a count from 1 to 1000000")
+                        .arg(parser.value(QStringLiteral("shards")));
+            return false;
+        }
+        shards = int(*parsed);
+    }
+    const ShardFromRunner share = shardFromRunner(QProcessEnvironment::systemEnvironment(), shards);
+    if (!share.error.isEmpty()) {
+        error = share.error;
+        return false;
+    }
+    batch.shardIndex = share.index;
+    batch.shardCount = share.count;
+    return true;
+}
+
 // Reads the options' values; a message and nothing else when one of them is not usable.
 std::optional<Request> readRequest(const QCommandLineParser &parser, QString &error)
 {
@@ -133,9 +170,11 @@ std::optional<Request> readRequest(const QCommandLineParser &parser, QString &er
             parser, "count", parsePositive, [&](qint64 count) { batch.count = count; }, error)
         && readValue(
             parser, "jobs", parseJobs, [&](qint64 jobs) { batch.jobs = int(jobs); }, error)
-        && readValue(
-            parser, "shard", parseShard,
-            [&](std::pair<int, int> shard) { std::tie(batch.shardIndex, batch.shardCount) = shard; }, error)
+        && readShard(parser, batch, error)
+        && (parser.value(QStringLiteral("shard")) == u"auto"
+            || readValue(
+                parser, "shard", parseShard,
+                [&](std::pair<int, int> shard) { std::tie(batch.shardIndex, batch.shardCount) = shard; }, error))
         && readValue(
             parser, "encoding", encodingFromName, [&](TextEncoding encoding) { batch.encoding = encoding; }, error)
         && readValue(
@@ -328,7 +367,12 @@ Command generateCommand()
             "PATTERN"),
         describedOption("encoding", "utf-8 (default), utf-8-bom or windows-1251", "E"),
         describedOption("jobs", "worker threads (default: all cores)", "J"),
-        describedOption("shard", "make only share I of N of the documents", "I/N"),
+        describedOption("shard",
+            "make only share I of N of the documents; auto: the share the job runner gives this task "
+            "(JOB_COMPLETION_INDEX with --shards N, or SLURM_ARRAY_TASK_ID, _MIN and _COUNT)",
+            "I/N"),
+        describedOption(
+            "shards", "with --shard auto: the number of shares (a Kubernetes Indexed Job's completions)", "N"),
         noRepeatOption(),
         dataOption(),
     };

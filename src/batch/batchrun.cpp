@@ -5,6 +5,7 @@
 #include "batch/seed.h"
 #include "generator/lineformat.h"
 #include "publish/dates.h"
+#include "publish/slug.h"
 #include "text/fileio.h"
 #include "text/filelookup.h"
 #include "text/folderlisting.h"
@@ -193,14 +194,13 @@ bool manifestOfThisBatch(const QString &path, const BatchOptions &options)
 // Whether name is a file that a batch in a format other than text may write.
 bool publishedFileName(publish::Format format, const QString &name)
 {
-    static const QRegularExpression page(QStringLiteral("\\A[a-z0-9-]+\\.html\\z"));
     static const QRegularExpression wxrFile(QStringLiteral("\\Adocuments-[0-9]+\\.xml\\z"));
     switch (format) {
     case publish::Format::Text:
         break;
     case publish::Format::Html:
     case publish::Format::Hugo:
-        return page.match(name).hasMatch();
+        return name.endsWith(u".html") && publish::hasSlugShape(QStringView(name).chopped(5));
     case publish::Format::Jsonl:
     case publish::Format::WordpressCsv:
         return name == publish::batchFileName(format);

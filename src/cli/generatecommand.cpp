@@ -111,15 +111,18 @@ std::optional<qint64> parseShards(const QString &text)
     return shards && *shards <= 1'000'000 ? shards : std::nullopt;
 }
 
-// --shard auto: the share from the job runner's variables (see shardauto.h), with --shards N as the count.
-// False, and error set, when they give none; --shards without --shard auto is refused too.
+// --shard I/N, or --shard auto: the share from the job runner's variables (see shardauto.h), with --shards N
+// as the count. False, and error set, when they give none; --shards without --shard auto is refused too.
 bool readShard(const QCommandLineParser &parser, BatchOptions &batch, QString &error)
 {
-    const bool automatic = parser.value(QStringLiteral("shard")) == u"auto";
-    if (!automatic) {
-        if (parser.isSet(QStringLiteral("shards")))
+    if (parser.value(QStringLiteral("shard")) != u"auto") {
+        if (parser.isSet(QStringLiteral("shards"))) {
             error = QStringLiteral("--shards N goes with --shard auto");
-        return error.isEmpty();
+            return false;
+        }
+        return readValue(
+            parser, "shard", parseShard,
+            [&](std::pair<int, int> shard) { std::tie(batch.shardIndex, batch.shardCount) = shard; }, error);
     }
     std::optional<int> shards;
     if (parser.isSet(QStringLiteral("shards"))) {
@@ -171,10 +174,6 @@ std::optional<Request> readRequest(const QCommandLineParser &parser, QString &er
         && readValue(
             parser, "jobs", parseJobs, [&](qint64 jobs) { batch.jobs = int(jobs); }, error)
         && readShard(parser, batch, error)
-        && (parser.value(QStringLiteral("shard")) == u"auto"
-            || readValue(
-                parser, "shard", parseShard,
-                [&](std::pair<int, int> shard) { std::tie(batch.shardIndex, batch.shardCount) = shard; }, error))
         && readValue(
             parser, "encoding", encodingFromName, [&](TextEncoding encoding) { batch.encoding = encoding; }, error)
         && readValue(

@@ -11,12 +11,12 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/options.h"
+#include "publish/slug.h"
 #include "settings/programfolder.h"
 #include "text/fileio.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace lw::cli {
 
@@ -218,14 +218,6 @@ enum class Remade {
     Interrupted,
 };
 
-// Whether a manifest's slug is one a batch makes: a-z, 0-9 and "-" only, so that its page's name stays a plain
-// name in the folder.
-bool madeSlug(const QString &slug)
-{
-    static const QRegularExpression shape(QStringLiteral("\\A[a-z0-9-]+\\z"));
-    return shape.match(slug).hasMatch();
-}
-
 // Makes documents of a batch again from the bases and writes them into a folder, or, to verify, compares them
 // with the files that are there. A batch published in a format other than text gets its records again, each
 // slug as the manifest recorded it; the files that hold a whole batch are made as the records come and
@@ -319,7 +311,7 @@ private:
         QByteArray bytes = publish::recordBytes(exports.format, record);
         const QString file
             = m_stream ? m_stream->currentFileName() : publish::recordFileName(exports.format, record, {});
-        if (!madeSlug(entry.slug) || entry.file != file || sha256Hex(bytes) != entry.sha256)
+        if (!publish::hasSlugShape(entry.slug) || entry.file != file || sha256Hex(bytes) != entry.sha256)
             return std::nullopt;
         return bytes;
     }

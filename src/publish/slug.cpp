@@ -1,5 +1,6 @@
 #include "publish/slug.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -115,6 +116,13 @@ QString slugOf(QStringView text)
         slug.truncate(dash > 0 ? dash : MaxSlugLength);
     }
     return slug;
+}
+
+bool hasSlugShape(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
+    });
 }
 
 QString makeSlug(QStringView title)

@@ -37,6 +37,10 @@ QString slugOf(QStringView text);
 // slugOf, or "post" when that is empty: every record needs a name.
 QString makeSlug(QStringView title);
 
+// Whether text has a slug's shape: not empty, a-z, 0-9 and "-" only (with any suffix SlugRegistry gives). A
+// name of that shape stays a plain file name, whatever a manifest or a folder holds.
+bool hasSlugShape(QStringView text);
+
 // The slugs of one batch. A slug already taken gets "-2", "-3", ... (the first of these still free), so the
 // first document keeps the plain slug: claim in document order. The suffix may take a slug past 80 characters.
 class SlugRegistry

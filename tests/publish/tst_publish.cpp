@@ -193,6 +193,16 @@ class PublishTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The shape a slug has, which a folder's pages and a manifest's slugs are held to: every slug made has
+    // it, and nothing that could leave a folder or hide a file does.
+    void slugsHaveTheirShape()
+    {
+        for (const QString &title : { u"Старый мост"_s, u"  "_s, u"Ёлка-2"_s, u"Café ﬁ"_s })
+            QVERIFY(lw::publish::hasSlugShape(lw::publish::makeSlug(title)));
+        for (const QString &name : { QString(), u"../a"_s, u"a/b"_s, u".hidden"_s, u"Big"_s, u"a b"_s, u"ё"_s })
+            QVERIFY2(!lw::publish::hasSlugShape(name), qPrintable(name));
+    }
+
     void shouldMakeSlugs_data();
     void shouldMakeSlugs();
     void shouldNumberClashingSlugsInDocumentOrder();

@@ -6,10 +6,11 @@
 //   bench_batch --write-corpus DIR [--tracery FILE]    only writes the corpus (and its Tracery grammar)
 //
 // Times are wall-clock times of the whole process (best of three for 1,000 documents); memory is the child's peak
-// resident set (wait4). The batches run without the history (--no-history); one more run of 1,000 documents records
-// them in a fresh history, to show what comparing and recording cost, then the same with a floor of uniqueness of
-// 0.5 (which every document of an empty history reaches at once: the cost of the floor's machinery), and the
-// batch published in each import format.
+// resident set (wait4). The batches run without the history (--no-history); then 1,000 documents without the
+// history, recorded in a fresh history and recorded in a history of 10,000 earlier texts side by side (what
+// comparing and recording cost), then the same with a floor of uniqueness of 0.5 (which every document of an
+// empty history reaches at once: the cost of the floor's machinery), and the batch published in each import
+// format.
 
 #include "common/corpus.h"
 
@@ -141,15 +142,45 @@ int main(int argc, char **argv)
         if (!compare(memory.filePath(QStringLiteral("out")), "memory"))
             return 1;
     }
-    const QString programFolder = work.filePath(QStringLiteral("program"));
-    QDir().mkpath(programFolder);
+    // Recording side by side, best of three with the settings taking turns: no history, a fresh history, and a
+    // copy of a history that already holds 10,000 texts of the same bases (the documents of another seed).
+    const QString earlier = work.filePath(QStringLiteral("earlier"));
+    QDir().mkpath(earlier);
     QDir(out).removeRecursively();
-    const ProcessRun recorded = runProcess({ program, QStringLiteral("generate"), QStringLiteral("--program-folder"),
-        programFolder, QStringLiteral("--bases"), corpus, QStringLiteral("--length"), QStringLiteral("6000"),
-        QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("1000"),
-        QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") });
-    std::printf("  --jobs 2, recorded in a fresh history: %7.2f s  %7.0f documents/s  peak %6.1f MB\n",
-        recorded.seconds, 1000 / recorded.seconds, recorded.peakBytes / 1e6);
+    runProcess({ program, QStringLiteral("generate"), QStringLiteral("--program-folder"), earlier,
+        QStringLiteral("--bases"), corpus, QStringLiteral("--length"), QStringLiteral("6000"), QStringLiteral("--seed"),
+        QStringLiteral("2"), QStringLiteral("--count"), QStringLiteral("10000"), QStringLiteral("--jobs"),
+        QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") });
+    const auto recordInto = [&](const QString &history, bool copyEarlier) {
+        QFile::remove(history);
+        if (copyEarlier)
+            QFile::copy(earlier + QStringLiteral("/history.sqlite"), history);
+        QDir(out).removeRecursively();
+        return runProcess({ program, QStringLiteral("generate"), QStringLiteral("--history"), history,
+            QStringLiteral("--bases"), corpus, QStringLiteral("--length"), QStringLiteral("6000"),
+            QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("1000"),
+            QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") });
+    };
+    ProcessRun bare, fresh, filled;
+    for (int round = 0; round < 3; ++round) {
+        const ProcessRun a = batch(program, corpus, out, 1000, 2);
+        const ProcessRun b = recordInto(work.filePath(QStringLiteral("fresh.sqlite")), false);
+        const ProcessRun c = recordInto(work.filePath(QStringLiteral("filled.sqlite")), true);
+        if (a.status != 0 || b.status != 0 || c.status != 0) {
+            std::fprintf(stderr, "a recorded batch failed\n");
+            return 1;
+        }
+        if (round == 0 || a.seconds < bare.seconds)
+            bare = a;
+        if (round == 0 || b.seconds < fresh.seconds)
+            fresh = b;
+        if (round == 0 || c.seconds < filled.seconds)
+            filled = c;
+    }
+    std::printf("  --jobs 2, best of three: %7.0f documents/s without the history; recorded in a fresh history "
+                "%7.0f (%.0f%% of that, peak %.1f MB); in a history of 10,000 texts %7.0f (%.0f%%, peak %.1f MB)\n",
+        1000 / bare.seconds, 1000 / fresh.seconds, bare.seconds / fresh.seconds * 100, fresh.peakBytes / 1e6,
+        1000 / filled.seconds, bare.seconds / filled.seconds * 100, filled.peakBytes / 1e6);
     // Each recorded run starts from an empty history of its own, the two settings taking turns, best of three.
     const auto recordedBatch = [&](int round, const QStringList &extra) {
         const QString folder = work.filePath(QStringLiteral("floor-%1-%2").arg(round).arg(extra.size()));

@@ -1,12 +1,15 @@
 // Measures GenerateText on a synthetic corpus against two references on the same corpus: the plain-scan
 // model (every pick scans its whole list) and the bare limit (random phrases appended, no parsing at all).
 //
-//   bench_generator [code units] [--generator-only] [--reuse-memory] [--language]
+//   bench_generator [code units] [--generator-only] [--reuse-memory] [--language | --phrases]
+//   bench_generator --write-corpus DIR [--tracery FILE] [--phrases]
 //
 // Times are CPU time of the running thread. Code units default to 10,000,000. --generator-only times GenerateText alone
 // (for profiling);
 // --reuse-memory lets later rounds reuse the pages of earlier ones instead of starting from fresh pages.
-// --language adds a choice and a variable to every template frame.
+// --language adds a choice and a variable to every template frame. --phrases takes the phrase corpus (lines of
+// 4 to 12 words) instead of the synthetic one. --write-corpus only writes the corpus into DIR, and its Tracery
+// grammar into FILE (for bench/peers/peers.sh).
 
 #include "common/corpus.h"
 #include "generator/generatetext.h"
@@ -16,6 +19,7 @@
 #include "text/textfile.h"
 #include "text/textlist.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -88,10 +92,43 @@ double rate(qsizetype units, qint64 nanoseconds)
     return double(units) / (double(nanoseconds) / 1e9);
 }
 
+// Writes the corpus (the phrase corpus with phrases) into folder and its Tracery grammar into traceryFile when
+// one is named.
+bool writeCorpus(QString folder, const QString &traceryFile, bool phrases)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    if (!QDir().mkpath(folder))
+        return false;
+    QByteArray grammar;
+    if (phrases) {
+        PhraseCorpus corpus(folder);
+        corpus.write();
+        grammar = corpus.traceryGrammar();
+    } else {
+        Corpus corpus(folder);
+        corpus.write();
+        grammar = corpus.traceryGrammar();
+    }
+    if (traceryFile.isEmpty())
+        return true;
+    QFile file(traceryFile);
+    return file.open(QIODevice::WriteOnly) && file.write(grammar) == grammar.size();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const bool phraseCorpus
+        = std::any_of(argv + 1, argv + argc, [](const char *a) { return !std::strcmp(a, "--phrases"); });
+    if (argc > 2 && std::strcmp(argv[1], "--write-corpus") == 0) {
+        QString tracery;
+        for (int i = 3; i + 1 < argc; ++i)
+            if (std::strcmp(argv[i], "--tracery") == 0)
+                tracery = QString::fromLocal8Bit(argv[i + 1]);
+        return writeCorpus(QString::fromLocal8Bit(argv[2]), tracery, phraseCorpus) ? 0 : 1;
+    }
     // Every large text gets fresh pages, in every round and for every contender alike, as the first
     // generation in the program does (otherwise whoever reuses the memory freed by the previous run wins).
     int length = 10'000'000;
@@ -105,6 +142,8 @@ int main(int argc, char **argv)
             language = true;
         else if (std::strcmp(argv[i], "--reuse-memory") == 0)
             reuseMemory = true;
+        else if (std::strcmp(argv[i], "--phrases") == 0)
+            continue;
         else
             length = std::atoi(argv[i]);
     }
@@ -116,15 +155,25 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
     const QString folder = dir.path() + u'/';
-    Corpus corpus(folder, language);
-    corpus.write();
+    QStringList corpusPhrases;
+    std::printf("pages: %s\n", reuseMemory ? "reused between rounds" : "fresh for every text");
+    if (phraseCorpus) {
+        PhraseCorpus corpus(folder);
+        corpus.write();
+        corpusPhrases = corpus.phrases();
+        std::printf("phrase corpus: template %d x %d frames, %d bases x %d categories x %d phrases of 4 to 12 words\n",
+            PhraseCorpus::TemplateCategories, PhraseCorpus::FramesPerCategory, PhraseCorpus::BaseCount,
+            PhraseCorpus::BaseCategories, PhraseCorpus::PhrasesPerCategory);
+    } else {
+        Corpus corpus(folder, language);
+        corpus.write();
+        corpusPhrases = corpus.phrases();
+        std::printf("corpus: template %d x %d frames, %d bases x %d categories x %d phrases%s\n", TemplateCategories,
+            FramesPerCategory, BaseCount, BaseCategories, PhrasesPerCategory,
+            language ? "; a choice and a variable in every frame" : "");
+    }
 
     const lw::GeneratorSettings settings = lwref::defaultSettings(folder);
-
-    std::printf("pages: %s\n", reuseMemory ? "reused between rounds" : "fresh for every text");
-    std::printf("corpus: template %d x %d frames, %d bases x %d categories x %d phrases%s\n", TemplateCategories,
-        FramesPerCategory, BaseCount, BaseCategories, PhrasesPerCategory,
-        language ? "; a choice and a variable in every frame" : "");
 
     // The generator, measured first so that its peak memory is its own.
     const qint64 residentBefore = currentResident();
@@ -148,7 +197,7 @@ int main(int argc, char **argv)
     // The bare limit: random phrases of the corpus appended, nothing parsed.
     qsizetype bareUnits = 0;
     auto runBare = [&] {
-        const QStringList &phrases = corpus.phrases();
+        const QStringList &phrases = corpusPhrases;
         lw::Random::setSeed(1);
         CpuTimer timer;
         timer.start();

@@ -6,6 +6,8 @@
 // 2. A history filled with `texts` texts of 6,000 code units from the corpus (each its own seed; recorded
 //    in groups of 1,000 for speed), then a new text of 6,000 code units compared with it: the time of the
 //    comparison (best of five), and the file's size per recorded text.
+// 3. Opening that history: closed cleanly, and a copy taken while it was open (its write-ahead log beside it,
+//    as a kill leaves it), which goes through SQLite's quick check.
 // Wall-clock times.
 
 #include "common/corpus.h"
@@ -16,6 +18,7 @@
 #include "uniqueness/shingles.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -87,5 +90,34 @@ int main(int argc, char **argv)
         static_cast<long long>(fresh.size()), static_cast<long long>(against.sampled), static_cast<long long>(count),
         best, against.share().value_or(0) * 100, against.closest.value(0).share * 100);
     std::printf("history file: %.1f MB, %.0f bytes per text\n", size / 1e6, double(size) / double(count));
+
+    history.reset();
+    clock.restart();
+    history = History::open(path, &error);
+    const double cleanMs = clock.nsecsElapsed() / 1e6;
+    history.reset();
+    // The unclean copy is made from a copy written to, so that the history itself stays as it is.
+    const QString written = path + QStringLiteral(".written");
+    const QString copy = path + QStringLiteral(".unclean");
+    std::unique_ptr<History> writer = QFile::copy(path, written) ? History::open(written, &error) : nullptr;
+    if (!writer || !writer->record({ QDateTime::currentDateTimeUtc(), 7u, QStringLiteral("bench"), 0 }, {})
+        || !QFile::copy(written, copy)
+        || !QFile::copy(written + QStringLiteral("-wal"), copy + QStringLiteral("-wal"))) {
+        std::fprintf(stderr, "the history could not be copied: %s\n", qPrintable(error));
+        return 1;
+    }
+    writer.reset();
+    clock.restart();
+    const bool opened = History::open(copy, &error) != nullptr;
+    const double uncleanMs = clock.nsecsElapsed() / 1e6;
+    for (const QString &file : { written, copy })
+        for (const char *suffix : { "", "-wal", "-shm" })
+            QFile::remove(file + QLatin1StringView(suffix));
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("open the history of %lld texts: %.1f ms closed cleanly, %.1f ms after an unclean end\n",
+        static_cast<long long>(count), cleanMs, uncleanMs);
     return 0;
 }

@@ -21,7 +21,8 @@ struct ObservedDocument
 };
 
 // Measures a document's share against the history as it was before the batch began, on the worker thread
-// that made it (one gauge per thread): what a batch with a floor of uniqueness asks of each attempt.
+// that made it (one gauge per thread, its own connection to the history): what a batch with a floor of
+// uniqueness asks of each attempt, and what the watcher uses to measure each written document there.
 class UniquenessGauge
 {
 public:
@@ -47,20 +48,23 @@ public:
     virtual ~BatchObserver() = default;
 
     // On a worker thread, as soon as a document's file is written: the work on its text that can run in
-    // parallel. What it returns comes back with the document in take().
-    virtual std::any prepare(const ManifestDocument &document, const QString &text) = 0;
+    // parallel, with the thread's gauge (see makeGauge; null when there is none). What it returns comes back
+    // with the document in take().
+    virtual std::any prepare(const ManifestDocument &document, const QString &text, UniquenessGauge *gauge) = 0;
     // On the calling thread, now and then: the documents written since, in the order they were written. It
-    // removes from waiting those it is done with and may leave the rest for the next call (it is called
-    // again soon; a call should not take much more than a fifth of a second). stop: the batch is stopping,
-    // and what is not done now is given up.
-    virtual void take(std::vector<ObservedDocument> &waiting, bool stop) = 0;
+    // is done with some documents from the front of waiting (maybe none yet) and says, for each of them in
+    // order, whether it was given up (true: written, but not recorded); the batch then removes them and lists
+    // them in its journal. A call should not take much more than a tenth of a second. stop: the batch is
+    // stopping, and what is not done now is given up; more: more documents may still come (false: this is
+    // the end of the writing, and every document waiting is to be done with).
+    virtual std::vector<bool> take(std::vector<ObservedDocument> &waiting, bool stop, bool more) = 0;
     // Documents taken and documents given up so far, for the progress.
     virtual qint64 taken() const = 0;
     virtual qint64 givenUp() const = 0;
     // Before the final manifest is written: what the watcher adds to its entries.
     virtual void completeManifest(Manifest &manifest) = 0;
-    // Whether it can measure documents against the history (a batch with a floor needs that), and a gauge
-    // for the calling worker thread.
+    // Whether it can measure documents against the history (a batch with a floor needs that, and then every
+    // worker thread asks for a gauge), and a gauge for the calling worker thread.
     virtual bool measuresUniqueness() const { return false; }
     virtual std::unique_ptr<UniquenessGauge> makeGauge() { return nullptr; }
 };

@@ -354,6 +354,8 @@ private:
     Attempt makeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint64 index);
     // A document's file written (or its record published): listed, journaled, handed to the observer.
     void listWritten(const ManifestDocument &entry, std::any prepared, qint64 bytes, const Document &made);
+    void journal(const QByteArray &line);
+    void journalTaken(std::vector<ObservedDocument> &waiting, const std::vector<bool> &notRecorded);
     // Publishing: the drafts waiting whose turn has come, in document order (on the calling thread).
     void publishReady();
     void finishPublishing();
@@ -390,6 +392,7 @@ private:
     QList<ManifestDocument> m_documents;
     AppendLog m_journal; // each finished document's entry, for a batch that cannot write its final manifest
     std::vector<ObservedDocument> m_observed; // written, not yet handed to the observer
+    QSet<qint64> m_notRecorded; // documents whose record the observer gave up (calling thread only)
     // Publishing: documents made, by index, waiting for those before them; the next index to publish.
     struct PendingRecord
     {
@@ -496,6 +499,9 @@ void BatchRun::work()
         if (!gauge)
             fail({ BatchFailure::Kind::NoGauge, -1, {}, 0, {} },
                 QStringLiteral("a floor of uniqueness needs the history, which this batch cannot use"));
+    } else if (m_observer && m_observer->measuresUniqueness()) {
+        // Each document is measured against the history here, in parallel, rather than where it is recorded.
+        gauge = m_observer->makeGauge();
     }
     for (;;) {
         qint64 index;
@@ -559,7 +565,7 @@ void BatchRun::writeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint6
             provisional.index = index;
             provisional.seed = seed;
             provisional.length = document.text.size();
-            pending.prepared = m_observer->prepare(provisional, document.text);
+            pending.prepared = m_observer->prepare(provisional, document.text, gauge);
         }
         std::lock_guard lock(m_mutex);
         m_pending.emplace(index, std::move(pending));
@@ -591,20 +597,21 @@ void BatchRun::writeDocument(DocumentMaker &maker, UniquenessGauge *gauge, qint6
     entry.belowFloor = made.belowFloor;
     if (m_options.figures)
         entry.figures = m_options.figures->figuresOf(document.text, index);
-    std::any prepared = m_observer ? m_observer->prepare(entry, document.text) : std::any();
+    std::any prepared = m_observer ? m_observer->prepare(entry, document.text, gauge) : std::any();
     listWritten(entry, std::move(prepared), file.bytes.size(), document);
 }
 
 void BatchRun::listWritten(const ManifestDocument &entry, std::any prepared, qint64 bytes, const Document &made)
 {
-    const QByteArray line = journalLine(entry);
+    // With an observer the journal lists the document once the observer is done with it (see journal), so
+    // that a batch killed while recording leaves a journal that matches the history.
+    const QByteArray line = m_observer ? QByteArray() : journalLine(entry);
     std::lock_guard lock(m_mutex);
     m_documents.append(entry);
-    // A journal that cannot take a line is given up: the final manifest still lists the document.
-    if (m_journal.isOpen() && !m_journal.append(line))
-        m_journal.close();
     if (m_observer)
         m_observed.push_back({ entry, std::move(prepared) });
+    else
+        journal(line);
     ++m_status.done;
     m_status.codeUnits += entry.length;
     m_status.bytes += bytes;
@@ -691,14 +698,43 @@ void BatchRun::report(BatchPhase phase)
     m_progress(now);
 }
 
+// The caller holds m_mutex. A journal that cannot take a line is given up: the final manifest still lists
+// the document.
+void BatchRun::journal(const QByteArray &line)
+{
+    if (m_journal.isOpen() && !m_journal.append(line))
+        m_journal.close();
+}
+
+// The documents the observer is done with, from the front of waiting: listed in the journal with whether
+// their record is in the history, and removed.
+void BatchRun::journalTaken(std::vector<ObservedDocument> &waiting, const std::vector<bool> &notRecorded)
+{
+    const size_t done = std::min(notRecorded.size(), waiting.size());
+    QByteArray lines;
+    for (size_t i = 0; i < done; ++i) {
+        ManifestDocument &entry = waiting[i].entry;
+        entry.notRecorded = notRecorded[i];
+        if (entry.notRecorded)
+            m_notRecorded.insert(entry.index);
+        lines += journalLine(entry);
+    }
+    waiting.erase(waiting.begin(), waiting.begin() + qsizetype(done));
+    if (lines.isEmpty())
+        return;
+    std::lock_guard lock(m_mutex);
+    journal(lines);
+}
+
 void BatchRun::collect()
 {
     std::vector<ObservedDocument> waiting; // written, not yet taken by the observer
     for (bool writing = true; writing || !waiting.empty();) {
         {
+            // Woken by every document written; the observer may keep documents waiting for a fuller group.
             std::unique_lock lock(m_mutex);
-            if (m_running > 0 && waiting.empty())
-                m_changed.wait_for(lock, std::chrono::milliseconds(100));
+            if (m_running > 0)
+                m_changed.wait_for(lock, std::chrono::milliseconds(waiting.empty() ? 100 : 20));
             writing = m_running > 0;
         }
         publishReady();
@@ -708,7 +744,7 @@ void BatchRun::collect()
             m_observed.clear();
         }
         if (m_observer)
-            m_observer->take(waiting, stopping());
+            journalTaken(waiting, m_observer->take(waiting, stopping(), writing));
         report(writing ? BatchPhase::Writing : BatchPhase::Recording);
     }
     for (std::thread &worker : m_workers)
@@ -726,6 +762,8 @@ void BatchRun::finish()
     }
     report(BatchPhase::Finishing);
     outcome.manifest.documents = m_documents;
+    for (ManifestDocument &document : outcome.manifest.documents)
+        document.notRecorded = m_notRecorded.contains(document.index);
     std::sort(outcome.manifest.documents.begin(), outcome.manifest.documents.end(),
         [](const ManifestDocument &a, const ManifestDocument &b) { return a.index < b.index; });
     if (m_observer)

@@ -43,6 +43,8 @@ QJsonObject documentToJson(const ManifestDocument &document)
             uniqueness.insert(u"batch", *document.uniqueInBatch);
         object.insert(u"uniqueness", uniqueness);
     }
+    if (document.notRecorded)
+        object.insert(u"recorded", false);
     if (document.attempt >= 0)
         object.insert(u"attempt", document.attempt);
     if (document.belowFloor)
@@ -128,6 +130,7 @@ std::optional<ManifestDocument> documentFromJson(const QJsonObject &object)
     entry.slug = object.value(u"slug").toString();
     entry.attempt = int(object.value(u"attempt").toInteger(-1));
     entry.belowFloor = object.value(u"belowFloor").toBool();
+    entry.notRecorded = object.value(u"recorded") == QJsonValue(false);
     entry.figures = FigureValues::fromJson(object.value(u"figures").toObject());
     return entry;
 }

@@ -42,6 +42,9 @@ struct ManifestDocument
     // that no text recorded before the batch has, and that no other document of the batch has.
     std::optional<double> uniqueAgainstHistory;
     std::optional<double> uniqueInBatch;
+    // A batch that records its documents in the history: this one was written but its record was given up
+    // (the history refused a group, or the batch stopped first). Listed as "recorded": false.
+    bool notRecorded = false;
     // A batch with a floor of uniqueness: the attempt kept (its seed is seed), and whether even the best of
     // the attempts stayed below the floor. attempt is -1 without a floor.
     int attempt = -1;

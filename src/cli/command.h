@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace lw::cli {
 
@@ -35,6 +36,9 @@ struct Command
     QList<QCommandLineOption> options; // each with a description; a value name when it takes a value
     // Runs with the parsed line, the options and the positional words already found valid.
     std::function<int(const QCommandLineParser &)> execute;
+    // The commands under this one, picked by the word after its name ("history merge"), each with its own
+    // words, options, help and execute; a command that has them takes none of its own.
+    std::vector<Command> subcommands = {};
 };
 
 // Every command, in the order the general help lists them.

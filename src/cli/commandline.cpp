@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace lw::cli {
@@ -74,6 +75,19 @@ QString synopsis(const Command &command)
     return text + QStringLiteral(" [options]");
 }
 
+// A command as the usage lists it: itself, or each of its subcommands named by both words ("history merge").
+QList<Command> forms(const Command &command)
+{
+    if (command.subcommands.empty())
+        return { command };
+    QList<Command> result;
+    for (Command subcommand : command.subcommands) {
+        subcommand.name = command.name + u' ' + subcommand.name;
+        result.append(std::move(subcommand));
+    }
+    return result;
+}
+
 // "--out DIR", "-h, --help": an option as the help names it.
 QString optionCell(const QCommandLineOption &option)
 {
@@ -90,6 +104,12 @@ QString optionCell(const QCommandLineOption &option)
 // description. Options described alike in a row (--sentences-min, --sentences-max) share a line.
 QString commandSection(const Command &command)
 {
+    if (!command.subcommands.empty()) {
+        QString text = wrapped(command.name + u':', command.description, 0);
+        for (const Command &form : forms(command))
+            text += commandSection(form);
+        return text;
+    }
     QList<std::pair<QString, QString>> entries;
     for (const Positional &positional : command.positional)
         entries.append({ positionalCell(positional), positional.description });
@@ -112,7 +132,8 @@ QString generalUsage()
 {
     QList<std::pair<QString, QString>> lines { { QStringLiteral("lorewind2"), QStringLiteral("the window") } };
     for (const Command &command : commands())
-        lines.append({ synopsis(command), command.summary });
+        for (const Command &form : forms(command))
+            lines.append({ synopsis(form), form.summary });
     lines.append({ QStringLiteral("lorewind2 COMMAND --help"), QStringLiteral("the usage of one command") });
     qsizetype width = 0;
     for (const auto &[usage, summary] : lines)
@@ -129,8 +150,10 @@ QString generalUsage()
 
 QString commandUsage(const Command &command)
 {
-    return QStringLiteral("Usage:\n  ") + synopsis(command) + u'\n'
-        + wrapped(QString(), QString::fromUtf8(ProgramFolderNote), 0) + u'\n' + commandSection(command) + u'\n'
+    QString usage = QStringLiteral("Usage:\n");
+    for (const Command &form : forms(command))
+        usage += QStringLiteral("  ") + synopsis(form) + u'\n';
+    return usage + wrapped(QString(), QString::fromUtf8(ProgramFolderNote), 0) + u'\n' + commandSection(command) + u'\n'
         + QString::fromUtf8(ExitCodes);
 }
 
@@ -207,6 +230,43 @@ QString nearest(const QString &word, const QStringList &candidates)
         }
     }
     return best;
+}
+
+// For a command with subcommands, the one that the first of rest names, as its form (see forms), taken out
+// of rest; nothing when there is none such.
+std::optional<Command> subcommandOf(const Command &command, QStringList &rest)
+{
+    if (command.subcommands.empty() || rest.isEmpty())
+        return std::nullopt;
+    for (const Command &form : forms(command)) {
+        if (form.name == command.name + u' ' + rest.first()) {
+            rest.removeFirst();
+            return form;
+        }
+    }
+    return std::nullopt;
+}
+
+// A command with subcommands whose line names none of them: the nearest when the word is a typo.
+int missingSubcommand(const Command &command, const QStringList &rest)
+{
+    QStringList names;
+    for (const Command &subcommand : command.subcommands)
+        names.append(u'"' + subcommand.name + u'"');
+    if (rest.isEmpty() || rest.first().startsWith(u'-')) {
+        const QString last = names.takeLast();
+        printError(QStringLiteral("missing %1 or %2; see lorewind2 %3 --help")
+                       .arg(names.join(QStringLiteral(", ")), last, command.name));
+        return BadUsage;
+    }
+    names.clear();
+    for (const Command &subcommand : command.subcommands)
+        names.append(subcommand.name);
+    const QString suggestion = nearest(rest.first(), names);
+    printError(QStringLiteral("unknown %1 command \"%2\"; %3see lorewind2 %1 --help")
+                   .arg(command.name, caretNotation(rest.first()),
+                       suggestion.isEmpty() ? QString() : QStringLiteral("did you mean \"%1\"? ").arg(suggestion)));
+    return BadUsage;
 }
 
 int unknownCommand(const QString &word)
@@ -338,6 +398,7 @@ const QList<Command> &commands()
     static const QList<Command> table {
         generateCommand(),
         regenerateCommand(),
+        mergeCommand(),
         checkCommand(),
         uniquenessCommand(),
         historyCommand(),
@@ -354,7 +415,9 @@ int run(const QStringList &arguments)
             const Command *command = findCommand(rest.first());
             if (!command)
                 return unknownCommand(rest.first());
-            return writeOutput(commandUsage(*command)) ? Success : Failure;
+            QStringList words = rest.mid(1);
+            const std::optional<Command> subcommand = subcommandOf(*command, words);
+            return writeOutput(commandUsage(subcommand ? *subcommand : *command)) ? Success : Failure;
         }
         return writeOutput(generalUsage()) ? Success : Failure;
     }
@@ -363,16 +426,20 @@ int run(const QStringList &arguments)
     const Command *command = findCommand(word);
     if (!command)
         return unknownCommand(word);
+    QStringList words = rest;
+    const std::optional<Command> subcommand = subcommandOf(*command, words);
     // Asked for help or the version, a command does only that, whatever else the line holds.
-    switch (requestOf(rest)) {
+    switch (requestOf(words)) {
     case Request::Help:
-        return writeOutput(commandUsage(*command)) ? Success : Failure;
+        return writeOutput(commandUsage(subcommand ? *subcommand : *command)) ? Success : Failure;
     case Request::Version:
         return writeVersion();
     case Request::Work:
         break;
     }
-    return runCommand(*command, rest);
+    if (!command->subcommands.empty() && !subcommand)
+        return missingSubcommand(*command, words);
+    return runCommand(subcommand ? *subcommand : *command, words);
 }
 
 } // namespace lw::cli

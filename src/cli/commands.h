@@ -10,6 +10,7 @@ namespace lw::cli {
 
 Command generateCommand();
 Command regenerateCommand();
+Command mergeCommand();
 Command checkCommand();
 Command uniquenessCommand();
 Command historyCommand();

@@ -51,6 +51,61 @@ bool writeOutput(const QString &text)
     return writeOutput(text.toUtf8());
 }
 
+void appendUtf8(QStringView text, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 3 * text.size()); // no code unit takes more than three bytes (a pair takes four for two)
+    auto *dst = reinterpret_cast<uchar *>(out.data()) + start;
+    const char16_t *src = text.utf16();
+    const char16_t *const end = src + text.size();
+    while (src < end) {
+        const char16_t u = *src++;
+        if (u < 0x800) {
+            // One byte or two, without a branch: Latin and Cyrillic letters alternate too often for the
+            // processor to guess which. The second byte is written either way (the room is there) and kept
+            // only for two.
+            const bool two = u >= 0x80;
+            dst[0] = two ? uchar(0xC0 | (u >> 6)) : uchar(u);
+            dst[1] = uchar(0x80 | (u & 0x3F));
+            dst += 1 + int(two);
+        } else if (u < 0xD800) {
+            *dst++ = uchar(0xE0 | (u >> 12));
+            *dst++ = uchar(0x80 | ((u >> 6) & 0x3F));
+            *dst++ = uchar(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && src < end && QChar::isLowSurrogate(*src)) {
+            const char32_t code = QChar::surrogateToUcs4(u, *src++);
+            *dst++ = uchar(0xF0 | (code >> 18));
+            *dst++ = uchar(0x80 | ((code >> 12) & 0x3F));
+            *dst++ = uchar(0x80 | ((code >> 6) & 0x3F));
+            *dst++ = uchar(0x80 | (code & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            *dst++ = '?';
+        } else {
+            // U+E000 to U+FFFF, rare in a text: as Qt encodes it on its own.
+            const QByteArray one = QStringView(&u, 1).toUtf8();
+            for (const char byte : one)
+                *dst++ = uchar(byte);
+        }
+    }
+    out.truncate(reinterpret_cast<char *>(dst) - out.data());
+}
+
+int writeOutputPiece(QByteArrayView bytes, const std::atomic<bool> &stop)
+{
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR && !stop.load())
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        at += n;
+    }
+    return 0;
+}
+
 ProgressLine::ProgressLine(bool enabled)
     : m_enabled(enabled && ::isatty(STDERR_FILENO))
     , m_started(nowMs())

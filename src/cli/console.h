@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <atomic>
 
 namespace lw::cli {
 
@@ -14,6 +17,13 @@ void printNote(const QString &message);
 // Bytes on standard output; false when they could not all be written.
 bool writeOutput(const QByteArray &bytes);
 bool writeOutput(const QString &text);
+// Appends text encoded as UTF-8 to out: the bytes QString::toUtf8 gives (a surrogate without its other half
+// as "?"), several times faster on Cyrillic text, into a buffer that can be reused from piece to piece.
+void appendUtf8(QStringView text, QByteArray &out);
+// Bytes on standard output, for output made in pieces: 0 when they were all written, else the errno of the
+// write that failed (EPIPE, ENOSPC, ...). A write that a signal interrupts goes on unless stop is set by then,
+// which gives EINTR.
+int writeOutputPiece(QByteArrayView bytes, const std::atomic<bool> &stop);
 
 // A line on standard error that rewrites itself, at most ten times a second, and only on a terminal.
 class ProgressLine

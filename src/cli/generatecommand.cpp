@@ -11,12 +11,15 @@
 #include "cli/options.h"
 #include "cli/shardauto.h"
 #include "settings/programfolder.h"
+#include "text/random.h"
 #include "uniqueness/batchfigures.h"
 #include "uniqueness/batchrecorder.h"
 #include "uniqueness/measure.h"
 
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <cstring>
 
 namespace lw::cli {
 
@@ -165,7 +168,15 @@ std::optional<Request> readRequest(const QCommandLineParser &parser, QString &er
         batch.namePattern = parser.value(QStringLiteral("name"));
     batch.overwrite = parser.isSet(QStringLiteral("overwrite"));
     batch.jobs = std::max(1, QThread::idealThreadCount());
-    if (!parser.isSet(QStringLiteral("no-history")))
+    if (parser.isSet(QStringLiteral("history")) && parser.isSet(QStringLiteral("no-history"))) {
+        error = QStringLiteral("--history and --no-history exclude each other");
+        return std::nullopt;
+    }
+    // A task of a job runner records into a history of its own (--history), folded into one afterwards with
+    // history merge: tasks on several machines never write one SQLite file at once.
+    if (parser.isSet(QStringLiteral("history")))
+        request.historyPath = parser.value(QStringLiteral("history"));
+    else if (!parser.isSet(QStringLiteral("no-history")))
         request.historyPath = uniqueness::historyPathIn(GetProgramFolder());
     const bool read = readValue(
                           parser, "seed", parseSeed, [&](uint32_t seed) { batch.seed = seed; }, error)
@@ -217,25 +228,64 @@ QString refusal(const Request &request)
     return {};
 }
 
+// Standard output took no more: stopped by a signal (130, 143), or a write that failed, with the system's reason.
+int outputFailure(int error)
+{
+    if (interruptFlag().load())
+        return interruptedExitCode();
+    printError(
+        QStringLiteral("standard output cannot be written: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+    return Failure;
+}
+
+// One text to standard output, written as it is made: each piece the generator hands on (about 64 KiB of whole
+// steps) is encoded and written at once, so the text is never held whole, nor a whole encoded copy of it. The
+// bytes are those of the whole text encoded at the end: the same generation, and pieces that never split a
+// surrogate pair. A write that fails (a closed pipe, a full disk) or a character that Windows-1251 lacks
+// stops the generation with a message; what was written before it stays written.
 int writeToStandardOutput(const Request &request)
 {
     const std::atomic<bool> &interrupted = interruptFlag();
-    const Document document
-        = generateDocument(request.batch.setup, request.batch.seed, nullptr, [&] { return interrupted.load(); });
-    if (document.cancelled)
+    const GenerationSetup &setup = request.batch.setup;
+    const TextEncoding encoding = request.batch.encoding;
+    int writeError = 0;
+    QString unencodable;
+    const auto write = [&](QByteArrayView bytes) {
+        writeError = writeOutputPiece(bytes, interrupted);
+        return writeError == 0;
+    };
+    if (encoding == TextEncoding::Utf8Bom && !write("\xEF\xBB\xBF"))
+        return outputFailure(writeError);
+    QByteArray bytes; // one buffer for every piece
+    const TextSink sink = [&](QStringView piece) {
+        if (encoding != TextEncoding::Windows1251) {
+            bytes.resize(0);
+            appendUtf8(piece, bytes);
+            return write(bytes);
+        }
+        const EncodedText encoded = encodeText(piece, encoding);
+        if (!encoded.ok()) {
+            unencodable = describeCharacter(piece, encoded.unencodable);
+            return false;
+        }
+        return write(encoded.bytes);
+    };
+    // The single text of the command line is document 0 of a batch: the batch's seed and the data's first row.
+    TextGenerator generator;
+    Random::setSeed(request.batch.seed);
+    generator.StreamText(
+        setup.length(), setup.generatorSettings(), sink, [&](qsizetype, qsizetype) { return !interrupted.load(); });
+    if (writeError != 0)
+        return outputFailure(writeError);
+    if (interrupted.load())
         return interruptedExitCode();
-    const DocumentBytes encoded = encodeDocument(document.text, request.batch.encoding);
-    if (!encoded.ok()) {
-        printError(QStringLiteral("document 0: the character %1 has no Windows-1251 form").arg(encoded.unencodable));
+    if (!unencodable.isEmpty()) {
+        printError(QStringLiteral("document 0: the character %1 has no Windows-1251 form").arg(unencodable));
         return Failure;
     }
-    if (!writeOutput(encoded.bytes)) {
-        printError(QStringLiteral("standard output cannot be written"));
-        return Failure;
-    }
-    if (document.atCeiling && !request.quiet)
+    if (generator.stoppedAtCeiling() && !request.quiet)
         printNote(QStringLiteral("lorewind2: the text reached the longest text one generation makes and ends there"));
-    if (document.atWorkCeiling && !request.quiet)
+    if (generator.stoppedAtWorkCeiling() && !request.quiet)
         printNote(QStringLiteral("lorewind2: the generation reached the most work one generation does (%1 units; "
                                  "macros that multiply themselves?) and ends there")
                       .arg(DefaultWorkCeiling));
@@ -379,6 +429,10 @@ Command generateCommand()
     options += {
         describedOption("quiet", "no progress line and no summary"),
         describedOption("no-history", "do not compare the documents with the history nor record them there"),
+        describedOption("history",
+            "compare with and record in this history file instead of the program folder's history.sqlite (made "
+            "when absent)",
+            "FILE"),
         describedOption("no-figures", "leave the text figures (readability, water, nausea) out of the manifest"),
         keywordsOption(),
         keywordsColumnOption(),

@@ -1,5 +1,5 @@
 // lorewind2 uniqueness FILE…: how unique each text is within itself and against the history of earlier
-// texts; lorewind2 history clear: empties that history.
+// texts.
 
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -17,8 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
-#include <cstdio>
-#include <unistd.h>
 
 namespace lw::cli {
 
@@ -130,34 +128,6 @@ int uniqueness(const QCommandLineParser &parser)
     return written && failures == 0 ? Success : Failure;
 }
 
-int history(const QCommandLineParser &parser)
-{
-    QString error;
-    const std::unique_ptr<History> history = History::open(historyPathIn(GetProgramFolder()), &error);
-    if (!history) {
-        printError(error);
-        return Failure;
-    }
-    const qint64 count = history->count();
-    if (!parser.isSet(QStringLiteral("yes"))) {
-        // A confirmation is asked on a terminal; elsewhere --yes must say it.
-        if (!::isatty(STDIN_FILENO)) {
-            printError(QStringLiteral("the history holds %1 texts; add --yes to delete them").arg(count));
-            return BadUsage;
-        }
-        std::fprintf(stderr, "Delete the %lld texts of the history? [y/N] ", static_cast<long long>(count));
-        char answer[16] = {};
-        if (!std::fgets(answer, sizeof answer, stdin) || (answer[0] != 'y' && answer[0] != 'Y'))
-            return Failure;
-    }
-    if (!history->clear()) {
-        printError(history->lastError());
-        return Failure;
-    }
-    printNote(QStringLiteral("the history is empty (%1 texts deleted)").arg(count));
-    return Success;
-}
-
 } // namespace
 
 Command uniquenessCommand()
@@ -192,22 +162,6 @@ Command uniquenessCommand()
             formatOption(),
         },
         .execute = uniqueness,
-    };
-}
-
-Command historyCommand()
-{
-    return {
-        .name = QStringLiteral("history"),
-        .summary = QStringLiteral("empties the history of texts"),
-        .description = QStringLiteral("the history of texts (history.sqlite beside options.ini) that generate and "
-                                      "uniqueness --record add to."),
-        .positional = { { QStringLiteral("clear"),
-            QStringLiteral("deletes every text of the history; on a terminal it asks first, elsewhere --yes must "
-                           "say it"),
-            Positional::Kind::Word } },
-        .options = { describedOption("yes", "delete without asking") },
-        .execute = history,
     };
 }
 

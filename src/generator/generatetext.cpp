@@ -184,6 +184,30 @@ int nextCategory(int category)
 
 QString TextGenerator::GenerateText(int length, const GeneratorSettings &settings, const GenerationProgress &progress)
 {
+    QString text;
+    generate(length, settings, progress, text, nullptr, 0);
+
+    // Give back a large unused reserve (a generation that ended early); the output box keeps the text.
+    if (text.capacity() - text.size() > ReserveSlack + text.size() / 8) {
+        try {
+            text.squeeze();
+        } catch (const std::bad_alloc &) {
+            // The text stays as it is, reserve and all.
+        }
+    }
+    return text;
+}
+
+void TextGenerator::StreamText(int length, const GeneratorSettings &settings, const TextSink &sink,
+    const GenerationProgress &progress, qsizetype pieceSize)
+{
+    QString piece;
+    generate(length, settings, progress, piece, &sink, qMax<qsizetype>(1, pieceSize));
+}
+
+void TextGenerator::generate(int length, const GeneratorSettings &settings, const GenerationProgress &progress,
+    QString &text, const TextSink *sink, qsizetype pieceSize)
+{
     m_cancelled = false;
     m_stoppedAtCeiling = false;
     m_stoppedAtWorkCeiling = false;
@@ -192,9 +216,15 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
     m_textWork = 0;
     m_written = 0;
     m_target = qMax<qsizetype>(0, qMin<qsizetype>(length, m_ceiling));
-    const auto forgetProgress = qScopeGuard([this] { m_progress = nullptr; });
+    m_sink = sink;
+    m_handedOn = 0;
+    m_pieceSize = pieceSize;
+    m_sinkStopped = false;
+    const auto forget = qScopeGuard([this] {
+        m_progress = nullptr;
+        m_sink = nullptr;
+    });
 
-    QString text;
     // Running out of memory anywhere ends the generation like a pick that yields nothing: the whole steps
     // written so far are the text. A cancel ends it the same way.
     try {
@@ -210,32 +240,50 @@ QString TextGenerator::GenerateText(int length, const GeneratorSettings &setting
         if (!reuseFiles) {
             ClearBaseCache();
             if (!loadTemplate())
-                return {};
+                return;
         }
         if (TemplateLines.count() == 0 || length <= 0)
-            return {};
+            return;
         m_filesKept = m_keepFiles;
-        text.reserve(qMin(m_target + ReserveSlack, m_ceiling));
+        // A streamed text holds about a piece at a time, the whole text otherwise.
+        text.reserve(sink ? pieceSize + ReserveSlack : qMin(m_target + ReserveSlack, m_ceiling));
         writeSteps(length, settings, text);
     } catch (const Cancelled &) {
         // A base may have been left half loaded: the next generation starts afresh.
         m_filesKept = false;
         m_cancelled = true;
-        text.truncate(m_written);
+        text.truncate(m_written - m_handedOn);
     } catch (const std::bad_alloc &) {
         m_filesKept = false;
-        text.truncate(m_written);
+        text.truncate(m_written - m_handedOn);
     }
+    if (m_sinkStopped)
+        m_cancelled = true;
+    else if (sink && !text.isEmpty())
+        handOn(text, true);
+}
 
-    // Give back a large unused reserve (a generation that ended early); the output box keeps the text.
-    if (text.capacity() - text.size() > ReserveSlack + text.size() / 8) {
-        try {
-            text.squeeze();
-        } catch (const std::bad_alloc &) {
-            // The text stays as it is, reserve and all.
-        }
+bool TextGenerator::handOn(QString &text, bool final)
+{
+    qsizetype size = text.size();
+    // A pair split between two pieces would encode as two lone halves.
+    if (!final && size > 0 && text.at(size - 1).isHighSurrogate())
+        --size;
+    if (size == 0)
+        return true;
+    if (!(*m_sink)(QStringView(text).first(size))) {
+        m_sinkStopped = true;
+        return false;
     }
-    return text;
+    m_handedOn += size;
+    if (size == text.size()) {
+        text.resize(0);
+    } else {
+        const QChar kept = text.at(size);
+        text.resize(0);
+        text.append(kept);
+    }
+    return true;
 }
 
 bool TextGenerator::loadTemplate()
@@ -274,10 +322,13 @@ void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, QS
         // ceiling even for a moment. A line without "{" holds no macro and is taken as it is.
         const PickedLine picked = PickCategoryLine(m_templateIndex, CurrentCategory);
         const StepPieces before = layout.markupBefore(markup);
+        // Positions in text count from the first code unit not yet handed on (a streamed text); the ceiling
+        // and the length count from the start of the whole text.
         const qsizetype stepStart = text.size();
+        const qsizetype writtenBefore = m_handedOn + stepStart;
         const qsizetype lineStart = stepStart + before.size;
         QStringView line = picked.text;
-        const bool direct = picked.hasBrace && m_ceiling - stepStart > 2 * MaxExpandedLineLength + before.size;
+        const bool direct = picked.hasBrace && m_ceiling - writtenBefore > 2 * MaxExpandedLineLength + before.size;
         if (direct) {
             before.appendTo(text);
             ExpandMacros(picked.text, text, Storage::Lasting);
@@ -309,7 +360,7 @@ void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, QS
 
         // A step that would take the text beyond the ceiling is not written, and the generation ends.
         const qsizetype stepSize = before.size + lineLength + after.size;
-        if (stepSize > m_ceiling - stepStart) {
+        if (stepSize > m_ceiling - writtenBefore) {
             text.truncate(stepStart);
             CurrentCategory = categoryAfterPick;
             m_stoppedAtCeiling = true;
@@ -323,9 +374,12 @@ void TextGenerator::writeSteps(int length, const GeneratorSettings &settings, QS
         }
         after.appendTo(text);
         CapitalizeFirstLetter(text, lineStart, lineLength);
-        m_written = text.size();
+        m_written = m_handedOn + text.size();
+        // Nothing after this step looks back at it: a streamed text hands it on once a piece is full.
+        if (m_sink && text.size() >= m_pieceSize && !handOn(text, false))
+            return;
 
-        if (!layout.continues(markup, text.size(), length))
+        if (!layout.continues(markup, m_written, length))
             return;
         addWork(StepWork + stepSize);
         // Checked between steps only, so the text ends at a whole step, and by the work of the text alone, so

@@ -60,6 +60,10 @@ struct GeneratorSettings
 // returning false cancels the generation.
 using GenerationProgress = std::function<bool(qsizetype written, qsizetype target)>;
 
+// Takes a generation's text in pieces, in order, each one final (see TextGenerator::StreamText); returning
+// false stops the generation (a write that failed) and no further piece is handed over.
+using TextSink = std::function<bool(QStringView piece)>;
+
 // Reads a base or the template by its native path; readText unless a test puts another reader in its place.
 using TextReader = std::function<TextRead(const QByteArray &path, const Interrupt &stop)>;
 
@@ -94,6 +98,10 @@ inline constexpr qint64 ProgressWork = 262'144;
 // 110 million from bases nested three deep: a few units per code unit written, far below the ceiling.
 inline constexpr qint64 DefaultWorkCeiling = 1'000'000'000;
 
+// The size from which a streamed text is handed on: the whole steps written since the last piece, once they
+// reach it. Large enough that each piece is one large write, small enough to stay in the processor's cache.
+inline constexpr qsizetype StreamPieceSize = 65'536;
+
 // Bounds of the expansion of one line, so that bases whose lines lead back into themselves end quickly.
 // A macro is replaced by the empty string without a pick when it is met
 //  - after MaxMacrosPerLine macros of the line have been expanded, or
@@ -124,7 +132,15 @@ public:
     // and between the chunks of a file being read; returning false stops the generation, which then returns
     // the text of the whole steps written so far. Running out of memory ends it the same way, without a message.
     QString GenerateText(int length, const GeneratorSettings &settings, const GenerationProgress &progress = {});
-    // True when the progress callback stopped the last generation.
+    // The same generation (the same draws, ceilings and ending, so the same text), handed to sink in pieces as it
+    // is made instead of held whole: a piece goes out once the whole steps written since the last one reach
+    // pieceSize code units, and the last piece when the generation ends, also when the progress callback
+    // stopped it or memory ran out (then, as with GenerateText, the whole steps written so far). A step is
+    // final once written (nothing that follows looks back at it), and a piece never ends between the two
+    // halves of a surrogate pair, so encoding the pieces one by one gives the bytes of the whole text.
+    void StreamText(int length, const GeneratorSettings &settings, const TextSink &sink,
+        const GenerationProgress &progress = {}, qsizetype pieceSize = StreamPieceSize);
+    // True when the progress callback (or a sink that returned false) stopped the last generation.
     bool wasCancelled() const { return m_cancelled; }
     // True when the last generation ended because its next step would have passed the text ceiling.
     bool stoppedAtCeiling() const { return m_stoppedAtCeiling; }
@@ -259,8 +275,14 @@ private:
     {
     };
 
+    // One generation into text; with a sink, text holds only what was not yet handed to it.
+    void generate(int length, const GeneratorSettings &settings, const GenerationProgress &progress, QString &text,
+        const TextSink *sink, qsizetype pieceSize);
     bool loadTemplate();
     void writeSteps(int length, const GeneratorSettings &settings, QString &text);
+    // Hands text to the sink (but for a last high surrogate, unless final) and empties it; false when the sink
+    // said stop.
+    bool handOn(QString &text, bool final);
     // The base name and category of a macro body, read once per body in lasting storage.
     MacroRef readMacro(QStringView body, Storage storage);
     // The lines of the named base, looked up once per name in lasting storage.
@@ -335,6 +357,12 @@ private:
     qint64 m_textWork = 0; // the work of the text in this generation, for the work ceiling
     qsizetype m_written = 0; // the text's size after the last whole step
     qsizetype m_target = 0;
+    // A streamed generation's sink, the code units already handed to it, the size of a piece, and whether
+    // the sink said stop.
+    const TextSink *m_sink = nullptr;
+    qsizetype m_handedOn = 0;
+    qsizetype m_pieceSize = StreamPieceSize;
+    bool m_sinkStopped = false;
 
     // Working storage reused from line to line so that a step allocates nothing in the common case.
     QString m_nameBuffer;

@@ -1,9 +1,9 @@
 #include "batchrecorder.h"
 
+#include "uniqueness/batchuniqueness.h"
 #include "uniqueness/shingles.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <algorithm>
 
 namespace lw::uniqueness {
@@ -21,7 +21,8 @@ BatchRecorder::~BatchRecorder() = default;
 
 namespace {
 
-// Compares with the texts recorded before the batch (ids up to before) through its own connection.
+// A worker thread's connection to the history, comparing with the texts recorded before the batch (ids up to
+// before).
 class HistoryGauge : public UniquenessGauge
 {
 public:
@@ -32,18 +33,37 @@ public:
     }
     double share(const QString &text) override
     {
-        // An empty history holds none of the text's shingles: no need to ask it.
+        // An empty history holds none of the text's shingles: no need to shingle it.
         if (m_before == 0)
             return 1;
         const std::optional<Shingles> shingles = shingle(text, DefaultWidth);
         if (!shingles)
             return 1;
-        return m_history->compare(shingles->hashes, m_before, 0).share().value_or(1);
+        return against(sampledPositions(shingles->hashes)).value_or(1);
+    }
+    // The share of a text's sampled shingle positions that no earlier text has; nothing without one.
+    std::optional<double> against(const std::vector<quint64> &sampled)
+    {
+        if (sampled.empty())
+            return std::nullopt;
+        // An empty history is never asked.
+        if (m_before == 0)
+            return 1.0;
+        return m_history->compare(sampled, m_before, 0).share();
     }
 
 private:
     std::unique_ptr<History> m_history;
     qint64 m_before;
+};
+
+// What a worker thread works out for a document: its sampled shingles and, when the thread has a gauge,
+// its share against the history.
+struct Prepared
+{
+    std::vector<quint64> sampled;
+    bool measured = false;
+    std::optional<double> againstHistory;
 };
 
 } // namespace
@@ -61,70 +81,100 @@ std::unique_ptr<UniquenessGauge> BatchRecorder::makeGauge()
     return std::make_unique<HistoryGauge>(std::move(history), m_before);
 }
 
-std::any BatchRecorder::prepare(const ManifestDocument &, const QString &text)
+std::any BatchRecorder::prepare(const ManifestDocument &, const QString &text, UniquenessGauge *gauge)
 {
     // Without a history from the start there is nothing to record, and no shares are given at all.
-    std::vector<quint64> sampled;
+    Prepared prepared;
     if (m_result.unavailable)
-        return sampled;
-    if (const std::optional<Shingles> shingles = shingle(text, DefaultWidth))
-        sampled = sampledPositions(shingles->hashes);
-    return sampled;
+        return prepared;
+    if (const std::optional<Shingles> shingles = shingle(text, DefaultWidth)) {
+        // Sorted here, in parallel: the shares and the records need only which hashes a document holds and
+        // how often, and the recording thread then sorts nothing.
+        prepared.sampled = sampledPositions(shingles->hashes);
+        std::sort(prepared.sampled.begin(), prepared.sampled.end());
+    }
+    // The gauges of this batch's threads are all of this recorder's making.
+    if (auto *history = static_cast<HistoryGauge *>(gauge)) {
+        prepared.againstHistory = history->against(prepared.sampled);
+        prepared.measured = true;
+    }
+    return prepared;
 }
 
-void BatchRecorder::take(std::vector<ObservedDocument> &waiting, bool stop)
+std::vector<bool> BatchRecorder::take(std::vector<ObservedDocument> &waiting, bool stop, bool more)
 {
+    std::vector<bool> notRecorded;
+    if (waiting.empty())
+        return notRecorded;
     if (m_result.unavailable) {
-        waiting.clear();
-        return;
+        notRecorded.assign(waiting.size(), false);
+        return notRecorded;
     }
-    QElapsedTimer clock;
-    clock.start();
+    if (!m_history || stop) {
+        // Given up: the history refused a group, or the batch is stopping.
+        for (ObservedDocument &document : waiting)
+            keepSampled(document);
+        notRecorded.assign(waiting.size(), true);
+        m_result.notRecorded += qint64(waiting.size());
+        return notRecorded;
+    }
+    // A group is committed when it is full, when its oldest document has waited long enough, or when no more
+    // documents are coming.
+    if (!m_groupClock.isValid())
+        m_groupClock.start();
+    if (more && qsizetype(waiting.size()) < RecordingGroupDocuments && m_groupClock.elapsed() < RecordingGroupMs)
+        return notRecorded;
+    m_groupClock.invalidate();
+    const size_t size = std::min<size_t>(waiting.size(), RecordingGroupDocuments);
     QList<std::pair<TextIdentity, std::vector<quint64>>> group;
-    size_t taken = 0;
-    for (; taken < waiting.size(); ++taken) {
-        const ManifestDocument &document = waiting[taken].entry;
-        std::vector<quint64> sampled = std::any_cast<std::vector<quint64>>(std::move(waiting[taken].prepared));
-        if (!m_history || stop) {
-            ++m_result.notRecorded;
-        } else {
-            const AgainstHistory against = m_history->compare(sampled, m_before, 0);
-            if (against.share())
-                m_againstHistory.insert(document.index, *against.share());
-            group.append(
-                { { QDateTime::currentDateTimeUtc(), document.seed, document.file, document.length }, sampled });
-        }
-        m_sampledOf.insert(document.index, std::move(sampled));
-        if (!group.isEmpty() && clock.elapsed() >= RecordingGroupMs) {
-            ++taken;
-            break;
-        }
+    group.reserve(qsizetype(size));
+    for (size_t i = 0; i < size; ++i) {
+        const ManifestDocument &document = waiting[i].entry;
+        const std::vector<quint64> &sampled = keepSampled(waiting[i]);
+        group.append({ { QDateTime::currentDateTimeUtc(), document.seed, document.file, document.length }, sampled });
     }
-    waiting.erase(waiting.begin(), waiting.begin() + qsizetype(taken));
-    if (group.isEmpty())
-        return;
-    if (m_history->recordAll(group) == group.size()) {
-        m_result.recorded += group.size();
-        return;
+    const bool committed = m_history->recordAll(group) == group.size();
+    notRecorded.assign(size, !committed);
+    if (committed) {
+        m_result.recorded += qint64(size);
+        return notRecorded;
     }
-    m_result.notRecorded += group.size();
+    m_result.notRecorded += qint64(size);
     m_result.error = QStringLiteral("the history: %1").arg(m_history->lastError());
     m_result.gaveUp = true;
     m_history.reset();
+    return notRecorded;
 }
 
-// Each document's shares: against the history (already computed) and within the batch, where a shingle
-// counts as unique when no other document of the batch holds it.
+// Keeps a document's sampled shingles for its share within the batch, and its share against the history
+// (measured here when its thread could not open a connection of its own).
+const std::vector<quint64> &BatchRecorder::keepSampled(ObservedDocument &document)
+{
+    Prepared prepared = std::any_cast<Prepared>(std::move(document.prepared));
+    const qint64 index = document.entry.index;
+    if (!prepared.measured && m_history)
+        prepared.againstHistory = m_history->compare(prepared.sampled, m_before, 0).share();
+    if (prepared.againstHistory)
+        m_againstHistory.insert(index, *prepared.againstHistory);
+    return *m_sampledOf.insert(index, std::move(prepared.sampled));
+}
+
+// Each document's shares: against the history (already measured) and within the batch (see
+// uniqueWithinList), over every document the batch handed over.
 void BatchRecorder::completeManifest(Manifest &manifest)
 {
-    QHash<quint64, int> holders; // sampled shingle -> documents holding it
-    for (const std::vector<quint64> &sampled : std::as_const(m_sampledOf)) {
-        std::vector<quint64> distinct = sampled;
-        std::sort(distinct.begin(), distinct.end());
-        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        for (quint64 hash : distinct)
-            ++holders[hash];
+    std::vector<qint64> indexes;
+    std::vector<std::vector<quint64>> sampled;
+    for (auto it = m_sampledOf.begin(); it != m_sampledOf.end(); ++it) {
+        indexes.push_back(it.key());
+        sampled.push_back(std::move(it.value()));
     }
+    m_sampledOf.clear();
+    const std::vector<std::optional<double>> shares = uniqueWithinList(sampled);
+    QHash<qint64, double> withinBatch;
+    for (size_t i = 0; i < indexes.size(); ++i)
+        if (shares[i])
+            withinBatch.insert(indexes[i], *shares[i]);
     double historySum = 0, batchSum = 0;
     int historyCount = 0, batchCount = 0;
     for (ManifestDocument &document : manifest.documents) {
@@ -133,14 +183,11 @@ void BatchRecorder::completeManifest(Manifest &manifest)
             historySum += *document.uniqueAgainstHistory;
             ++historyCount;
         }
-        const std::vector<quint64> sampled = m_sampledOf.value(document.index);
-        if (sampled.empty())
-            continue;
-        const auto alone
-            = std::count_if(sampled.begin(), sampled.end(), [&](quint64 hash) { return holders.value(hash) == 1; });
-        document.uniqueInBatch = double(alone) / double(sampled.size());
-        batchSum += *document.uniqueInBatch;
-        ++batchCount;
+        if (withinBatch.contains(document.index)) {
+            document.uniqueInBatch = withinBatch.value(document.index);
+            batchSum += *document.uniqueInBatch;
+            ++batchCount;
+        }
     }
     if (historyCount > 0)
         m_result.meanUniqueAgainstHistory = historySum / historyCount;

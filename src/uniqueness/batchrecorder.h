@@ -1,25 +1,30 @@
 #pragma once
 
 // Records a batch's documents in the history of texts as the batch writes them: each document is shingled
-// on the worker thread that wrote it, then compared with the history as it was before the batch began (so
-// the figures do not depend on the order in which threads finish) and recorded, on the batch's calling
-// thread (a history belongs to the thread that opened it). Records go in groups of one transaction each, a
-// group closed after RecordingGroupMs of work, so that the batch looks at a stop and shows its progress in
-// between. The first group the history refuses (held by another program, a full disk) ends its use for the
-// batch: the rest are counted as not recorded. At the end each document's entry gets its shares against the
-// history and within the batch.
+// and compared with the history as it was before the batch began (so the figures do not depend on the order
+// in which threads finish) on the worker thread that wrote it, through that thread's own connection; the
+// records go in on the batch's calling thread (a history belongs to the thread that opened it), in groups of
+// one transaction each, a group closed after RecordingGroupMs or RecordingGroupDocuments, whichever comes
+// first: a kill loses at most the group being written, and the batch looks at a stop and shows its progress
+// in between. The batch lists a document in its journal once its group is committed. The first group the
+// history refuses (held by another program, a full disk) ends its use for the batch: the rest are counted as
+// not recorded. At the end each document's entry gets its shares against the history and within the batch.
 
 #include "batch/batchobserver.h"
 #include "uniqueness/history.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <memory>
 #include <optional>
 
 namespace lw::uniqueness {
 
-// How long a group of records may take before the batch looks at its stop flag and its progress again.
-inline constexpr int RecordingGroupMs = 200;
+// A group of records is committed once this much time has passed since its first document was taken, or it
+// holds this many documents: a few hundred documents per transaction keep recording far cheaper than
+// generating, and a tenth of a second bounds what a kill can lose and how long a stop waits.
+inline constexpr int RecordingGroupMs = 100;
+inline constexpr int RecordingGroupDocuments = 256;
 
 // What became of the history in a batch.
 struct BatchRecording
@@ -41,8 +46,8 @@ public:
     explicit BatchRecorder(const QString &historyPath);
     ~BatchRecorder() override;
 
-    std::any prepare(const ManifestDocument &document, const QString &text) override;
-    void take(std::vector<ObservedDocument> &waiting, bool stop) override;
+    std::any prepare(const ManifestDocument &document, const QString &text, UniquenessGauge *gauge) override;
+    std::vector<bool> take(std::vector<ObservedDocument> &waiting, bool stop, bool more) override;
     qint64 taken() const override { return m_result.recorded; }
     qint64 givenUp() const override { return m_result.notRecorded; }
     void completeManifest(Manifest &manifest) override;
@@ -54,10 +59,13 @@ public:
     const BatchRecording &result() const { return m_result; }
 
 private:
+    const std::vector<quint64> &keepSampled(ObservedDocument &document);
+
     QString m_historyPath;
     BatchRecording m_result;
     std::unique_ptr<History> m_history;
     qint64 m_before = 0; // the newest record before the batch
+    QElapsedTimer m_groupClock; // since the oldest document waiting to be recorded came
     QHash<qint64, std::vector<quint64>> m_sampledOf; // document index -> its sampled shingles
     QHash<qint64, double> m_againstHistory;
 };

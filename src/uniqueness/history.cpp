@@ -4,14 +4,21 @@
 
 #include <QAtomicInteger>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 #include <algorithm>
+#include <mutex>
 
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lw::uniqueness {
 
@@ -57,10 +64,15 @@ bool run(QSqlDatabase &db, const QString &statement, QString *error)
 std::vector<quint64> distinctSampled(const std::vector<quint64> &hashes)
 {
     std::vector<quint64> result = sampledPositions(hashes);
-    std::sort(result.begin(), result.end());
+    // A batch hands over its documents' sampled shingles already sorted, from its worker threads.
+    if (!std::is_sorted(result.begin(), result.end()))
+        std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
 }
+
+// Takes a file out of those this process has open (see the end of this file).
+void forget(const QString &file);
 
 } // namespace
 
@@ -81,6 +93,7 @@ History::~History()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
+    forget(m_file);
 }
 
 std::unique_ptr<History> History::open(const QString &path, QString *error)
@@ -99,19 +112,21 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
     // make its journal beside whatever the link names (/dev/null-journal).
     if (const QString why = notAHistoryFile(path); !why.isEmpty())
         return fail(why);
-    db.setDatabaseName(path);
-    if (!db.open())
-        return fail(db.lastError().text());
+    // The name as a URI, so that another history can be attached read-only (merge); the path's own
+    // characters (?, #, %) are escaped and mean nothing to SQLite.
+    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(HistoryLockWaitMs));
+    if (const QString why = history->connect(path); !why.isEmpty())
+        return fail(why);
     QString why;
-    QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next() || check.value(0).toString() != u"ok")
-        return fail(check.lastError().isValid() ? check.lastError().text() : QStringLiteral("the file is damaged"));
-    check.finish();
     if (!run(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why)
         || !run(db, QStringLiteral("PRAGMA synchronous=NORMAL"), &why)
         || !run(db, QStringLiteral("PRAGMA busy_timeout=%1").arg(HistoryLockWaitMs), &why)
         || !run(db, QStringLiteral("PRAGMA cache_size=-65536"), &why))
         return fail(why);
+    // The tables in one transaction, so that a kill cannot leave a history without its schema's version.
+    if (!db.transaction())
+        return fail(db.lastError().text());
     if (!run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"), &why)
         || !run(db,
             QStringLiteral("CREATE TABLE IF NOT EXISTS texts (id INTEGER PRIMARY KEY, created TEXT NOT NULL, seed "
@@ -120,17 +135,30 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
         || !run(db,
             QStringLiteral("CREATE TABLE IF NOT EXISTS shingles (hash INTEGER NOT NULL, text INTEGER NOT NULL, "
                            "PRIMARY KEY (hash, text)) WITHOUT ROWID"),
-            &why))
+            &why)) {
+        db.rollback();
         return fail(why);
+    }
     QSqlQuery version(db);
-    if (!version.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'schema'")))
-        return fail(version.lastError().text());
-    if (version.next()) {
-        if (version.value(0).toInt() > HistorySchemaVersion)
-            return fail(QStringLiteral("it was written by a newer version of the program"));
-    } else if (!run(db,
-                   QStringLiteral("INSERT INTO meta (key, value) VALUES ('schema', '%1')").arg(HistorySchemaVersion),
-                   &why)) {
+    if (!version.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'schema'"))) {
+        why = version.lastError().text();
+        db.rollback();
+        return fail(why);
+    }
+    const std::optional<int> schema = version.next() ? std::optional<int>(version.value(0).toInt()) : std::nullopt;
+    version.finish();
+    if (schema > HistorySchemaVersion) {
+        db.rollback();
+        return fail(QStringLiteral("it was written by a newer version of the program"));
+    }
+    if ((!schema
+            && !run(db,
+                QStringLiteral("INSERT INTO meta (key, value) VALUES ('schema', '%1')").arg(HistorySchemaVersion),
+                &why))
+        || !db.commit()) {
+        if (why.isEmpty())
+            why = db.lastError().text();
+        db.rollback();
         return fail(why);
     }
     return history;
@@ -152,77 +180,146 @@ qint64 History::count()
 
 namespace {
 
-// Inserts one text and its distinct sampled hashes; the caller holds the transaction.
-std::optional<qint64> insertText(
-    QSqlDatabase &db, const TextIdentity &identity, const std::vector<quint64> &shingleHashes, QString &error)
+// The SQLite connection under Qt's driver: the shingle rows go in and are looked up through SQLite's own
+// statements, a bind and a step per row, where Qt's layer would cost several times the index's own work.
+sqlite3 *handleOf(const QSqlDatabase &db)
 {
-    const std::vector<quint64> hashes = distinctSampled(shingleHashes);
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+// A statement of SQLite's own, finalised when it goes out of scope.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+    {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            m_statement = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *get() const { return m_statement; }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+QString sqliteError(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("the SQLite connection is not available");
+}
+
+// Inserts one text's row; its id, or nothing. The caller holds the transaction.
+std::optional<qint64> insertTextRow(QSqlDatabase &db, const TextIdentity &identity, qsizetype shingles, QString &error)
+{
     QSqlQuery text(db);
     text.prepare(QStringLiteral("INSERT INTO texts (created, seed, source, length, shingles) VALUES (?, ?, ?, ?, ?)"));
     text.addBindValue(identity.created.toUTC().toString(Qt::ISODate));
     text.addBindValue(identity.seed ? QVariant(qint64(*identity.seed)) : QVariant());
     text.addBindValue(identity.source);
     text.addBindValue(identity.length);
-    text.addBindValue(qint64(hashes.size()));
+    text.addBindValue(qint64(shingles));
     if (!text.exec()) {
         error = text.lastError().text();
         return std::nullopt;
     }
-    const qint64 id = text.lastInsertId().toLongLong();
-    QSqlQuery shingle(db);
-    if (!shingle.prepare(QStringLiteral("INSERT OR IGNORE INTO shingles (hash, text) VALUES (?, ?)"))) {
-        error = shingle.lastError().text();
-        return std::nullopt;
+    return text.lastInsertId().toLongLong();
+}
+
+// Inserts texts and their distinct sampled hashes; the caller holds the transaction. The shingle rows of all
+// the texts go in sorted by hash, in the index's own order, so that each page of the index is visited once
+// per group rather than once per row.
+bool insertTexts(
+    QSqlDatabase &db, const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, QString &error, qint64 &lastId)
+{
+    std::vector<std::pair<qint64, qint64>> rows; // (stored hash, text)
+    for (const auto &[identity, shingleHashes] : texts) {
+        const std::vector<quint64> hashes = distinctSampled(shingleHashes);
+        const std::optional<qint64> id = insertTextRow(db, identity, qsizetype(hashes.size()), error);
+        if (!id)
+            return false;
+        lastId = *id;
+        for (quint64 hash : hashes)
+            rows.emplace_back(stored(hash), *id);
     }
-    for (quint64 hash : hashes) {
-        shingle.bindValue(0, stored(hash));
-        shingle.bindValue(1, id);
-        if (!shingle.exec()) {
-            error = shingle.lastError().text();
-            return std::nullopt;
+    std::sort(rows.begin(), rows.end());
+    sqlite3 *handle = handleOf(db);
+    const Statement insert(handle, "INSERT OR IGNORE INTO shingles (hash, text) VALUES (?1, ?2)");
+    if (!insert.get()) {
+        error = sqliteError(handle);
+        return false;
+    }
+    for (const auto &[hash, text] : rows) {
+        sqlite3_bind_int64(insert.get(), 1, hash);
+        sqlite3_bind_int64(insert.get(), 2, text);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+            error = sqliteError(handle);
+            return false;
         }
+        sqlite3_reset(insert.get());
     }
-    return id;
+    return true;
+}
+
+// Of a text's sampled positions, those whose hash no text with id <= upTo holds.
+qsizetype countNovel(QSqlDatabase &db, const std::vector<quint64> &positions, qint64 upTo)
+{
+    if (positions.empty())
+        return 0;
+    std::vector<quint64> distinct = positions;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    sqlite3 *handle = handleOf(db);
+    const Statement held(handle, "SELECT 1 FROM shingles WHERE hash = ?1 AND text <= ?2 LIMIT 1");
+    std::vector<quint64> known;
+    for (quint64 hash : distinct) {
+        if (!held.get())
+            break;
+        sqlite3_bind_int64(held.get(), 1, stored(hash));
+        sqlite3_bind_int64(held.get(), 2, upTo);
+        if (sqlite3_step(held.get()) == SQLITE_ROW)
+            known.push_back(hash);
+        sqlite3_reset(held.get());
+    }
+    std::sort(known.begin(), known.end());
+    return std::count_if(positions.begin(), positions.end(),
+        [&](quint64 hash) { return !std::binary_search(known.begin(), known.end(), hash); });
 }
 
 } // namespace
 
 std::optional<qint64> History::record(const TextIdentity &identity, const std::vector<quint64> &shingleHashes)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection);
-    if (!db.transaction()) {
-        m_error = db.lastError().text();
-        return std::nullopt;
-    }
-    const std::optional<qint64> id = insertText(db, identity, shingleHashes, m_error);
-    if (!id || !db.commit()) {
-        if (id)
-            m_error = db.lastError().text();
-        db.rollback();
-        return std::nullopt;
-    }
-    return id;
+    return commit({ { identity, shingleHashes } });
 }
 
 qsizetype History::recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts)
 {
+    return texts.isEmpty() || commit(texts) ? texts.size() : 0;
+}
+
+std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts)
+{
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     if (!db.transaction()) {
         m_error = db.lastError().text();
-        return 0;
+        return std::nullopt;
     }
-    for (const auto &[identity, hashes] : texts) {
-        if (!insertText(db, identity, hashes, m_error)) {
-            db.rollback();
-            return 0;
-        }
+    qint64 lastId = 0;
+    if (!insertTexts(db, texts, m_error, lastId)) {
+        db.rollback();
+        return std::nullopt;
     }
     if (!db.commit()) {
         m_error = db.lastError().text();
         db.rollback();
-        return 0;
+        return std::nullopt;
     }
-    return texts.size();
+    return lastId;
 }
 
 AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::optional<qint64> upTo, int top)
@@ -232,24 +329,31 @@ AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::
     const std::vector<quint64> positions = sampledPositions(shingleHashes);
     result.sampled = qsizetype(positions.size());
     const qint64 limit = upTo.value_or(std::numeric_limits<qint64>::max());
-    // Without closest texts to find, one holder tells enough.
-    QSqlQuery holders(db);
-    holders.prepare(QStringLiteral("SELECT text FROM shingles WHERE hash = ? AND text <= ? LIMIT %1")
-                        .arg(top > 0 ? ClosestTextsHashLimit + 1 : 1));
+    if (top <= 0) {
+        result.novel = countNovel(db, positions, limit);
+        return result;
+    }
+    sqlite3 *handle = handleOf(db);
+    const QByteArray holdersSql = QByteArrayLiteral("SELECT text FROM shingles WHERE hash = ?1 AND text <= ?2 LIMIT ")
+        + QByteArray::number(ClosestTextsHashLimit + 1);
+    const Statement holders(handle, holdersSql.constData());
     QHash<quint64, bool> known; // hash -> some earlier text holds it
     QHash<qint64, int> shared; // earlier text -> distinct sampled hashes shared
+    std::vector<qint64> texts;
     for (quint64 hash : positions) {
         auto it = known.find(hash);
         if (it == known.end()) {
-            holders.bindValue(0, stored(hash));
-            holders.bindValue(1, limit);
-            QList<qint64> texts;
-            if (holders.exec())
-                while (holders.next())
-                    texts.append(holders.value(0).toLongLong());
-            it = known.insert(hash, !texts.isEmpty());
-            if (top > 0 && texts.size() <= ClosestTextsHashLimit)
-                for (qint64 text : std::as_const(texts))
+            texts.clear();
+            if (holders.get()) {
+                sqlite3_bind_int64(holders.get(), 1, stored(hash));
+                sqlite3_bind_int64(holders.get(), 2, limit);
+                while (sqlite3_step(holders.get()) == SQLITE_ROW)
+                    texts.push_back(sqlite3_column_int64(holders.get(), 0));
+                sqlite3_reset(holders.get());
+            }
+            it = known.insert(hash, !texts.empty());
+            if (qsizetype(texts.size()) <= ClosestTextsHashLimit)
+                for (qint64 text : texts)
                     ++shared[text];
         }
         if (!it.value())
@@ -298,6 +402,97 @@ bool History::clear()
     }
     run(db, QStringLiteral("VACUUM"), nullptr);
     return true;
+}
+
+namespace {
+
+// The histories this process has open, by their file's canonical path, with how many connections each;
+// the mutex also keeps one History::open at a time between looking at a file and taking it (see connect).
+std::mutex g_openFiles;
+QHash<QString, int> g_connectionsTo;
+
+void forget(const QString &file)
+{
+    if (file.isEmpty())
+        return;
+    const std::lock_guard lock(g_openFiles);
+    if (--g_connectionsTo[file] <= 0)
+        g_connectionsTo.remove(file);
+}
+
+// Whether another program has the file open: every connection to a history in write-ahead-log mode holds a
+// shared lock on byte 128 of the "-shm" file beside it (the lock by which SQLite tells that it is not the
+// first) for as long as it is open. An open-file-description lock is asked, so that this process's own
+// locks count too. Closing the descriptor drops every lock this process holds on that file, so this is only
+// asked when this process holds none (no History of it open, the caller holding g_openFiles).
+bool heldByAnotherProgram(const QString &shmPath)
+{
+    const int fd = ::open(QFile::encodeName(shmPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 128;
+    lock.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+// Opens the connection and takes the file as the first connection to it would. SQLite empties and removes the
+// write-ahead log when the last connection closes; a log with frames in it that no connection holds was left
+// by a program that was killed, or a machine that stopped, while it had the history open. Only then does the
+// whole file go through SQLite's quick check (about 20 ms per 1,000 texts); any other open reads a page or
+// two. SQLite still notices a file that is not a database at all, whenever.
+QString History::connect(const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const std::lock_guard lock(g_openFiles);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QFileInfo wal(canonical + QStringLiteral("-wal"));
+    const bool leftUnclean = !canonical.isEmpty() && wal.exists() && wal.size() > 0
+        && !g_connectionsTo.contains(canonical) && !heldByAnotherProgram(canonical + QStringLiteral("-shm"));
+    if (!db.open())
+        return db.lastError().text();
+    // The first read takes the file (and its shared memory's lock); a file that is not a database fails here.
+    QSqlQuery tables(db);
+    if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'")))
+        return tables.lastError().text();
+    QStringList names;
+    while (tables.next())
+        names.append(tables.value(0).toString());
+    tables.finish();
+    m_file = QFileInfo(path).canonicalFilePath();
+    ++g_connectionsTo[m_file];
+    if (!names.isEmpty() && !names.contains(QStringLiteral("meta")))
+        return QStringLiteral("it is another program's database, not a history of texts");
+    if (leftUnclean) {
+        QSqlQuery check(db);
+        // Its rows hold lines, the first of each database "*** in database main ***"; at some damage (a page
+        // it cannot read) SQLite stops it with an error instead.
+        QStringList problems;
+        if (check.exec(QStringLiteral("PRAGMA quick_check")))
+            while (check.next())
+                for (const QString &line : check.value(0).toString().split(u'\n', Qt::SkipEmptyParts))
+                    if (line != u"ok" && !line.startsWith(u"***"))
+                        problems.append(line);
+        if (const QSqlError failed = check.lastError(); failed.isValid())
+            return (failed.nativeErrorCode().toInt() & 0xff) == 11 // SQLITE_CORRUPT
+                ? QStringLiteral("the file is damaged (%1)").arg(failed.databaseText())
+                : failed.text();
+        if (problems.size() == 1)
+            return QStringLiteral("the file is damaged (%1)").arg(problems.first());
+        if (problems.size() > 1)
+            return QStringLiteral("the file is damaged (%1, and %2 more problems)")
+                .arg(problems.first())
+                .arg(problems.size() - 1);
+    }
+    return {};
 }
 
 } // namespace lw::uniqueness

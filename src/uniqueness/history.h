@@ -3,14 +3,19 @@
 // The history of texts made before: an SQLite file (history.sqlite beside options.ini) holding each
 // recorded text's identity and its sampled shingle hashes (see isSampled), indexed by hash.
 //
-// Every record is one transaction in a write-ahead log, so a program killed while writing loses at most
-// that record and never the file. A file that cannot be opened, fails SQLite's quick check or has a newer
-// schema is refused with a message; the program then goes on without a history. An object belongs to the
-// thread that opened it.
+// Every record (or group of records) is one transaction in a write-ahead log, so a program killed while
+// writing loses at most that record and never the file. Opening costs a few milliseconds whatever the size:
+// a file that is not an SQLite database, another program's database or one of a newer schema is refused
+// with a message at once, and the whole file goes through SQLite's quick check only when it was left
+// uncleanly: its write-ahead log (<path>-wal) holds frames while no connection, of this program or another,
+// has it open (SQLite removes the log when the last connection closes; a kill or a stopped machine leaves
+// it). A refused file is left as it is; the program then goes on without a history. checkIntegrity checks
+// the whole file on request (lorewind2 history check). An object belongs to the thread that opened it.
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +57,21 @@ struct AgainstHistory
     }
 };
 
+struct IntegrityReport
+{
+    QStringList problems; // SQLite's, one a line, and missing tables or columns; none when sound
+    qint64 texts = 0;
+};
+
+// Another history folded into this one: its texts added, and those this history held already (the same
+// created time, seed, source, length and number of shingles). A refused file adds nothing.
+struct MergeReport
+{
+    QString error; // why the file was refused; empty when it was merged
+    qint64 merged = 0;
+    qint64 present = 0;
+};
+
 class History
 {
 public:
@@ -80,9 +100,18 @@ public:
     void checkpoint();
     QString lastError() const { return m_error; }
 
+    // SQLite's full integrity check of the file and the history's tables; see historymerge.cpp.
+    IntegrityReport checkIntegrity();
+    // Folds the history at path into this one, in one transaction; see historymerge.cpp.
+    MergeReport merge(const QString &path);
+
 private:
     History() = default;
+    // Records texts in one transaction (all or none); the id of the last, or nothing.
+    std::optional<qint64> commit(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts);
+    QString connect(const QString &path);
     QString m_connection;
+    QString m_file; // canonical path, once the connection holds it
     QString m_error;
 };
 

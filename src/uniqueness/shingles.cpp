@@ -26,27 +26,32 @@ std::optional<Shingles> shingle(QStringView text, int width, const Interrupt &st
     result.width = std::clamp(width, MinWidth, MaxWidth);
     // Words, and each word's lower-cased UTF-8 bytes, kept end to end. Word characters are all in the
     // Basic Multilingual Plane, so each takes one, two or three bytes.
-    QByteArray utf8;
-    utf8.reserve(text.size() + text.size() / 2);
+    // Written through a pointer into room for the worst case (three bytes per code unit): appending byte by
+    // byte costs more than the hashing.
+    std::vector<char> utf8(size_t(text.size()) * 3);
+    char *out = utf8.data();
     std::vector<qsizetype> utf8Ends;
+    utf8Ends.reserve(size_t(text.size() / 4));
     const bool whole = scanWords(
         text,
         [&](qsizetype start, qsizetype end) {
             for (qsizetype i = start; i < end; ++i) {
-                const char16_t u = lowerChar(text[i]).unicode();
+                const char16_t c = text[i].unicode();
+                const char16_t u
+                    = c < 0x80 ? char16_t(c >= u'A' && c <= u'Z' ? c + 32 : c) : lowerChar(text[i]).unicode();
                 if (u < 0x80) {
-                    utf8.append(char(u));
+                    *out++ = char(u);
                 } else if (u < 0x800) {
-                    utf8.append(char(0xC0 | (u >> 6)));
-                    utf8.append(char(0x80 | (u & 0x3F)));
+                    *out++ = char(0xC0 | (u >> 6));
+                    *out++ = char(0x80 | (u & 0x3F));
                 } else {
-                    utf8.append(char(0xE0 | (u >> 12)));
-                    utf8.append(char(0x80 | ((u >> 6) & 0x3F)));
-                    utf8.append(char(0x80 | (u & 0x3F)));
+                    *out++ = char(0xE0 | (u >> 12));
+                    *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                    *out++ = char(0x80 | (u & 0x3F));
                 }
             }
             result.words.push_back({ start, end });
-            utf8Ends.push_back(utf8.size());
+            utf8Ends.push_back(out - utf8.data());
         },
         [](qsizetype) {}, stop);
     if (!whole)
@@ -64,7 +69,7 @@ std::optional<Shingles> shingle(QStringView text, int width, const Interrupt &st
             if (k > first)
                 hash = (hash ^ quint8(' ')) * FnvPrime;
             const qsizetype from = k == 0 ? 0 : utf8Ends[k - 1];
-            hash = fnvBytes(hash, utf8.constData() + from, utf8Ends[k] - from);
+            hash = fnvBytes(hash, utf8.data() + from, utf8Ends[k] - from);
         }
         result.hashes[first] = hash;
     }

@@ -65,11 +65,11 @@ double scoreOf(const QString &text)
 class ScoringObserver : public lw::BatchObserver
 {
 public:
-    std::any prepare(const lw::ManifestDocument &, const QString &) override { return {}; }
-    void take(std::vector<lw::ObservedDocument> &waiting, bool) override
+    std::any prepare(const lw::ManifestDocument &, const QString &, lw::UniquenessGauge *) override { return {}; }
+    std::vector<bool> take(std::vector<lw::ObservedDocument> &waiting, bool, bool) override
     {
         m_taken += qint64(waiting.size());
-        waiting.clear();
+        return std::vector<bool>(waiting.size(), false);
     }
     qint64 taken() const override { return m_taken; }
     qint64 givenUp() const override { return 0; }

@@ -4,6 +4,7 @@
 
 #include "clifixture.h"
 #include "manifestcheck.h"
+#include "uniqueness/batchrecorder.h"
 #include "uniqueness/history.h"
 
 #include <QElapsedTimer>
@@ -241,6 +242,45 @@ private slots:
             verify.err.constData());
         QVERIFY2(
             verify.err.contains(u"incomplete: %1 of 100000"_s.arg(journaled.size()).toUtf8()), verify.err.constData());
+    }
+
+    // A batch killed while it records in the history: the history opens with every committed group, every
+    // document the journal lists is recorded there, and the history holds at most the group that was being
+    // committed at the kill beyond them.
+    void aKillWhileRecordingLeavesAHistoryThatMatchesTheJournal()
+    {
+        PortableCopy copy;
+        RunningBatch batch(copy,
+            { u"generate"_s, u"--seed"_s, u"5"_s, u"--count"_s, u"100000"_s, u"--length"_s, u"3000"_s, u"--out"_s,
+                u"k"_s, u"--quiet"_s });
+        const QString journal = copy.folder() + u"k/manifest.journal"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(lw::documentsFromJournal(testfiles::readBytes(journal)).size() >= 300, 60'000);
+        batch.signal(SIGKILL);
+        QCOMPARE(batch.waitForExit(10'000), -1);
+
+        const QList<lw::ManifestDocument> journaled = lw::documentsFromJournal(testfiles::readBytes(journal));
+        QString error;
+        const std::unique_ptr<lw::uniqueness::History> history
+            = lw::uniqueness::History::open(copy.folder() + u"history.sqlite"_s, &error);
+        QVERIFY2(history, qPrintable(error));
+        QSet<QString> recorded;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"sources"_s);
+            db.setDatabaseName(copy.folder() + u"history.sqlite"_s);
+            QVERIFY(db.open());
+            QSqlQuery sources(db);
+            QVERIFY(sources.exec(u"SELECT source FROM texts"_s));
+            while (sources.next())
+                recorded.insert(sources.value(0).toString());
+        }
+        QSqlDatabase::removeDatabase(u"sources"_s);
+        QCOMPARE(history->count(), qint64(recorded.size()));
+        for (const lw::ManifestDocument &document : journaled) {
+            QVERIFY(!document.notRecorded);
+            QVERIFY2(recorded.contains(document.file), qPrintable(document.file));
+        }
+        QVERIFY(recorded.size() >= journaled.size());
+        QVERIFY(recorded.size() - journaled.size() <= lw::uniqueness::RecordingGroupDocuments);
     }
 
     // Bases whose lines multiply themselves, every value at its largest: with no cancel button on the

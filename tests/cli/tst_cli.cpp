@@ -419,19 +419,24 @@ private slots:
         const CliRun run = PortableCopy().run({ command, u"--help"_s });
         QCOMPARE(run.exitCode, 0);
         const QString help = QString::fromUtf8(run.out).simplified(); // lines wrapped for the terminal as one
-        QVERIFY2(help.contains(entry.description.simplified()), qPrintable(help));
-        for (const lw::cli::Positional &positional : entry.positional) {
-            QVERIFY2(!positional.description.isEmpty(), qPrintable(positional.name));
-            QVERIFY2(help.contains(positional.description.simplified()), qPrintable(positional.name));
-        }
+        // A command's help describes its subcommands ("history merge") too, each whole.
+        std::vector<lw::cli::Command> described { entry };
+        described.insert(described.end(), entry.subcommands.begin(), entry.subcommands.end());
         QStringList taken;
-        for (const QCommandLineOption &option : entry.options) {
-            const QString name = u"--"_s + option.names().first()
-                + (option.valueName().isEmpty() ? QString() : u' ' + option.valueName());
-            QVERIFY2(!option.description().isEmpty(), qPrintable(name));
-            QVERIFY2(help.contains(name + u' '), qPrintable(name));
-            QVERIFY2(help.contains(option.description().simplified()), qPrintable(name));
-            taken += option.names();
+        for (const lw::cli::Command &each : described) {
+            QVERIFY2(help.contains(each.description.simplified()), qPrintable(each.name));
+            for (const lw::cli::Positional &positional : each.positional) {
+                QVERIFY2(!positional.description.isEmpty(), qPrintable(positional.name));
+                QVERIFY2(help.contains(positional.description.simplified()), qPrintable(positional.name));
+            }
+            for (const QCommandLineOption &option : each.options) {
+                const QString name = u"--"_s + option.names().first()
+                    + (option.valueName().isEmpty() ? QString() : u' ' + option.valueName());
+                QVERIFY2(!option.description().isEmpty(), qPrintable(name));
+                QVERIFY2(help.contains(name + u' '), qPrintable(name));
+                QVERIFY2(help.contains(option.description().simplified()), qPrintable(name));
+                taken += option.names();
+            }
         }
         if (command == u"generate")
             for (const lw::SettingName &setting : lw::SettingNames)
@@ -484,10 +489,19 @@ private slots:
         QTest::addColumn<QByteArray>("error");
         const QByteArray twice = "lorewind2: --subfolder and --bases both name the bases; give one of them\n";
         const QStringList bothFolders { u"--subfolder"_s, u"construct"_s, u"--bases"_s, u"Data/construct"_s };
-        QTest::newRow("history without its word")
-            << QStringList { u"history"_s } << "lorewind2: missing \"clear\"; see lorewind2 history --help\n"_ba;
-        QTest::newRow("history, another word")
-            << QStringList { u"history"_s, u"purge"_s, u"--yes"_s } << "lorewind2: unexpected argument \"purge\"\n"_ba;
+        QTest::newRow("history without its word") << QStringList { u"history"_s, u"--yes"_s }
+                                                  << "lorewind2: missing \"clear\", \"check\" or \"merge\"; see "
+                                                     "lorewind2 history --help\n"_ba;
+        QTest::newRow("history, another word") << QStringList { u"history"_s, u"erase"_s, u"--yes"_s }
+                                               << "lorewind2: unknown history command \"erase\"; see lorewind2 "
+                                                  "history --help\n"_ba;
+        QTest::newRow("history, a mistyped word") << QStringList { u"history"_s, u"chek"_s }
+                                                  << "lorewind2: unknown history command \"chek\"; did you mean "
+                                                     "\"check\"? see lorewind2 history --help\n"_ba;
+        QTest::newRow("history merge without a file") << QStringList { u"history"_s,
+            u"merge"_s } << "lorewind2: missing FILE; see lorewind2 history merge --help\n"_ba;
+        QTest::newRow("history check, an option of clear")
+            << QStringList { u"history"_s, u"check"_s, u"--yes"_s } << "lorewind2: Unknown option 'yes'.\n"_ba;
         QTest::newRow("regenerate without a manifest") << QStringList { u"regenerate"_s, u"--out"_s,
             u"never"_s } << "lorewind2: missing MANIFEST; see lorewind2 regenerate --help\n"_ba;
         QTest::newRow("regenerate, two manifests")

@@ -1,0 +1,83 @@
+#pragma once
+
+// Histories of texts on disk for tests: texts whose overlaps are known, files written whole, damage where
+// neither opening nor attaching a file reads.
+
+#include "bytefiles.h"
+#include "uniqueness/history.h"
+#include "uniqueness/shingles.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTest>
+
+namespace historyfixture {
+
+using namespace lw::uniqueness;
+
+using Texts = QList<std::pair<TextIdentity, std::vector<quint64>>>;
+
+// count words from the counter first on, spelled with letters only: no word repeats.
+inline QString wordsFrom(int first, int count)
+{
+    QStringList words;
+    for (int i = first; i < first + count; ++i) {
+        QString word;
+        for (int rest = i + 1; rest > 0; rest /= 26)
+            word.append(QChar(u'a' + rest % 26));
+        words.append(word);
+    }
+    return words.join(u' ');
+}
+
+// Text n as recorded: a file of its own at a second of its own, seed n.
+inline std::pair<TextIdentity, std::vector<quint64>> recorded(int n, const QString &text)
+{
+    const TextIdentity identity { QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC).addSecs(n), quint32(n),
+        QStringLiteral("text-%1.txt").arg(n), text.size() };
+    return { identity, shingle(text, DefaultWidth)->hashes };
+}
+
+// Text n: 300 words, the last 200 of them shared with text n + 1, so that texts have closest neighbours.
+inline std::pair<TextIdentity, std::vector<quint64>> textNumber(int n)
+{
+    return recorded(n, wordsFrom(n * 100, 300));
+}
+
+inline Texts textsNumbered(int first, int last)
+{
+    Texts texts;
+    for (int n = first; n <= last; ++n)
+        texts.append(textNumber(n));
+    return texts;
+}
+
+// Texts of 2,000 words each: enough pages (about 150) for damage in the middle of the file.
+inline Texts manyTexts()
+{
+    Texts texts;
+    for (int n = 0; n < 60; ++n)
+        texts.append(recorded(1000 + n, wordsFrom(100'000 + n * 2000, 2000)));
+    return texts;
+}
+
+// A history file holding texts, closed again (so its write-ahead log is folded in and gone).
+inline void writeHistory(const QString &path, const Texts &texts)
+{
+    QString error;
+    const std::unique_ptr<History> history = History::open(path, &error);
+    QVERIFY2(history, qPrintable(error));
+    QCOMPARE(history->recordAll(texts), texts.size());
+}
+
+// Garbage over pages in the middle of a file, where neither opening nor attaching reads.
+inline void damageMiddle(const QString &path)
+{
+    QByteArray bytes = testfiles::readBytes(path);
+    QVERIFY2(bytes.size() >= 64 * 4096, "too few pages to damage the middle");
+    const qsizetype middle = bytes.size() / 2 / 4096 * 4096;
+    bytes.replace(middle, 16 * 4096, QByteArray(16 * 4096, 'x'));
+    QVERIFY(testfiles::writeBytes(path, bytes));
+}
+
+} // namespace historyfixture

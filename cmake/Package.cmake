@@ -9,12 +9,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Lorewind2 developers")
 set(CPACK_PACKAGE_CONTACT "The Lorewind2 developers <lorewind2@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write long texts from your own phrase lists")
-set(CPACK_PACKAGE_DESCRIPTION
+# string(CONCAT) joins the quoted pieces as they stand: pieces given to set() would make a list, and the ";"
+# of "the bases; the command" would split it.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Lorewind2 writes long texts from phrase lists that you keep, the bases. One button assembles a run of\n"
     "articles from a template in which every macro is replaced by a random line of the base it names,\n"
     "wrapped in your markup, up to the length you ask for. A second tab edits the bases; the command\n"
-    "line makes reproducible batches of documents and checks the bases.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+    "line makes reproducible batches of documents, checks the bases and measures how unique texts are.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -244,9 +244,7 @@ int main(int argc, char **argv)
     const QString plain = option("--plain", QString());
     if (!plain.isEmpty() && !timeProcess(program, plain, "lorewind2 check, bench_bases' folder (no macros)"))
         return 1;
-    const QByteArray what = QStringLiteral("lorewind2 check, %1 bases of %2 lines, a macro in every line")
-                                .arg(bases)
-                                .arg(lines)
-                                .toUtf8();
+    const QByteArray what
+        = QStringLiteral("lorewind2 check, %1 bases of %2 lines, a macro in every line").arg(bases).arg(lines).toUtf8();
     return timeProcess(program, folder, what.constData()) ? 0 : 1;
 }

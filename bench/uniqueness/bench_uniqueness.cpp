@@ -3,9 +3,10 @@
 //   bench_uniqueness [texts=100000] [history file=a new temporary one]
 //
 // 1. A text of 10,000,000 code units from the synthetic corpus, measured within itself.
-// 2. A history filled with `texts` texts of 6,000 code units from the corpus (each its own seed; recorded
-//    in groups of 1,000 for speed), then a new text of 6,000 code units compared with it: the time of the
-//    comparison (best of five), and the file's size per recorded text.
+// 2. A history filled with `texts` texts of 6,000 code units from the corpus (each its own seed; recorded in
+//    one group when the history starts empty, else in groups of 1,000), then a new text of 6,000 code units
+//    compared with it: the time of the comparison (the first and the best of five), and the file's size per
+//    recorded text. A history file given is filled up to `texts` and kept, for a later run.
 // 3. Opening that history: closed cleanly, and a copy taken while it was open (its write-ahead log beside it,
 //    as a kill leaves it), which goes through SQLite's quick check.
 // Wall-clock times.
@@ -21,7 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
+#include <thread>
 
 using namespace lw;
 using namespace lw::uniqueness;
@@ -55,40 +58,67 @@ int main(int argc, char **argv)
         return 1;
     }
     clock.restart();
-    QList<std::pair<TextIdentity, std::vector<quint64>>> group;
-    for (qint64 recorded = history->count(); recorded < texts; ++recorded) {
-        Random::setSeed(quint32(1000 + recorded));
-        const QString text = generator.GenerateText(6000, settings);
-        group.append(
-            { { QDateTime::currentDateTimeUtc(), quint32(1000 + recorded), QStringLiteral("bench"), text.size() },
-                shingle(text, DefaultWidth)->hashes });
-        if (group.size() == 1000 || recorded + 1 == texts) {
-            if (history->recordAll(group) != group.size()) {
-                std::fprintf(stderr, "recording failed: %s\n", qPrintable(history->lastError()));
-                return 1;
+    // The texts are made and shingled on every core, each thread with a generator of its own (the random
+    // generator is per thread); text k has seed 1000 + k. A history filled from empty takes them all in one
+    // group, whose rows then go into the index in its own order: far quicker than groups spread over an index
+    // of a million texts, which is what filling a history of that size for the benchmark needs.
+    const qint64 first = history->count();
+    const qint64 wanted = std::max<qint64>(0, texts - first);
+    const int threads = std::max(1, QThread::idealThreadCount());
+    QList<std::pair<TextIdentity, std::vector<quint64>>> made(wanted);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            TextGenerator own;
+            own.setKeepFiles(true);
+            for (qint64 k = t; k < wanted; k += threads) {
+                const auto seed = quint32(1000 + first + k);
+                Random::setSeed(seed);
+                const QString text = own.GenerateText(6000, settings);
+                made[k] = { { now, seed, QStringLiteral("bench"), text.size() },
+                    sampledPositions(shingle(text, DefaultWidth)->hashes) };
             }
-            group.clear();
+        });
+    for (std::thread &worker : workers)
+        worker.join();
+    const double madeSeconds = clock.nsecsElapsed() / 1e9;
+    const qsizetype groupSize = first == 0 ? std::max<qsizetype>(1, made.size()) : 1000;
+    for (qsizetype from = 0; from < made.size(); from += groupSize) {
+        const QList<std::pair<TextIdentity, std::vector<quint64>>> group = made.mid(from, groupSize);
+        if (history->recordAll(group) != group.size()) {
+            std::fprintf(stderr, "recording failed: %s\n", qPrintable(history->lastError()));
+            return 1;
         }
     }
+    made.clear();
     const qint64 count = history->count();
-    std::printf("history of %lld texts filled in %.1f s\n", static_cast<long long>(count), clock.nsecsElapsed() / 1e9);
+    std::printf("history of %lld texts filled in %.1f s (%.1f s making and shingling the texts)\n",
+        static_cast<long long>(count), clock.nsecsElapsed() / 1e9, madeSeconds);
 
     Random::setSeed(7);
     const QString fresh = generator.GenerateText(6000, settings);
     const Shingles freshShingles = *shingle(fresh, DefaultWidth);
-    double best = 1e9;
+    // As the window and the uniqueness command ask (with the closest earlier texts), and as a batch asks
+    // (only the share); the first, cold, and the best of five.
+    double best = 1e9, bestShare = 1e9, firstMs = 0;
     AgainstHistory against;
     for (int round = 0; round < 5; ++round) {
         clock.restart();
         against = history->compare(freshShingles.hashes);
-        best = std::min(best, clock.nsecsElapsed() / 1e6);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        firstMs = round == 0 ? ms : firstMs;
+        best = std::min(best, ms);
+        clock.restart();
+        history->compare(freshShingles.hashes, std::nullopt, 0);
+        bestShare = std::min(bestShare, clock.nsecsElapsed() / 1e6);
     }
     history->checkpoint();
     const qint64 size = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
-    std::printf("compare a text of %lld code units (%lld sampled shingles) with %lld texts: %.1f ms "
-                "(%.1f%% unique, closest shares %.1f%%)\n",
+    std::printf("compare a text of %lld code units (%lld sampled shingles) with %lld texts: %.1f ms with the 5 "
+                "closest texts (first %.1f ms), %.1f ms the share alone (%.1f%% unique, closest shares %.1f%%)\n",
         static_cast<long long>(fresh.size()), static_cast<long long>(against.sampled), static_cast<long long>(count),
-        best, against.share().value_or(0) * 100, against.closest.value(0).share * 100);
+        best, firstMs, bestShare, against.share().value_or(0) * 100, against.closest.value(0).share * 100);
     std::printf("history file: %.1f MB, %.0f bytes per text\n", size / 1e6, double(size) / double(count));
 
     history.reset();

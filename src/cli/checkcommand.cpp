@@ -38,8 +38,19 @@ int check(const QCommandLineParser &parser)
     const check::Report report = check::checkBases(options, {}, [&] { return interrupted.load(); });
     if (!report.complete)
         return interruptedExitCode();
-    const bool written = *format == ReportFormat::Json ? writeOutput(check::formatJson(report))
-                                                       : writeOutput(check::formatText(report));
+    QString text;
+    if (*format == ReportFormat::Text) {
+        text = check::formatText(report);
+        // Quiet, the text is the problems alone: each is one line, the first lines of the report.
+        if (parser.isSet(QStringLiteral("quiet"))) {
+            qsizetype end = 0;
+            for (qsizetype i = 0; i < report.problems.size(); ++i)
+                end = text.indexOf(u'\n', end) + 1;
+            text.truncate(end);
+        }
+    }
+    const bool written
+        = *format == ReportFormat::Json ? writeOutput(check::formatJson(report)) : text.isEmpty() || writeOutput(text);
     if (!written)
         return Failure;
     return report.errors() > 0 ? Failure : Success;
@@ -61,7 +72,10 @@ Command checkCommand()
             "column by its different values. It exits with 1 when it found an error."),
         .positional = {},
         .options = { subfolderOption(), basesOption(), settingOption(QLatin1StringView("heading-open")),
-            settingOption(QLatin1StringView("heading-close")), dataOption(), formatOption() },
+            settingOption(QLatin1StringView("heading-close")), dataOption(), formatOption(),
+            describedOption("quiet",
+                "the problems only, without the count of bases, errors and warnings and the variety (nothing when "
+                "there is no problem); json is always whole") },
         .execute = check,
     };
 }

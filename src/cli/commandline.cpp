@@ -294,7 +294,8 @@ bool isOneOf(QByteArrayView name, const auto &names)
 }
 
 // The parser's error as a command reports it: an unknown option gets the nearest option the command takes,
-// when one is close ("Unknown option 'cuont'; did you mean --count?").
+// when one is close ("Unknown option 'cuont'; did you mean --count?"). Only long names are offered: any
+// letter is one edit away from a short one.
 QString optionError(const QCommandLineParser &parser, const Command &command)
 {
     QString error = parser.errorText();
@@ -303,7 +304,9 @@ QString optionError(const QCommandLineParser &parser, const Command &command)
         return error;
     QStringList known { QStringLiteral("help"), QStringLiteral("version") };
     for (const QCommandLineOption &option : command.options)
-        known += option.names();
+        for (const QString &name : option.names())
+            if (name.size() > 1)
+                known += name;
     const QString suggestion = nearest(unknown.first(), known);
     if (suggestion.isEmpty())
         return error;
@@ -344,6 +347,45 @@ int runCommand(const Command &command, const QStringList &arguments)
     }
     catchInterrupts();
     return command.execute(parser);
+}
+
+// The short forms of the options most lines use: the same letter on every command that takes the long one.
+struct ShortName
+{
+    const char *longName;
+    char shortName;
+};
+constexpr ShortName ShortNames[] = {
+    { "count", 'n' },
+    { "out", 'o' },
+    { "seed", 's' },
+    { "jobs", 'j' },
+    { "quiet", 'q' },
+};
+
+// The option under its short name too ("-n, --count N"), when it has one; the long name stays the one the
+// commands ask the parser for.
+QCommandLineOption withShortName(const QCommandLineOption &option)
+{
+    for (const ShortName &entry : ShortNames) {
+        if (option.names() != QStringList { QLatin1StringView(entry.longName) })
+            continue;
+        QCommandLineOption both(QStringList { QString(QLatin1Char(entry.shortName)), option.names().first() },
+            option.description(), option.valueName());
+        both.setDefaultValues(option.defaultValues());
+        both.setFlags(option.flags());
+        return both;
+    }
+    return option;
+}
+
+Command withShortNames(Command command)
+{
+    for (QCommandLineOption &option : command.options)
+        option = withShortName(option);
+    for (Command &subcommand : command.subcommands)
+        subcommand = withShortNames(std::move(subcommand));
+    return command;
 }
 
 } // namespace
@@ -396,12 +438,12 @@ bool isCommandLine(int argc, char *argv[])
 const QList<Command> &commands()
 {
     static const QList<Command> table {
-        generateCommand(),
-        regenerateCommand(),
-        mergeCommand(),
-        checkCommand(),
-        uniquenessCommand(),
-        historyCommand(),
+        withShortNames(generateCommand()),
+        withShortNames(regenerateCommand()),
+        withShortNames(mergeCommand()),
+        withShortNames(checkCommand()),
+        withShortNames(uniquenessCommand()),
+        withShortNames(historyCommand()),
     };
     return table;
 }

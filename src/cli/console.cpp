@@ -1,6 +1,7 @@
 #include "console.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -126,10 +127,15 @@ void ProgressLine::show(qint64 done, qint64 total, qint64 codeUnits)
         return;
     m_lastShown = now;
     const double seconds = std::max<qint64>(now - m_started, 1) / 1000.0;
-    QString line = QStringLiteral("\r%1 of %2 documents, %3 M code units/s")
+    // Rates a user thinks in: documents, and characters (a character outside the BMP counts twice, too rare
+    // in a text to matter), grouped by thousands.
+    const double documentsPerSecond = double(done) / seconds;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QString line = QStringLiteral("\r%1 of %2 documents, %3 documents/s, %4 characters/s")
                        .arg(done)
                        .arg(total)
-                       .arg(codeUnits / seconds / 1e6, 0, 'f', 2);
+                       .arg(documentsPerSecond, 0, 'f', documentsPerSecond < 10 ? 1 : 0)
+                       .arg(english.toString(std::llround(double(codeUnits) / seconds)));
     // The first documents take longer (bases read, threads starting): no estimate from them.
     if (done >= 3 && seconds >= 1 && done < total)
         line += QStringLiteral(", %1 s left").arg(std::llround(seconds * double(total - done) / double(done)));

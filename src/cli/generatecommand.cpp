@@ -44,7 +44,7 @@ bool readValue(const QCommandLineParser &parser, const char *option, Parse parse
         return true;
     const auto parsed = parse(parser.value(name));
     if (!parsed) {
-        error = QStringLiteral("--%1: \"%2\" is not a valid value").arg(name, parser.value(name));
+        error = invalidValue(name, parser.value(name));
         return false;
     }
     apply(*parsed);

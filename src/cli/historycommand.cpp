@@ -49,22 +49,27 @@ int clear(const QCommandLineParser &parser)
         printError(history->lastError());
         return Failure;
     }
-    printNote(QStringLiteral("the history is empty (%1 texts deleted)").arg(count));
+    if (!parser.isSet(QStringLiteral("quiet")))
+        printNote(QStringLiteral("the history is empty (%1 texts deleted)").arg(count));
     return Success;
 }
 
-int check(const QCommandLineParser &)
+int check(const QCommandLineParser &parser)
 {
     const QString path = historyPathIn(GetProgramFolder());
+    const bool quiet = parser.isSet(QStringLiteral("quiet"));
     // Checking makes nothing: with no history there is nothing to find wrong.
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
-        printNote(QStringLiteral("there is no history yet (%1)").arg(path));
+        if (!quiet)
+            printNote(QStringLiteral("there is no history yet (%1)").arg(path));
         return Success;
     }
     const std::unique_ptr<History> history = openHistory();
     if (!history)
         return Failure;
     const IntegrityReport report = history->checkIntegrity();
+    if (report.problems.isEmpty() && quiet)
+        return Success;
     if (report.problems.isEmpty())
         return writeOutput(QStringLiteral("the history is sound (%1 texts)\n").arg(report.texts)) ? Success : Failure;
     writeOutput(report.problems.join(u'\n') + u'\n');
@@ -77,6 +82,7 @@ int merge(const QCommandLineParser &parser)
     const std::unique_ptr<History> history = openHistory();
     if (!history)
         return Failure;
+    const bool quiet = parser.isSet(QStringLiteral("quiet"));
     bool allMerged = true;
     for (const QString &file : parser.positionalArguments()) {
         // Each file is merged whole or not at all, so a stop between two loses nothing.
@@ -86,10 +92,11 @@ int merge(const QCommandLineParser &parser)
         if (!report.error.isEmpty()) {
             printError(QStringLiteral("%1: not merged: %2").arg(file, report.error));
             allMerged = false;
-        } else if (!writeOutput(QStringLiteral("%1: merged %2 texts, %3 already present\n")
-                                    .arg(file)
-                                    .arg(report.merged)
-                                    .arg(report.present))) {
+        } else if (!quiet
+            && !writeOutput(QStringLiteral("%1: merged %2 texts, %3 already present\n")
+                                .arg(file)
+                                .arg(report.merged)
+                                .arg(report.present))) {
             allMerged = false;
         }
     }
@@ -106,7 +113,8 @@ Command historyCommand()
         .description = QStringLiteral(
             "deletes every text of the history; on a terminal it asks first, elsewhere --yes must say it."),
         .positional = {},
-        .options = { describedOption("yes", "delete without asking") },
+        .options = { describedOption("yes", "delete without asking"),
+            describedOption("quiet", "no note of how many texts were deleted") },
         .execute = clear,
     };
     Command checkCommand {
@@ -117,7 +125,8 @@ Command historyCommand()
             "\"the history is sound (N texts)\", or the problems and exits with 1. Opening the history checks it "
             "only after a program was killed while it had it open."),
         .positional = {},
-        .options = {},
+        .options = { describedOption("quiet",
+            "nothing printed when the history is sound or absent: the exit code says it; problems are still listed") },
         .execute = check,
     };
     Command mergeCommand {
@@ -132,7 +141,8 @@ Command historyCommand()
             "past the wait; the others are still merged, and the exit code is 1."),
         .positional = { { QStringLiteral("FILE"), QStringLiteral("a history.sqlite of another program folder"),
             Positional::Kind::OneOrMore } },
-        .options = {},
+        .options = { describedOption(
+            "quiet", "no line per file merged; a file that is refused is still named, and the exit code is 1") },
         .execute = merge,
     };
     return {

@@ -1,6 +1,9 @@
 #include "options.h"
 
+#include "batch/batchrun.h"
 #include "settings/programfolder.h"
+#include "settings/settingsfile.h"
+#include "text/conversion.h"
 
 namespace lw::cli {
 
@@ -29,6 +32,30 @@ const SettingHelp SettingHelps[] = {
     { "new-base-name", "TEXT", "kept in the manifest only (boxes of «Работа с базами»)" },
     { "category-tag", "TEXT", "kept in the manifest only (boxes of «Работа с базами»)" },
 };
+
+// The values each option takes, as a refusal lists them.
+QString validValues(const QString &option)
+{
+    if (option == u"seed")
+        return QStringLiteral("give a whole number from 0 to 4294967295");
+    if (option == u"count")
+        return QStringLiteral("give a whole number, 1 or more");
+    if (option == u"jobs")
+        return QStringLiteral("give a whole number from 1 to 4096");
+    if (option == u"shard")
+        return QStringLiteral("give I/N with I from 1 to N and N at most 1000000, such as 2/4, or auto");
+    if (option == u"attempts")
+        return QStringLiteral("give a whole number from 1 to %1").arg(MaxAttempts);
+    if (option == u"min-uniqueness")
+        return QStringLiteral("give a share from 0 to 1 written with a point, such as 0.9");
+    if (option == u"encoding") {
+        QStringList names;
+        for (const TextEncoding encoding : { TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1251 })
+            names.append(encodingName(encoding));
+        return QStringLiteral("the encodings are ") + names.join(QStringLiteral(", "));
+    }
+    return {};
+}
 
 const QString Subfolder = QStringLiteral("subfolder");
 const QString Bases = QStringLiteral("bases");
@@ -70,6 +97,13 @@ std::optional<std::pair<int, int>> parseShard(const QString &text)
     if (!index || !count || *count > 1'000'000 || *index > *count)
         return std::nullopt;
     return std::pair { int(*index), int(*count) };
+}
+
+QString invalidValue(const QString &option, const QString &value)
+{
+    const QString valid = validValues(option);
+    return QStringLiteral("--%1: \"%2\" is not valid").arg(option, value)
+        + (valid.isEmpty() ? QString() : QStringLiteral("; ") + valid);
 }
 
 QCommandLineOption settingOption(QLatin1StringView name)
@@ -124,8 +158,19 @@ QString setupFromOptions(const QCommandLineParser &parser, const QString &progra
     const QStringList given = parser.optionNames();
     for (const SettingName &setting : SettingNames) {
         const QString name = QLatin1StringView(setting.name);
-        if (given.contains(name))
-            setup.setText(QLatin1StringView(setting.control), parser.value(name));
+        if (!given.contains(name))
+            continue;
+        const QString value = parser.value(name);
+        const Settings::Entry *entry = Settings::entryFor(QLatin1StringView(setting.control));
+        if (entry && entry->kind == Settings::Kind::Integer) {
+            const std::optional<int> number = textToInt(value);
+            if (!number || *number < entry->minimum || *number > Settings::SpinMaximum)
+                return QStringLiteral("--%1: \"%2\" is not valid; give a whole number from %3 to %4")
+                    .arg(name, value)
+                    .arg(entry->minimum)
+                    .arg(Settings::SpinMaximum);
+        }
+        setup.setText(QLatin1StringView(setting.control), value);
     }
     return applyBaseFolder(parser, programFolder, setup);
 }

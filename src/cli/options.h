@@ -24,6 +24,10 @@ std::optional<qint64> parsePositive(const QString &text);
 // "I/N" with 1 <= I <= N.
 std::optional<std::pair<int, int>> parseShard(const QString &text);
 
+// Why an option's value is refused, with the values it takes: "--count: \"0\" is not valid; give a whole
+// number, 1 or more". One table says what each option takes, so every command that refuses it says the same.
+QString invalidValue(const QString &option, const QString &value);
+
 // --length N, --heading-open TEXT, …: the generation values, each under its readable name (SettingNames),
 // described by the box of the window that holds it. settingOption takes one of those names.
 QList<QCommandLineOption> settingOptions();
@@ -38,7 +42,8 @@ QString applyBaseFolder(const QCommandLineParser &parser, const QString &program
 
 // The generation values: the window's initial values, then options.ini of programFolder, then the values
 // given among the options the parser knows (a subfolder or --bases moves the base folder). Returns why the
-// options cannot be used, else nothing.
+// options cannot be used, else nothing. A number the window's box would read as its minimum ("abc") is
+// refused here: on a command line it is a mistake, not a value.
 QString setupFromOptions(const QCommandLineParser &parser, const QString &programFolder, GenerationSetup &setup);
 
 // --no-repeat off|article|text and --data FILE: whether picks repeat, and the data file whose rows the

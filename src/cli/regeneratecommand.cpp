@@ -450,8 +450,10 @@ int regenerate(const QCommandLineParser &parser)
                       .arg(verify ? QStringLiteral("verified") : QStringLiteral("wrote"))
                       .arg(documents->size() - failures)
                       .arg(documents->size()));
-    // Verifying a batch that ended early is no success, however well its documents compare.
-    const bool incomplete = !parser.isSet(QStringLiteral("index")) && saysIncomplete(batch->manifest);
+    // Verifying a batch that ended early is no success, however well its documents compare; written again, its
+    // documents are, and saying the batch was short is a note that --quiet leaves out.
+    const bool incomplete
+        = !parser.isSet(QStringLiteral("index")) && (verify || !quiet) && saysIncomplete(batch->manifest);
     return failures == 0 && fileFailures == 0 && !(verify && incomplete) ? Success : Failure;
 }
 

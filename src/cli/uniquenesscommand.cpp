@@ -17,6 +17,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace lw::cli {
 
@@ -24,13 +27,59 @@ namespace {
 
 using namespace lw::uniqueness;
 
-// A text to measure: UTF-8 without a byte-order mark too when its bytes are valid UTF-8 (as the documents
-// of generate are by default); otherwise by the bases' rules (a mark, else Windows-1251).
-std::optional<QString> readMeasuredText(const QString &path)
+// The word that names standard input among the files.
+constexpr QStringView StandardInput = u"-";
+
+// Standard input read to its end, as a file is read: at most MaxReadBytes, a stop asked between reads.
+ReadResult readStandardInput()
 {
-    const ReadResult read = readFileBytes(nativePath(path));
-    if (!read.ok())
+    ReadResult read;
+    constexpr qsizetype Chunk = 1 << 16;
+    while (true) {
+        if (read.bytes.size() > MaxReadBytes) {
+            read.status = ReadStatus::TooLarge;
+            read.bytes.clear();
+            return read;
+        }
+        const qsizetype at = read.bytes.size();
+        read.bytes.resize(at + Chunk);
+        const ssize_t n = ::read(STDIN_FILENO, read.bytes.data() + at, size_t(Chunk));
+        read.bytes.resize(at + std::max<qsizetype>(n, 0));
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR && !interruptFlag().load())
+            continue;
+        read.status = n == 0 ? ReadStatus::Ok : interruptFlag().load() ? ReadStatus::Interrupted : ReadStatus::Failed;
+        if (!read.ok())
+            read.bytes.clear();
+        return read;
+    }
+}
+
+QString readProblem(ReadStatus status)
+{
+    switch (status) {
+    case ReadStatus::Missing:
+        return QStringLiteral("there is no such file");
+    case ReadStatus::NotRegular:
+        return QStringLiteral("not a regular file (a folder, a FIFO or a device)");
+    case ReadStatus::TooLarge:
+        return QStringLiteral("larger than %1 MiB").arg(MaxReadBytes >> 20);
+    default:
+        return QStringLiteral("cannot be read");
+    }
+}
+
+// A text to measure, from a file or, for "-", standard input: UTF-8 without a byte-order mark too when its
+// bytes are valid UTF-8 (as the documents of generate are by default); otherwise by the bases' rules (a mark,
+// else Windows-1251). Nothing, and why set, when it cannot be read.
+std::optional<QString> readMeasuredText(const QString &path, QString &why)
+{
+    const ReadResult read = path == StandardInput ? readStandardInput() : readFileBytes(nativePath(path));
+    if (!read.ok()) {
+        why = readProblem(read.status);
         return std::nullopt;
+    }
     if (fileEncodingOf(read.bytes) == FileEncoding::Windows1251) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString text = utf8.decode(read.bytes);
@@ -38,6 +87,8 @@ std::optional<QString> readMeasuredText(const QString &path)
             return text;
     }
     const TextRead text = decodeRead(read);
+    if (!text.ok())
+        why = readProblem(text.status);
     return text.ok() ? std::optional<QString>(text.text) : std::nullopt;
 }
 
@@ -50,7 +101,10 @@ std::optional<int> shingleWidth(const QCommandLineParser &parser)
     bool ok = false;
     const int width = parser.value(QStringLiteral("shingle")).toInt(&ok);
     if (!ok || width < MinWidth || width > MaxWidth) {
-        printError(QStringLiteral("--shingle: a number of words from %1 to %2").arg(MinWidth).arg(MaxWidth));
+        printError(QStringLiteral("--shingle: \"%1\" is not valid; give a number of words from %2 to %3")
+                       .arg(parser.value(QStringLiteral("shingle")))
+                       .arg(MinWidth)
+                       .arg(MaxWidth));
         return std::nullopt;
     }
     return width;
@@ -59,6 +113,11 @@ std::optional<int> shingleWidth(const QCommandLineParser &parser)
 int uniqueness(const QCommandLineParser &parser)
 {
     const QStringList files = parser.positionalArguments();
+    if (files.count(StandardInput.toString()) > 1) {
+        printError(QStringLiteral("standard input (-) can be read once only"));
+        return BadUsage;
+    }
+    const bool quiet = parser.isSet(QStringLiteral("quiet"));
     const std::optional<int> width = shingleWidth(parser);
     if (!width)
         return BadUsage;
@@ -95,7 +154,7 @@ int uniqueness(const QCommandLineParser &parser)
         if (record) {
             printError(measurer.historyError() + QStringLiteral("; no text is recorded"));
             ++failures;
-        } else {
+        } else if (!quiet) {
             printError(measurer.historyError() + QStringLiteral("; going on without it"));
         }
     }
@@ -104,14 +163,20 @@ int uniqueness(const QCommandLineParser &parser)
     QJsonArray reports;
     QString text;
     for (const QString &file : files) {
-        const std::optional<QString> content = readMeasuredText(file);
+        QString why;
+        const std::optional<QString> content = readMeasuredText(file, why);
+        if (interruptFlag().load())
+            return interruptedExitCode();
         if (!content) {
-            printError(QStringLiteral("%1: cannot be read").arg(file));
+            printError(
+                QStringLiteral("%1: %2").arg(file == StandardInput ? QStringLiteral("standard input") : file, why));
             ++failures;
             ++notRecorded;
             continue;
         }
-        const TextReport report = measurer.measure(*content, QFileInfo(file).fileName());
+        // A text from standard input is recorded in the history under that name.
+        const TextReport report = measurer.measure(
+            *content, file == StandardInput ? QStringLiteral("standard input") : QFileInfo(file).fileName());
         text += reportText(file, report, *width);
         reports.append(reportJson(file, report));
         if (!report.recordError.isEmpty()) {
@@ -143,7 +208,8 @@ Command uniquenessCommand()
             "--no-history is given."),
         .positional = { { QStringLiteral("FILE"),
             QStringLiteral("a text: UTF-8 when its bytes are, else read as the bases are (a byte-order mark, else "
-                           "Windows-1251)"),
+                           "Windows-1251); - reads standard input by the same rule; at most %1 MiB each")
+                .arg(MaxReadBytes >> 20),
             Positional::Kind::OneOrMore } },
         .options = {
             QCommandLineOption(QStringLiteral("shingle"),
@@ -160,6 +226,9 @@ Command uniquenessCommand()
             keywordsOption(),
             stopWordsOption(),
             formatOption(),
+            describedOption("quiet",
+                "the reports only: no note that the history cannot be used for --against-history (errors, and a "
+                "record not made, are still printed)"),
         },
         .execute = uniqueness,
     };

@@ -49,12 +49,19 @@ public:
         // An empty history is never asked.
         if (m_before == 0)
             return 1.0;
+        // Read from one state of the file for a while: each state the recording thread commits would
+        // otherwise empty this connection's cache of the index's pages, to be read again.
+        if (!m_snapshotAge.isValid() || m_snapshotAge.elapsed() >= ReadSnapshotMs) {
+            m_history->renewSnapshot();
+            m_snapshotAge.start();
+        }
         return m_history->compare(sampled, m_before, 0).share();
     }
 
 private:
     std::unique_ptr<History> m_history;
     qint64 m_before;
+    QElapsedTimer m_snapshotAge;
 };
 
 // What a worker thread works out for a document: its sampled shingles and, when the thread has a gauge,

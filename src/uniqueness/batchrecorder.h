@@ -25,6 +25,10 @@ namespace lw::uniqueness {
 // generating, and a tenth of a second bounds what a kill can lose and how long a stop waits.
 inline constexpr int RecordingGroupMs = 100;
 inline constexpr int RecordingGroupDocuments = 256;
+// How long a worker thread compares with one state of the history before it looks at a newer one: what it
+// compares with (the texts before the batch) is in every state, and the writer can fold the log into the
+// file only up to the oldest state still read.
+inline constexpr int ReadSnapshotMs = 2000;
 
 // What became of the history in a batch.
 struct BatchRecording

@@ -135,6 +135,10 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
         || !run(db,
             QStringLiteral("CREATE TABLE IF NOT EXISTS shingles (hash INTEGER NOT NULL, text INTEGER NOT NULL, "
                            "PRIMARY KEY (hash, text)) WITHOUT ROWID"),
+            &why)
+        || !run(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS recent (hash INTEGER NOT NULL, text INTEGER NOT NULL, "
+                           "PRIMARY KEY (hash, text)) WITHOUT ROWID"),
             &why)) {
         db.rollback();
         return fail(why);
@@ -151,9 +155,11 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
         db.rollback();
         return fail(QStringLiteral("it was written by a newer version of the program"));
     }
-    if ((!schema
+    // A history of version 1 gains the table of recent shingles above and becomes version 2.
+    if ((schema != HistorySchemaVersion
             && !run(db,
-                QStringLiteral("INSERT INTO meta (key, value) VALUES ('schema', '%1')").arg(HistorySchemaVersion),
+                QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('schema', '%1')")
+                    .arg(HistorySchemaVersion),
                 &why))
         || !db.commit()) {
         if (why.isEmpty())
@@ -233,8 +239,8 @@ std::optional<qint64> insertTextRow(QSqlDatabase &db, const TextIdentity &identi
 // Inserts texts and their distinct sampled hashes; the caller holds the transaction. The shingle rows of all
 // the texts go in sorted by hash, in the index's own order, so that each page of the index is visited once
 // per group rather than once per row.
-bool insertTexts(
-    QSqlDatabase &db, const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, QString &error, qint64 &lastId)
+bool insertTexts(QSqlDatabase &db, const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, QString &error,
+    qint64 &lastId, qint64 &rowsInserted, bool intoRecent)
 {
     std::vector<std::pair<qint64, qint64>> rows; // (stored hash, text)
     for (const auto &[identity, shingleHashes] : texts) {
@@ -248,7 +254,10 @@ bool insertTexts(
     }
     std::sort(rows.begin(), rows.end());
     sqlite3 *handle = handleOf(db);
-    const Statement insert(handle, "INSERT OR IGNORE INTO shingles (hash, text) VALUES (?1, ?2)");
+    const Statement insert(handle,
+        intoRecent ? "INSERT OR IGNORE INTO recent (hash, text) VALUES (?1, ?2)"
+                   : "INSERT OR IGNORE INTO shingles (hash, text) VALUES (?1, ?2)");
+    rowsInserted = qint64(rows.size());
     if (!insert.get()) {
         error = sqliteError(handle);
         return false;
@@ -266,7 +275,7 @@ bool insertTexts(
 }
 
 // Of a text's sampled positions, those whose hash no text with id <= upTo holds.
-qsizetype countNovel(QSqlDatabase &db, const std::vector<quint64> &positions, qint64 upTo)
+qsizetype countNovel(QSqlDatabase &db, const std::vector<quint64> &positions, qint64 upTo, bool withRecent)
 {
     if (positions.empty())
         return 0;
@@ -274,14 +283,17 @@ qsizetype countNovel(QSqlDatabase &db, const std::vector<quint64> &positions, qi
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     sqlite3 *handle = handleOf(db);
-    const Statement held(handle, "SELECT 1 FROM shingles WHERE hash = ?1 AND text <= ?2 LIMIT 1");
+    const Statement held(handle,
+        withRecent ? "SELECT EXISTS (SELECT 1 FROM shingles WHERE hash = ?1 AND text <= ?2) "
+                     "OR EXISTS (SELECT 1 FROM recent WHERE hash = ?1 AND text <= ?2)"
+                   : "SELECT EXISTS (SELECT 1 FROM shingles WHERE hash = ?1 AND text <= ?2)");
     std::vector<quint64> known;
     for (quint64 hash : distinct) {
         if (!held.get())
             break;
         sqlite3_bind_int64(held.get(), 1, stored(hash));
         sqlite3_bind_int64(held.get(), 2, upTo);
-        if (sqlite3_step(held.get()) == SQLITE_ROW)
+        if (sqlite3_step(held.get()) == SQLITE_ROW && sqlite3_column_int(held.get(), 0) != 0)
             known.push_back(hash);
         sqlite3_reset(held.get());
     }
@@ -309,8 +321,24 @@ std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::v
         m_error = db.lastError().text();
         return std::nullopt;
     }
-    qint64 lastId = 0;
-    if (!insertTexts(db, texts, m_error, lastId)) {
+    // The sizes of the two tables, counted once: the index's from the texts' own counts, which costs a read of
+    // the texts rather than of the much larger index.
+    if (m_indexRows < 0) {
+        QSqlQuery sizes(db);
+        if (!sizes.exec(QStringLiteral("SELECT (SELECT COALESCE(SUM(shingles), 0) FROM texts), "
+                                       "(SELECT COUNT(*) FROM recent)"))
+            || !sizes.next()) {
+            m_error = sizes.lastError().text();
+            db.rollback();
+            return std::nullopt;
+        }
+        m_recentRows = sizes.value(1).toLongLong();
+        m_indexRows = std::max<qint64>(0, sizes.value(0).toLongLong() - m_recentRows);
+    }
+    // Into an empty index the rows go straight in, in its own order; else into the recent table.
+    const bool intoRecent = m_indexRows > 0;
+    qint64 lastId = 0, rows = 0;
+    if (!insertTexts(db, texts, m_error, lastId, rows, intoRecent)) {
         db.rollback();
         return std::nullopt;
     }
@@ -319,6 +347,10 @@ std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::v
         db.rollback();
         return std::nullopt;
     }
+    (intoRecent ? m_recentRows : m_indexRows) += rows;
+    // A fold that fails leaves the rows where they are, still found: the next record tries again.
+    if (m_recentRows >= std::max(RecentFoldMinRows, m_indexRows / 8))
+        fold();
     return lastId;
 }
 
@@ -330,11 +362,13 @@ AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::
     result.sampled = qsizetype(positions.size());
     const qint64 limit = upTo.value_or(std::numeric_limits<qint64>::max());
     if (top <= 0) {
-        result.novel = countNovel(db, positions, limit);
+        result.novel = countNovel(db, positions, limit, recentHolds(limit));
         return result;
     }
     sqlite3 *handle = handleOf(db);
-    const QByteArray holdersSql = QByteArrayLiteral("SELECT text FROM shingles WHERE hash = ?1 AND text <= ?2 LIMIT ")
+    const QByteArray holdersSql
+        = QByteArrayLiteral("SELECT text FROM shingles WHERE hash = ?1 AND text <= ?2 "
+                            "UNION ALL SELECT text FROM recent WHERE hash = ?1 AND text <= ?2 LIMIT ")
         + QByteArray::number(ClosestTextsHashLimit + 1);
     const Statement holders(handle, holdersSql.constData());
     QHash<quint64, bool> known; // hash -> some earlier text holds it
@@ -384,6 +418,50 @@ AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::
     return result;
 }
 
+bool History::recentHolds(qint64 upTo)
+{
+    if (!m_recentHolds || m_recentHolds->first != upTo) {
+        QSqlQuery any(QSqlDatabase::database(m_connection));
+        any.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM recent WHERE text <= ?)"));
+        any.addBindValue(upTo);
+        // When the table cannot be read, it is looked at with every hash as before.
+        m_recentHolds = { upTo, !any.exec() || !any.next() || any.value(0).toBool() };
+    }
+    return m_recentHolds->second;
+}
+
+bool History::renewSnapshot()
+{
+    // The file's pages are read through a memory map rather than copied into this connection's cache: a
+    // batch's threads each read much of the index, and would each hold a copy of it.
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    if (!m_mapped) {
+        m_mapped = true;
+        run(db, QStringLiteral("PRAGMA mmap_size=%1").arg(HistoryMapBytes), nullptr);
+    }
+    if (m_reading)
+        db.commit();
+    m_reading = db.transaction();
+    return m_reading;
+}
+
+bool History::fold()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    QString why;
+    if (!db.transaction()
+        || !run(db, QStringLiteral("INSERT OR IGNORE INTO shingles (hash, text) SELECT hash, text FROM recent"), &why)
+        || !run(db, QStringLiteral("DELETE FROM recent"), &why) || !db.commit()) {
+        m_error = why.isEmpty() ? db.lastError().text() : why;
+        db.rollback();
+        return false;
+    }
+    if (m_recentRows > 0 && m_indexRows >= 0)
+        m_indexRows += m_recentRows;
+    m_recentRows = 0;
+    return true;
+}
+
 void History::checkpoint()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
@@ -395,12 +473,14 @@ bool History::clear()
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     QString why;
     if (!db.transaction() || !run(db, QStringLiteral("DELETE FROM shingles"), &why)
-        || !run(db, QStringLiteral("DELETE FROM texts"), &why) || !db.commit()) {
+        || !run(db, QStringLiteral("DELETE FROM recent"), &why) || !run(db, QStringLiteral("DELETE FROM texts"), &why)
+        || !db.commit()) {
         m_error = why.isEmpty() ? db.lastError().text() : why;
         db.rollback();
         return false;
     }
     run(db, QStringLiteral("VACUUM"), nullptr);
+    m_indexRows = m_recentRows = 0;
     return true;
 }
 

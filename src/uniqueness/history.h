@@ -23,7 +23,14 @@
 namespace lw::uniqueness {
 
 inline constexpr char16_t HistoryFileName[] = u"history.sqlite";
-inline constexpr int HistorySchemaVersion = 1;
+// Version 2 added the table of recent shingles (see History): a program of version 1 would not read it.
+inline constexpr int HistorySchemaVersion = 2;
+// The recent shingles are folded into the main index once they number at least this many rows, and at least
+// an eighth of the index: each record then rewrites only the small table's pages, and the index's pages are
+// rewritten once per fold rather than once per group of records.
+inline constexpr qint64 RecentFoldMinRows = 262'144;
+// How much of the file a connection that compares a batch's documents reads through a memory map.
+inline constexpr qint64 HistoryMapBytes = qint64(1) << 30;
 // How long a write waits for another program that holds the history's lock before it fails: long enough to
 // pass another batch's group of records, short enough that a batch, a stop or a window never waits long.
 inline constexpr int HistoryLockWaitMs = 1000;
@@ -95,6 +102,13 @@ public:
     // filling a history quickly. The number recorded.
     qsizetype recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts);
     bool clear();
+    // Ends the read transaction this connection holds, if any, and begins another: the comparisons until the
+    // next call all read one state of the file, whose pages this connection keeps in its cache however often
+    // another connection writes. A batch's worker threads renew theirs now and then (see ReadSnapshotMs), so
+    // that the writer's checkpoints can move on.
+    bool renewSnapshot();
+    // Moves the recent shingles into the main index (see RecentFoldMinRows); true when done.
+    bool fold();
     // Moves the write-ahead log into the file itself (the file's size is then the history's size); the
     // benchmark measures the history's size this way.
     void checkpoint();
@@ -113,6 +127,15 @@ private:
     QString m_connection;
     QString m_file; // canonical path, once the connection holds it
     QString m_error;
+    // Rows in the main index and in the recent table, counted at the first record, then kept up to date.
+    bool m_reading = false; // a read transaction of renewSnapshot is open
+    bool m_mapped = false;
+    // Whether the recent table holds a text with id <= upTo, for the last upTo asked: when it holds none,
+    // it never will (ids only grow, and a fold moves rows into the index), and is not looked at.
+    bool recentHolds(qint64 upTo);
+    std::optional<std::pair<qint64, bool>> m_recentHolds;
+    qint64 m_indexRows = -1;
+    qint64 m_recentRows = -1;
 };
 
 // The sampled hashes among a text's shingle hashes, with their repeats, by position.

@@ -157,7 +157,7 @@ QString notMergeable(const QString &path, const QString &target)
 }
 
 // Checks the attached history and adds its texts that db does not hold, in one transaction: all or none.
-QString fold(QSqlDatabase &db, MergeReport &report)
+QString foldIn(QSqlDatabase &db, MergeReport &report)
 {
     const QString attached = QString::fromLatin1(Attached);
     QString error;
@@ -220,12 +220,25 @@ QString fold(QSqlDatabase &db, MergeReport &report)
         if (theirs.lastError().isValid())
             return rollBack(reason(theirs.lastError()));
     }
-    // The other's shingles in its index's order, each under its text's new id.
+    // The other's shingles in its index's order, each under its text's new id; a history of version 2 keeps
+    // its latest ones in its table of recent shingles as well.
+    bool hasRecent = false;
+    {
+        QSqlQuery tables(db);
+        hasRecent
+            = tables.exec(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'recent'")
+                              .arg(attached))
+            && tables.next();
+    }
+    const QString theirShingles = hasRecent
+        ? QStringLiteral("(SELECT hash, text FROM %1.shingles UNION ALL SELECT hash, text FROM %1.recent)")
+              .arg(attached)
+        : QStringLiteral("%1.shingles").arg(attached);
     if (report.merged > 0
         && !exec(db,
-            QStringLiteral("INSERT INTO main.shingles (hash, text) SELECT s.hash, m.new FROM %1.shingles AS s "
+            QStringLiteral("INSERT OR IGNORE INTO main.shingles (hash, text) SELECT s.hash, m.new FROM %1 AS s "
                            "JOIN temp.merged_ids AS m ON m.old = s.text")
-                .arg(attached),
+                .arg(theirShingles),
             error))
         return rollBack(error);
     if (!exec(db, QStringLiteral("DROP TABLE temp.merged_ids"), error) || !exec(db, QStringLiteral("COMMIT"), error))
@@ -270,7 +283,8 @@ MergeReport History::merge(const QString &path)
             return report;
         }
     }
-    report.error = fold(db, report);
+    report.error = foldIn(db, report);
+    m_indexRows = m_recentRows = -1; // counted again at the next record
     QString ignored;
     exec(db, QStringLiteral("DETACH DATABASE %1").arg(QLatin1StringView(Attached)), ignored);
     return report;

@@ -77,10 +77,6 @@ private slots:
             << 77u << QStringList { u"--sentences-max"_s, u"2"_s }
             << QByteArray("<F1_SE5>3000</F1_SE5><F1_SE1>-4</F1_SE1><F1_SE3>99999999999</F1_SE3>"
                           "<F1_E3><b></F1_E3><F1_M4>\n*\r</F1_M4><F1_SE2>9</F1_SE2>");
-        QTest::newRow("spin texts that do not convert")
-            << 5u
-            << QStringList { u"--length"_s, u"2500"_s, u"--sentences-min"_s, u"abc"_s, u"--article-min"_s, u" 12x"_s }
-            << QByteArray();
         QTest::newRow("Cyrillic markup, article bounds reversed")
             << 99u
             << QStringList { u"--paragraph-open"_s, u"<абзац>"_s, u"--article-min"_s, u"900"_s, u"--article-max"_s,
@@ -430,7 +426,8 @@ private slots:
                 QVERIFY2(help.contains(positional.description.simplified()), qPrintable(positional.name));
             }
             for (const QCommandLineOption &option : each.options) {
-                const QString name = u"--"_s + option.names().first()
+                // "--count N", "-n, --count N": the long name last, the short one before it.
+                const QString name = u"--"_s + option.names().last()
                     + (option.valueName().isEmpty() ? QString() : u' ' + option.valueName());
                 QVERIFY2(!option.description().isEmpty(), qPrintable(name));
                 QVERIFY2(help.contains(name + u' '), qPrintable(name));
@@ -628,7 +625,7 @@ private slots:
         const CliRun partly = copy.run({ u"uniqueness"_s, u"a.txt"_s, u"missing.txt"_s, u"--record"_s });
         QCOMPARE(partly.exitCode, 1);
         QCOMPARE(partly.err,
-            "lorewind2: missing.txt: cannot be read\nlorewind2: 1 of 2 texts are not recorded in the history\n"_ba);
+            "lorewind2: missing.txt: there is no such file\nlorewind2: 1 of 2 texts are not recorded in the history\n"_ba);
     }
 
     void aDamagedHistoryGetsAMessageAndGenerationGoesOn()

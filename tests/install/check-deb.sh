@@ -22,6 +22,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = text ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
+# A ";" in the description must survive CMake's lists.
+grep -q 'the bases; the command' <<<"$(field Description)" || fail "the Description lost its ';': $(field Description)"
 depends=$(field Depends)
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6; do
     grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
@@ -30,7 +32,9 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/lorewind2 usr/share/applications/lorewind2.desktop \
-    usr/share/metainfo/org.lorewind2.lorewind2.metainfo.xml usr/share/man/man1/lorewind2.1 \
+    usr/share/metainfo/org.lorewind2.lorewind2.metainfo.xml usr/share/man/man1/lorewind2.1.gz \
+    usr/share/bash-completion/completions/lorewind2 usr/share/zsh/vendor-completions/_lorewind2 \
+    usr/share/doc/lorewind2/copyright \
     usr/share/icons/hicolor/scalable/apps/lorewind2.svg usr/share/icons/hicolor/16x16/apps/lorewind2.png \
     usr/share/icons/hicolor/256x256/apps/lorewind2.png usr/share/lorewind2/Data/construct/shablon.txt; do
     [ -s "$root/$file" ] || fail "the package lacks $file"

@@ -126,7 +126,9 @@ private slots:
             QVERIFY(runDirectly(other, { u"CREATE TABLE texts (id INTEGER PRIMARY KEY, body TEXT)"_s }));
         } else if (kind == u"newer") {
             writeHistory(other, textsNumbered(5, 6));
-            QVERIFY(runDirectly(other, { u"UPDATE meta SET value = '2' WHERE key = 'schema'"_s }));
+            QVERIFY(runDirectly(other,
+                { u"UPDATE meta SET value = '%1' WHERE key = 'schema'"_s.arg(
+                    lw::uniqueness::HistorySchemaVersion + 1) }));
         } else if (kind == u"locked") {
             writeHistory(other, textsNumbered(5, 6));
         } else if (kind == u"itself") {

@@ -132,6 +132,100 @@ private slots:
         QCOMPARE(history->compare(shingles.hashes).novel, again.sampled);
     }
 
+    // A text recorded after the first goes into the table of recent shingles: it is found there by both kinds
+    // of comparison, the same before and after those rows are folded into the main index, and after clear.
+    void recentRecordsAreFoundBeforeAndAfterTheFold()
+    {
+        QTemporaryDir dir;
+        QString error;
+        std::unique_ptr<History> history = History::open(dir.filePath(u"history.sqlite"_s), &error);
+        QVERIFY2(history, qPrintable(error));
+        const Shingles first = shinglesOf(wordsFrom(1, 2000), DefaultWidth);
+        const Shingles second = shinglesOf(wordsFrom(3000, 2000), DefaultWidth);
+        const Shingles both = shinglesOf(wordsFrom(1000, 3000), DefaultWidth); // half of each
+        QVERIFY(history->record({ QDateTime::currentDateTimeUtc(), 1u, u"first"_s, 1 }, first.hashes));
+        QVERIFY(history->record({ QDateTime::currentDateTimeUtc(), 2u, u"second"_s, 1 }, second.hashes));
+        const auto recentRows = [&] {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
+            db.setDatabaseName(dir.filePath(u"history.sqlite"_s));
+            qint64 rows = -1;
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(u"SELECT COUNT(*) FROM recent"_s) && query.next())
+                    rows = query.value(0).toLongLong();
+            }
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(u"peek"_s);
+            return rows;
+        };
+        QVERIFY(recentRows() > 0);
+        const AgainstHistory before = history->compare(both.hashes);
+        const qsizetype novelBefore = history->compare(both.hashes, std::nullopt, 0).novel;
+        QCOMPARE(before.closest.size(), 2);
+        QCOMPARE(history->compare(second.hashes, std::nullopt, 0).novel, 0);
+
+        QVERIFY(history->fold());
+        QCOMPARE(recentRows(), 0);
+        const AgainstHistory after = history->compare(both.hashes);
+        QCOMPARE(after.novel, before.novel);
+        QCOMPARE(history->compare(both.hashes, std::nullopt, 0).novel, novelBefore);
+        QCOMPARE(after.closest.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(after.closest[i].id, before.closest[i].id);
+            QCOMPARE(after.closest[i].share, before.closest[i].share);
+        }
+        QVERIFY(history->record({ QDateTime::currentDateTimeUtc(), 3u, u"third"_s, 1 }, first.hashes));
+        QVERIFY(history->clear());
+        QCOMPARE(recentRows(), 0);
+        QCOMPARE(history->compare(second.hashes, std::nullopt, 0).novel, history->compare(second.hashes).sampled);
+    }
+
+    // A history written by the version before the table of recent shingles opens, gains the table and keeps
+    // its texts.
+    void aHistoryOfTheFirstVersionIsCarriedOver()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.sqlite"_s);
+        const Shingles text = shinglesOf(wordsFrom(1, 2000), DefaultWidth);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(u"CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"_s));
+            QVERIFY(query.exec(u"INSERT INTO meta VALUES ('schema', '1')"_s));
+            QVERIFY(query.exec(u"CREATE TABLE texts (id INTEGER PRIMARY KEY, created TEXT NOT NULL, seed INTEGER, "
+                               "source TEXT NOT NULL, length INTEGER NOT NULL, shingles INTEGER NOT NULL)"_s));
+            QVERIFY(query.exec(u"CREATE TABLE shingles (hash INTEGER NOT NULL, text INTEGER NOT NULL, PRIMARY KEY "
+                               "(hash, text)) WITHOUT ROWID"_s));
+            QVERIFY(query.exec(u"INSERT INTO texts VALUES (1, '2026-01-01T00:00:00Z', 5, 'old.txt', 10, 0)"_s));
+            QVERIFY(query.prepare(u"INSERT OR IGNORE INTO shingles VALUES (?, 1)"_s));
+            for (quint64 hash : sampledPositions(text.hashes)) {
+                query.bindValue(0, qint64(hash));
+                QVERIFY(query.exec());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"old"_s);
+        QString error;
+        std::unique_ptr<History> history = History::open(path, &error);
+        QVERIFY2(history, qPrintable(error));
+        QCOMPARE(history->compare(text.hashes, std::nullopt, 0).novel, 0);
+        QVERIFY(history->record({ QDateTime::currentDateTimeUtc(), 6u, u"new.txt"_s, 10 }, text.hashes));
+        QCOMPARE(history->compare(text.hashes).closest.size(), 2);
+        history.reset();
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"look"_s);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery schema(db);
+        QVERIFY(schema.exec(u"SELECT value FROM meta WHERE key = 'schema'"_s) && schema.next());
+        QCOMPARE(schema.value(0).toInt(), HistorySchemaVersion);
+        schema.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"look"_s);
+    }
+
     void aDamagedOrNewerFileIsRefusedWithAMessage_data()
     {
         QTest::addColumn<QByteArray>("content");

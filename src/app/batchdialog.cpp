@@ -4,16 +4,19 @@
 #include "app/dialogparts.h"
 #include "app/generationoptionsdialog.h"
 #include "app/publishingoptions.h"
+#include "app/windowsettings.h"
 #include "batch/seed.h"
 #include "controls/dialogs.h"
 #include "publish/formats.h"
 #include "settings/programfolder.h"
 #include "uniqueness/batchfigures.h"
 #include "uniqueness/batchrecorder.h"
+#include "uniqueness/history.h"
 #include "uniqueness/measure.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,6 +30,7 @@
 #include <QResizeEvent>
 #include <QSpinBox>
 #include <QThread>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +53,13 @@ QString durationText(double milliseconds)
         return QStringLiteral("%1 мин %2 с").arg(seconds / 60).arg(seconds % 60);
     return QStringLiteral("%1 ч %2 мин").arg(grouped(seconds / 3600)).arg(seconds / 60 % 60);
 }
+
+// Where window.ini keeps the fields: a group of its own, one key a field.
+const QString CountKey = QStringLiteral("batch/count");
+const QString FolderKey = QStringLiteral("batch/folder");
+const QString PatternKey = QStringLiteral("batch/namePattern");
+const QString EncodingKey = QStringLiteral("batch/encoding");
+const QString FormatKey = QStringLiteral("batch/format");
 
 // What the bar counts in each phase: documents written of the run, then documents the history has dealt
 // with (recorded or not) of those written.
@@ -77,6 +88,8 @@ BatchDialog::BatchDialog(SetupSource setup, QWidget *parent)
     createButtons();
     buildLayout();
     connectControls();
+    setTabOrders();
+    restoreFields();
     setRunning(false);
 }
 
@@ -88,8 +101,12 @@ void BatchDialog::createFields()
     m_count->setRange(1, std::numeric_limits<int>::max());
     m_count->setValue(10);
 
-    // The program writes under its own folder; a relative folder is taken from there too.
-    m_folder = named(new QLineEdit(GetProgramFolder() + QStringLiteral("batch"), this), "FolderEdit");
+    // In the documents folder, where the user finds the texts (the program folder of an installed program is
+    // hidden); a relative folder is taken from there too.
+    m_folder = named(new QLineEdit(documentsFolder() + QStringLiteral("/Lorewind2"), this), "FolderEdit");
+    m_folder->setToolTip(QStringLiteral("Папка, куда пишутся тексты и манифест. Относительный путь отсчитывается "
+                                        "от папки документов: %1")
+                             .arg(QDir::toNativeSeparators(documentsFolder())));
     // Room for a folder path of some length beside the publishing options.
     m_folder->setMinimumWidth(m_folder->fontMetrics().averageCharWidth() * 32);
     m_folderButton = named(new QPushButton(QStringLiteral("…"), this), "FolderButton");
@@ -150,6 +167,11 @@ void BatchDialog::createStatus()
 
 void BatchDialog::createButtons()
 {
+    // The folder of the last batch, in the desktop's file manager, once that batch has written into it. First,
+    // as it stands first in its row: the tab order follows the order made.
+    m_openFolder = named(new QPushButton(QStringLiteral("Открыть папку"), this), "OpenFolderButton");
+    m_openFolder->setToolTip(QStringLiteral("Показать папку последнего пакета в файловом менеджере"));
+    m_openFolder->setEnabled(false);
     m_start = named(new QPushButton(QStringLiteral("Запустить"), this), "StartButton");
     m_start->setDefault(true);
     m_cancel = named(new QPushButton(QStringLiteral("Отмена"), this), "CancelButton");
@@ -185,7 +207,7 @@ void BatchDialog::buildLayout()
     layout->addWidget(m_preview);
     layout->addWidget(m_progress);
     layout->addWidget(m_message, 1);
-    layout->addLayout(stretchRow({}, { m_start, m_cancel, m_close }));
+    layout->addLayout(stretchRow({ m_openFolder }, { m_start, m_cancel, m_close }));
     // No minimum of its own: the layout's keeps every field and label whole.
 }
 
@@ -195,6 +217,7 @@ void BatchDialog::connectControls()
     connect(m_start, &QPushButton::clicked, this, &BatchDialog::start);
     connect(m_cancel, &QPushButton::clicked, this, &BatchDialog::requestStop);
     connect(m_close, &QPushButton::clicked, this, &BatchDialog::reject);
+    connect(m_openFolder, &QPushButton::clicked, this, &BatchDialog::openFolder);
     connect(m_format, &QComboBox::currentIndexChanged, this, &BatchDialog::showFormat);
     connect(m_floorCheck, &QCheckBox::toggled, this, &BatchDialog::updateControls);
     connect(m_preview, &RecordPreview::requested, this, &BatchDialog::preview);
@@ -202,6 +225,53 @@ void BatchDialog::connectControls()
         updateControls();
         emit previewFinished();
     });
+}
+
+// The fields top to bottom as the form shows them (the format was made after the floor, but stands under the
+// folder); the publishing options, the preview and the buttons follow in the order made.
+void BatchDialog::setTabOrders()
+{
+    chainTabOrder({ m_count, m_folder, m_folderButton, m_format, m_pattern, m_seed, m_encoding, m_floorCheck, m_floor,
+        m_attempts });
+}
+
+void BatchDialog::restoreFields()
+{
+    const std::unique_ptr<QSettings> settings = windowSettings();
+    bool ok = false;
+    const int count = settings->value(CountKey).toInt(&ok);
+    if (ok)
+        m_count->setValue(count); // clamped to the box's range
+    if (const QString folder = settings->value(FolderKey).toString(); !folder.trimmed().isEmpty())
+        m_folder->setText(folder);
+    if (settings->contains(PatternKey))
+        m_pattern->setText(settings->value(PatternKey).toString());
+    if (const int encoding = m_encoding->findText(settings->value(EncodingKey).toString()); encoding >= 0)
+        m_encoding->setCurrentIndex(encoding);
+    // Last: a publishing format takes over the name and encoding fields, keeping the user's values for text.
+    if (const int format = m_format->findText(settings->value(FormatKey).toString()); format >= 0)
+        m_format->setCurrentIndex(format);
+}
+
+void BatchDialog::saveFields() const
+{
+    const std::unique_ptr<QSettings> settings = windowSettings();
+    const bool publishes = chosenFormat() != publish::Format::Text;
+    settings->setValue(CountKey, m_count->value());
+    settings->setValue(FolderKey, m_folder->text());
+    // The user's own names and encoding, not those a publishing format shows in their fields.
+    settings->setValue(PatternKey, publishes ? m_textPattern : m_pattern->text());
+    settings->setValue(EncodingKey, m_encoding->itemText(publishes ? m_textEncoding : m_encoding->currentIndex()));
+    settings->setValue(FormatKey, m_format->currentText());
+}
+
+void BatchDialog::openFolder()
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_folderInUse)))
+        showMessage(QStringLiteral("Не удалось открыть папку \"%1\": на этом компьютере для папок не задана "
+                                   "программа.")
+                        .arg(QDir::toNativeSeparators(m_folderInUse)),
+            true);
 }
 
 // The job stops and waits for a running batch, the preview for its own work: no thread writes files past the
@@ -235,7 +305,7 @@ std::optional<BatchOptions> BatchDialog::fieldsOptions(Purpose purpose, QString 
             *problem = QStringLiteral("Укажите папку для текстов.");
             return std::nullopt;
         }
-        options.outFolder = QDir(GetProgramFolder()).absoluteFilePath(folder);
+        options.outFolder = folderFromDocuments(folder);
     }
     const QString seedText = m_seed->text().trimmed();
     if (seedText.isEmpty()) {
@@ -306,13 +376,16 @@ void BatchDialog::start()
     // Files of the user's or of another batch under the names this batch writes are replaced only when the
     // user says so; the engine refuses them otherwise.
     if (const QString replaced = replacedFileName(*options); !replaced.isEmpty()) {
-        if (!dialogs().confirm(QStringLiteral("В папке \"%1\" уже есть файл \"%2\". Заменить файлы пакета?")
-                                   .arg(QDir::toNativeSeparators(options->outFolder), replaced))) {
+        if (!dialogs().confirmDestructive(QStringLiteral("В папке \"%1\" уже есть файл \"%2\". Заменить файлы пакета?")
+                                              .arg(QDir::toNativeSeparators(options->outFolder), replaced))) {
             showMessage(QStringLiteral("Пакет не запущен: файлы в папке оставлены как были."), false);
             return;
         }
         options->overwrite = true;
     }
+    // The fields of a batch that starts are the ones to offer next time, also after a restart.
+    saveFields();
+    m_folderInUse = options->outFolder;
     m_status = BatchStatus {};
     m_seedInUse = options->seed;
     m_floorInUse = options->minUniqueness;
@@ -331,8 +404,14 @@ void BatchDialog::start()
         BatchStatus last;
         try {
             // The window's batches are compared with the history of texts and recorded in it; the history is
-            // opened on the job's thread, which records.
-            uniqueness::BatchRecorder recorder(uniqueness::historyPathIn(GetProgramFolder()));
+            // opened on the job's thread, which records. How many texts it holds first tells the report whether
+            // the batch met an empty history.
+            const QString historyPath = uniqueness::historyPathIn(GetProgramFolder());
+            QString unavailable;
+            if (const std::unique_ptr<uniqueness::History> history
+                = uniqueness::History::open(historyPath, &unavailable))
+                end.historyTexts = history->count();
+            uniqueness::BatchRecorder recorder(historyPath);
             end.outcome = runBatch(
                 options,
                 [&](const BatchStatus &status) {
@@ -359,7 +438,7 @@ void BatchDialog::start()
 void BatchDialog::chooseFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Папка для текстов"), QDir(GetProgramFolder()).absoluteFilePath(m_folder->text()));
+        this, QStringLiteral("Папка для текстов"), existingFolderNear(folderFromDocuments(m_folder->text().trimmed())));
     if (!folder.isEmpty())
         m_folder->setText(folder);
 }
@@ -458,6 +537,7 @@ void BatchDialog::finish(BatchEnd end)
     m_elapsedMs = m_clock.elapsed();
     m_outcome = std::move(end.outcome);
     m_recording = std::move(end.recording);
+    m_historyTextsBefore = end.historyTexts;
     m_phase.reset();
     const BatchOutcome &outcome = *m_outcome;
     const BatchStatus &status = outcome.status;
@@ -473,6 +553,7 @@ void BatchDialog::finish(BatchEnd end)
         m_progress->setTextVisible(false);
     }
     setRunning(false);
+    m_openFolder->setEnabled(outcome.started && QFileInfo(m_folderInUse).isDir());
     showMessage(summary(outcome), outcome.result == BatchOutcome::Result::Failed);
     emit batchFinished();
 }
@@ -483,6 +564,8 @@ void BatchDialog::reject()
     // event loop, which runs on while the dialog is hidden, collects its end.
     requestStop();
     m_preview->cancel();
+    // What the user left in the fields is offered at the next visit, also after a restart.
+    saveFields();
     QDialog::reject();
 }
 
@@ -499,6 +582,8 @@ bool BatchDialog::eventFilter(QObject *watched, QEvent *event)
 void BatchDialog::setRunning(bool running)
 {
     m_locked = running;
+    if (running)
+        m_openFolder->setEnabled(false);
     updateControls();
     m_cancel->setEnabled(running);
 }

@@ -49,6 +49,8 @@ public:
     const std::optional<BatchOutcome> &outcome() const { return m_outcome; }
     // What became of the history of texts in that batch.
     const uniqueness::BatchRecording &recording() const { return m_recording; }
+    // How many texts the history held when that batch began; nothing when it could not be opened.
+    std::optional<qint64> historyTextsBefore() const { return m_historyTextsBefore; }
 
     // The options the fields give, or why they give none (a one-line message for the user).
     std::optional<BatchOptions> optionsFromFields(QString *problem) const;
@@ -77,6 +79,7 @@ private:
     {
         BatchOutcome outcome;
         uniqueness::BatchRecording recording;
+        std::optional<qint64> historyTexts; // before the batch
     };
     // What the fields make a batch of; a preview asks without an output folder (none is checked) and takes
     // seed 0 when the field is empty.
@@ -89,6 +92,12 @@ private:
     void createButtons();
     void buildLayout();
     void connectControls();
+    void setTabOrders();
+
+    // The count, folder, name pattern, encoding and format, kept in the window's own settings file between runs.
+    void restoreFields();
+    void saveFields() const;
+    void openFolder();
 
     void start();
     void chooseFolder();
@@ -129,6 +138,7 @@ private:
     QPushButton *m_start;
     QPushButton *m_cancel;
     QPushButton *m_close;
+    QPushButton *m_openFolder;
 
     // The user's name pattern and encoding, kept while a publishing format shows its own in their fields.
     std::optional<publish::Format> m_shownFormat;
@@ -140,6 +150,7 @@ private:
     // The running batch: its latest report, its seed, its floor of uniqueness and its clock.
     BatchStatus m_status;
     uint32_t m_seedInUse = 0;
+    QString m_folderInUse; // absolute
     std::optional<double> m_floorInUse;
     QElapsedTimer m_clock;
     // The phase on show, and where its progress stood when it began: the time left is reckoned per phase.
@@ -150,6 +161,7 @@ private:
 
     std::optional<BatchOutcome> m_outcome;
     uniqueness::BatchRecording m_recording; // what became of the history in that batch
+    std::optional<qint64> m_historyTextsBefore;
     qint64 m_elapsedMs = 0;
 
     // Last, so that it stops and waits for the batch before the members above go (the preview, a child widget,

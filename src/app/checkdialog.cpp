@@ -94,7 +94,10 @@ CheckDialog::CheckDialog(std::function<check::Options()> options,
 {
     setObjectName(QStringLiteral("CheckDialog"));
     setWindowTitle(QStringLiteral("Проверка баз"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // A window of its own rather than a dialog kept above the main window: a double-click on a problem brings the
+    // main window, with the line, in front of the report (see TForm1::showProblemLine).
+    setWindowFlags(
+        (windowFlags() & ~Qt::WindowType_Mask) | Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     createStatus();
     createProblemTable();
@@ -102,6 +105,8 @@ CheckDialog::CheckDialog(std::function<check::Options()> options,
     createButtons();
     buildLayout();
     connectControls();
+    // The filter and the problems first, then the tables of the bases, then the buttons from left to right.
+    chainTabOrder({ m_filter, m_problemView, m_baseView, m_varietyView, m_recheck, m_stopButton, m_close });
     setRunning(false);
 }
 

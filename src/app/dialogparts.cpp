@@ -84,6 +84,16 @@ QSplitter *twoPanes(QWidget *parent, const char *name, Qt::Orientation orientati
     return splitter;
 }
 
+void chainTabOrder(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *widget : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 QHBoxLayout *stretchRow(std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right)
 {
     auto *row = new QHBoxLayout;

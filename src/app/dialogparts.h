@@ -52,6 +52,8 @@ QProgressBar *countingBar(QWidget *parent, const char *name, const QString &form
 // stretches.
 QSplitter *twoPanes(QWidget *parent, const char *name, Qt::Orientation orientation, QWidget *first, int firstStretch,
     QWidget *second, int secondStretch);
+// The tab order of widgets, one after another in the order given (the rest keep their places).
+void chainTabOrder(std::initializer_list<QWidget *> widgets);
 // A row of widgets: those of left at its left end, those of right pushed to its right end by a stretch.
 QHBoxLayout *stretchRow(std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right);
 

@@ -1,5 +1,7 @@
 #include "histogramwidget.h"
 
+#include "controls/contrast.h"
+
 #include <QPainter>
 #include <QPalette>
 
@@ -32,17 +34,21 @@ QString binLabel(int bin)
 
 HistogramWidget::HistogramWidget(QWidget *parent)
     : QWidget(parent)
-    , m_bins(BinCount, 0)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void HistogramWidget::setShares(const QList<double> &shares)
+void HistogramWidget::setSeries(const QList<Series> &series)
 {
-    m_bins = QList<int>(BinCount, 0);
-    for (double share : shares)
-        ++m_bins[std::clamp(int(std::floor(share * BinCount)), 0, BinCount - 1)];
-    m_total = int(shares.size());
+    m_series.clear();
+    for (const Series &one : series) {
+        if (one.shares.isEmpty())
+            continue;
+        QList<int> bins(BinCount, 0);
+        for (double share : one.shares)
+            ++bins[std::clamp(int(std::floor(share * BinCount)), 0, BinCount - 1)];
+        m_series.append({ one.name, bins });
+    }
     update();
 }
 
@@ -78,27 +84,58 @@ void HistogramWidget::paintEvent(QPaintEvent *)
     const QPalette colours = palette();
     const QFontMetrics metrics = fontMetrics();
     const int line = metrics.lineSpacing();
-    painter.fillRect(rect(), colours.base());
+    const QColor background = colours.color(QPalette::Base);
+    const QColor text = colours.color(QPalette::Text);
+    painter.fillRect(rect(), background);
 
-    if (m_total == 0) {
-        painter.setPen(colours.color(QPalette::Disabled, QPalette::Text));
+    if (m_series.isEmpty()) {
+        // Quieter than the text of a chart, yet readable: the palette's disabled text is often too pale.
+        painter.setPen(readableOn(colours.color(QPalette::Disabled, QPalette::Text), background));
         painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
         return;
     }
 
-    const int maximum = std::max(1, *std::max_element(m_bins.cbegin(), m_bins.cend()));
+    int maximum = 1;
+    for (const Counted &series : m_series)
+        maximum = std::max(maximum, *std::max_element(series.bins.cbegin(), series.bins.cend()));
     const int step = countStep(maximum);
     const int top = (maximum + step - 1) / step * step;
-    // Room for the vertical title above, the count labels at the left, bin labels and the title below.
+    // Room for the vertical title and the legend above, the count labels at the left, bin labels and the title
+    // below.
     const int left = metrics.horizontalAdvance(QString::number(top)) + 12;
-    const QRect plot = rect().adjusted(left, line + 6 + line, -10, -(2 * line + 10));
-    if (plot.width() < BinCount || plot.height() < line)
+    const bool legend = m_series.size() > 1 || !m_series.constFirst().name.isEmpty();
+    const int above = line + 6 + (legend ? line + 4 : 0) + line;
+    const QRect plot = rect().adjusted(left, above, -10, -(2 * line + 10));
+    if (plot.width() < BinCount * int(m_series.size()) || plot.height() < line)
         return;
 
-    painter.setPen(colours.color(QPalette::Text));
+    // The first series in solid bars of the highlight, the others hatched in it, so that they tell apart in any
+    // palette without a colour of their own.
+    const QColor bar = colours.color(QPalette::Highlight);
+    const auto brushOf = [&](qsizetype series) {
+        return series == 0 ? QBrush(bar) : QBrush(bar, series == 1 ? Qt::BDiagPattern : Qt::CrossPattern);
+    };
+
+    painter.setPen(text);
     painter.drawText(QRect(4, 2, width() - 8, line), Qt::AlignLeft | Qt::AlignVCenter, m_verticalTitle);
     painter.drawText(
         QRect(plot.left(), plot.bottom() + line + 6, plot.width(), line), Qt::AlignHCenter, m_horizontalTitle);
+    if (legend) {
+        int x = left;
+        const int y = line + 6;
+        const int swatch = metrics.height() - 2;
+        for (qsizetype i = 0; i < m_series.size(); ++i) {
+            const QRect box(x, y + (line - swatch) / 2, swatch * 2, swatch);
+            painter.fillRect(box, brushOf(i));
+            painter.setPen(bar);
+            painter.drawRect(box.adjusted(0, 0, -1, -1));
+            painter.setPen(text);
+            const QString name = m_series[i].name;
+            painter.drawText(QRect(box.right() + 6, y, metrics.horizontalAdvance(name) + 2, line),
+                Qt::AlignLeft | Qt::AlignVCenter, name);
+            x = box.right() + 6 + metrics.horizontalAdvance(name) + 3 * swatch;
+        }
+    }
 
     // Grid lines and the counts they stand for.
     const auto yOf = [&](int count) { return plot.bottom() - int(std::lround(double(count) / top * plot.height())); };
@@ -106,7 +143,7 @@ void HistogramWidget::paintEvent(QPaintEvent *)
         const int y = yOf(count);
         painter.setPen(colours.color(QPalette::Mid));
         painter.drawLine(plot.left(), y, plot.right(), y);
-        painter.setPen(colours.color(QPalette::Text));
+        painter.setPen(text);
         painter.drawText(
             QRect(0, y - line / 2, left - 6, line), Qt::AlignRight | Qt::AlignVCenter, QString::number(count));
     }
@@ -116,19 +153,32 @@ void HistogramWidget::paintEvent(QPaintEvent *)
     for (int bin = 0; bin < BinCount; ++bin) {
         const int x0 = plot.left() + int(std::lround(bin * slot));
         const int x1 = plot.left() + int(std::lround((bin + 1) * slot));
-        const QRect slotRect(x0, plot.top(), x1 - x0, plot.height());
-        if (m_bins[bin] > 0) {
-            const QRect bar(QPoint(x0 + gap, yOf(m_bins[bin])), QPoint(x1 - gap, plot.bottom()));
-            painter.fillRect(bar, colours.color(QPalette::Highlight));
-            painter.setPen(colours.color(QPalette::Text));
-            painter.drawText(QRect(x0, bar.top() - line, x1 - x0, line), Qt::AlignHCenter | Qt::AlignBottom,
-                QString::number(m_bins[bin]));
+        const double barWidth = double(x1 - x0 - 2 * gap) / double(m_series.size());
+        for (qsizetype i = 0; i < m_series.size(); ++i) {
+            const int count = m_series[i].bins[bin];
+            if (count == 0)
+                continue;
+            const int b0 = x0 + gap + int(std::lround(double(i) * barWidth));
+            const int b1 = x0 + gap + int(std::lround(double(i + 1) * barWidth)) - 1;
+            const QRect shape(QPoint(b0, yOf(count)), QPoint(b1, plot.bottom()));
+            painter.fillRect(shape, brushOf(i));
+            if (i > 0) {
+                painter.setPen(bar);
+                painter.drawRect(shape.adjusted(0, 0, -1, 0));
+            }
+            // The count over its bar, where it fits over the bar and its gap.
+            const QString label = QString::number(count);
+            const int room = shape.width() + (m_series.size() == 1 ? 2 * gap : gap);
+            if (metrics.horizontalAdvance(label) <= room) {
+                painter.setPen(text);
+                painter.drawText(QRect(shape.center().x() - room / 2, shape.top() - line, room, line),
+                    Qt::AlignHCenter | Qt::AlignBottom, label);
+            }
         }
-        painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(
-            QRect(x0, plot.bottom() + 3, slotRect.width(), line), Qt::AlignHCenter | Qt::AlignTop, binLabel(bin));
+        painter.setPen(text);
+        painter.drawText(QRect(x0, plot.bottom() + 3, x1 - x0, line), Qt::AlignHCenter | Qt::AlignTop, binLabel(bin));
     }
-    painter.setPen(colours.color(QPalette::Text));
+    painter.setPen(text);
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
 }

@@ -47,6 +47,7 @@ TForm1::TForm1(QWidget *parent)
     connectEvents();
     // The base tab's logic changes no control until its first event.
     m_baseTab = std::make_unique<lw::BaseTab>(*this, [this] { return BaseFolder; });
+    createKeys();
 
     resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())

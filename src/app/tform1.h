@@ -66,14 +66,23 @@ public:
     virtual void ListBox2Click();
     virtual void Button5Click();
 
-    // What the program adds beside the original window: "Файл → Сохранить текст…" and the "Сервис" menu.
+    // What the program adds beside the original window: "Файл → Сохранить текст…" and "Сохранить базу", the
+    // "Сервис" menu, and keys for the common actions. Ctrl+S saves the text on the generator tab and the base
+    // on the base tab; the base tab's keys work only there (see updateTabActions).
     QAction *SaveTextAction = nullptr;
+    QAction *SaveBaseAction = nullptr; // the base tab's SAVE
     QMenu *ServiceMenu = nullptr;
+    QAction *GenerateAction = nullptr; // the generator tab's button, from either tab
+    QAction *CopyAllAction = nullptr;
     QAction *GenerationOptionsAction = nullptr;
     QAction *BatchAction = nullptr;
     QAction *CheckAction = nullptr;
     QAction *UniquenessAction = nullptr;
     QAction *ClearHistoryAction = nullptr;
+    QAction *FindAction = nullptr;
+    QAction *ReplaceAction = nullptr;
+    QAction *FindNextAction = nullptr; // F3 and Shift+F3, in no menu
+    QAction *FindPreviousAction = nullptr;
     virtual void SaveTextClick();
     virtual void GenerationOptionsClick();
     virtual void BatchClick();
@@ -130,6 +139,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // One settings entry applied to its control, and the text of a control as the settings file keeps it.
@@ -143,6 +153,10 @@ private:
     void createGeneratorTab();
     void createBaseTab();
     void createServiceMenu();
+    void createKeys();
+    // Gives Ctrl+S to the tab on show, and enables the base tab's actions while the editor there is open. Runs as
+    // the tabs show and hide, whatever changed the page.
+    void updateTabActions();
     std::optional<TextSaveTarget> askTextSaveTarget();
     void setTabOrders();
     void connectEvents();

@@ -84,19 +84,26 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, int lef
     auto *l = named(new QLabel(caption, parent), name);
     l->move(left, top);
     l->adjustSize();
-    // A wider fallback font can make a caption longer than the room up to the panel's inner edge: it is
-    // narrowed to fit on its one line, and wrapped only when even that is not enough.
-    const int room = parent->contentsRect().right() - 1 - left;
-    for (int stretch = std::min(99, room * 100 / l->width()); l->width() > room && stretch >= QFont::Condensed;
-         --stretch) {
+    // A caption ends as far from the panel's inner right edge as it starts from the left one, where the boxes
+    // under it end. A wider fallback font can make it longer than that room: it is narrowed to fit on its one
+    // line, and wrapped only when even that is not enough. A line is drawn up to a pixel or two wider than
+    // measured (hinting, a scale factor of 2), so it must fit with that to spare.
+    const QRect inner = parent->contentsRect();
+    const int room = inner.right() + 1 - left - (left - inner.left());
+    const int slack = std::max(2, l->fontMetrics().averageCharWidth() / 2);
+    for (int stretch = std::min(99, (room - slack) * 100 / l->width());
+         l->width() + slack > room && stretch >= QFont::Condensed; --stretch) {
         QFont narrow = l->font();
         narrow.setStretch(stretch);
         l->setFont(narrow);
         l->adjustSize();
     }
-    if (l->width() > room) {
+    if (l->width() + slack > room) {
         l->setWordWrap(true);
         l->resize(room, l->heightForWidth(room));
+    } else {
+        // The whole room, so that a line drawn a little wider than measured is not cut at the label's own edge.
+        l->resize(room, l->height());
     }
     return l;
 }
@@ -303,16 +310,6 @@ void createBaseTabControls(lw::Form1Controls &controls)
     }
 }
 
-void chainTabOrder(std::initializer_list<QWidget *> widgets)
-{
-    QWidget *previous = nullptr;
-    for (QWidget *w : widgets) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
-}
-
 } // namespace
 
 void TForm1::createControls()
@@ -406,7 +403,7 @@ void TForm1::createBaseTab()
 void TForm1::setTabOrders()
 {
     // Within the window: the page control; then each container's controls in their order.
-    chainTabOrder({ PageControl1, Memo1, Button1, Button6, SpinEdit5, Edit3, Edit4, SpinEdit1, SpinEdit2, Edit5, Edit6,
-        SpinEdit3, SpinEdit4, Memo4, ListBox2, ComboBox1, Button5, Memo5, ListBox1, Edit1, ADD, Button4, Edit7, Button7,
-        Button2, Memo2, Memo3, Edit2, Button3 });
+    lw::chainTabOrder({ PageControl1, Memo1, Button1, Button6, SpinEdit5, Edit3, Edit4, SpinEdit1, SpinEdit2, Edit5,
+        Edit6, SpinEdit3, SpinEdit4, Memo4, ListBox2, ComboBox1, Button5, Memo5, ListBox1, Edit1, ADD, Button4, Edit7,
+        Button7, Button2, Memo2, Memo3, Edit2, Button3 });
 }

@@ -10,6 +10,7 @@
 #include "app/checkdialog.h"
 #include "app/generationoptionsdialog.h"
 #include "app/uniquenessdialog.h"
+#include "app/windowsettings.h"
 #include "bases/basetab.h"
 #include "controls/dialogs.h"
 #include "controls/memobox.h"
@@ -20,18 +21,25 @@
 #include "uniqueness/measure.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTabWidget>
 
 namespace {
+
+// Where window.ini keeps the folder the save dialog wrote to last.
+const QString SaveFolderKey = QStringLiteral("saveText/folder");
 
 // The save dialog's file types, one per encoding, in the order of the list below.
 const lw::TextEncoding SaveEncodings[]
@@ -56,15 +64,20 @@ QString recordInHistory(const QString &text, const QString &source)
     return measurer.measure(text, source).recordError;
 }
 
-// The last batch's documents with their shares against the history; nothing when no batch ran.
-std::optional<QList<double>> batchShares(const lw::BatchDialog *dialog)
+// The last batch's documents with their shares against the history and within the batch; nothing when no batch
+// ran.
+std::optional<lw::BatchShares> batchShares(const lw::BatchDialog *dialog)
 {
     if (!dialog || !dialog->outcome())
         return std::nullopt;
-    QList<double> shares;
-    for (const lw::ManifestDocument &document : dialog->outcome()->manifest.documents)
+    lw::BatchShares shares;
+    for (const lw::ManifestDocument &document : dialog->outcome()->manifest.documents) {
         if (document.uniqueAgainstHistory)
-            shares.append(*document.uniqueAgainstHistory);
+            shares.againstHistory.append(*document.uniqueAgainstHistory);
+        if (document.uniqueInBatch)
+            shares.withinBatch.append(*document.uniqueInBatch);
+    }
+    shares.historyTextsBefore = dialog->historyTextsBefore();
     return shares;
 }
 
@@ -72,27 +85,131 @@ std::optional<QList<double>> batchShares(const lw::BatchDialog *dialog)
 
 void TForm1::createServiceMenu()
 {
-    SaveTextAction = new QAction(QStringLiteral("Сохранить текст…"), N1);
+    // Every item has a letter to reach it by (the underlined one), distinct within its menu.
+    const auto item = [](QMenu *menu, const QString &text, const char *name) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    SaveTextAction = new QAction(QStringLiteral("&Сохранить текст…"), N1);
     SaveTextAction->setObjectName(QStringLiteral("SaveTextAction"));
     N1->insertAction(N2, SaveTextAction);
+    SaveBaseAction = new QAction(QStringLiteral("Сохранить &базу"), N1);
+    SaveBaseAction->setObjectName(QStringLiteral("SaveBaseAction"));
+    SaveBaseAction->setToolTip(QStringLiteral("То же, что кнопка SAVE на вкладке «Работа с базами»"));
+    N1->insertAction(N2, SaveBaseAction);
+    N1->insertSeparator(N2);
 
     ServiceMenu = MainMenu1->addMenu(QStringLiteral("&Сервис"));
     ServiceMenu->setObjectName(QStringLiteral("ServiceMenu"));
-    GenerationOptionsAction = ServiceMenu->addAction(QStringLiteral("Параметры генерации…"));
-    GenerationOptionsAction->setObjectName(QStringLiteral("GenerationOptionsAction"));
-    BatchAction = ServiceMenu->addAction(QStringLiteral("Пакетная генерация…"));
-    BatchAction->setObjectName(QStringLiteral("BatchAction"));
-    CheckAction = ServiceMenu->addAction(QStringLiteral("Проверить базы…"));
-    CheckAction->setObjectName(QStringLiteral("CheckAction"));
-    UniquenessAction = ServiceMenu->addAction(QStringLiteral("Уникальность текста…"));
-    UniquenessAction->setObjectName(QStringLiteral("UniquenessAction"));
-    ClearHistoryAction = ServiceMenu->addAction(QStringLiteral("Очистить историю…"));
-    ClearHistoryAction->setObjectName(QStringLiteral("ClearHistoryAction"));
+    GenerateAction = item(ServiceMenu, QStringLiteral("&Сгенерировать текст"), "GenerateAction");
+    CopyAllAction = item(ServiceMenu, QStringLiteral("С&копировать весь текст"), "CopyAllAction");
+    ServiceMenu->addSeparator();
+    GenerationOptionsAction = item(ServiceMenu, QStringLiteral("Пара&метры генерации…"), "GenerationOptionsAction");
+    BatchAction = item(ServiceMenu, QStringLiteral("&Пакетная генерация…"), "BatchAction");
+    CheckAction = item(ServiceMenu, QStringLiteral("Проверить &базы…"), "CheckAction");
+    UniquenessAction = item(ServiceMenu, QStringLiteral("&Уникальность текста…"), "UniquenessAction");
+    ServiceMenu->addSeparator();
+    FindAction = item(ServiceMenu, QStringLiteral("&Найти в базе…"), "FindAction");
+    ReplaceAction = item(ServiceMenu, QStringLiteral("&Заменить в базе…"), "ReplaceAction");
+    // Apart from the harmless items: it empties the history for good.
+    ServiceMenu->addSeparator();
+    ClearHistoryAction = item(ServiceMenu, QStringLiteral("&Очистить историю…"), "ClearHistoryAction");
+    // The keys of the base tab's search that no menu shows: they act on the editor, where F3 is expected.
+    FindNextAction = new QAction(QStringLiteral("Найти далее"), this);
+    FindNextAction->setObjectName(QStringLiteral("FindNextAction"));
+    FindPreviousAction = new QAction(QStringLiteral("Найти ранее"), this);
+    FindPreviousAction->setObjectName(QStringLiteral("FindPreviousAction"));
+
     // Connected here rather than with the original's events: these menu items are the program's own.
-    connect(GenerationOptionsAction, &QAction::triggered, this,
-        [this] { lw::runGuarded([this] { GenerationOptionsClick(); }); });
-    connect(UniquenessAction, &QAction::triggered, this, [this] { lw::runGuarded([this] { UniquenessClick(); }); });
-    connect(ClearHistoryAction, &QAction::triggered, this, [this] { lw::runGuarded([this] { ClearHistoryClick(); }); });
+    const auto on = [this](QAction *action, auto handler) {
+        connect(action, &QAction::triggered, this, [handler] { lw::runGuarded(handler); });
+    };
+    on(GenerationOptionsAction, [this] { GenerationOptionsClick(); });
+    on(UniquenessAction, [this] { UniquenessClick(); });
+    on(ClearHistoryAction, [this] { ClearHistoryClick(); });
+    // The generator tab's buttons, as if clicked; generating shows the tab, as its click would (an edit of a base
+    // is written back first).
+    on(GenerateAction, [this] {
+        if (PageControl1->currentWidget() != TabSheet1)
+            PageControl1->setCurrentWidget(TabSheet1);
+        Button1->click();
+    });
+    on(CopyAllAction, [this] { Button6->click(); });
+    on(SaveBaseAction, [this] {
+        if (Button2->isEnabled())
+            Button2->click();
+    });
+    on(FindAction, [this] { baseTab().showFind(); });
+    on(ReplaceAction, [this] { baseTab().showReplace(); });
+    on(FindNextAction, [this] { baseTab().findNext(); });
+    on(FindPreviousAction, [this] { baseTab().findPrevious(); });
+}
+
+void TForm1::createKeys()
+{
+    // F5 as browsers and file managers refresh; Ctrl+Enter as a "send" in many programs.
+    GenerateAction->setShortcuts({ QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return) });
+    CopyAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    BatchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    CheckAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    UniquenessAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    FindAction->setShortcut(QKeySequence::Find);
+    ReplaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    FindNextAction->setShortcut(QKeySequence(Qt::Key_F3));
+    FindPreviousAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    // Keys without a menu item belong to the window like those with one.
+    addAction(FindNextAction);
+    addAction(FindPreviousAction);
+    // Which tab shows, and whether the base editor is open, decide the keys of the tabs (updateTabActions).
+    for (QWidget *watched : std::initializer_list<QWidget *> { TabSheet1, TabSheet2, Memo2, Button2 })
+        watched->installEventFilter(this);
+    // A text box claims some of these keys for editing where the desktop says so (Ctrl+U and Ctrl+K delete in a
+    // line on Linux desktops): in this window the menu's keys come first (eventFilter).
+    qApp->installEventFilter(this);
+    updateTabActions();
+}
+
+void TForm1::updateTabActions()
+{
+    const bool generatorTab = PageControl1->currentWidget() == TabSheet1;
+    const bool baseTabShown = PageControl1->currentWidget() == TabSheet2;
+    const bool editorOpen = baseTabShown && Memo2->isEnabled();
+    // One Ctrl+S at a time: two actions with one key would both stay silent.
+    SaveTextAction->setShortcut(generatorTab ? QKeySequence(QKeySequence::Save) : QKeySequence());
+    SaveBaseAction->setShortcut(baseTabShown ? QKeySequence(QKeySequence::Save) : QKeySequence());
+    SaveBaseAction->setEnabled(baseTabShown && Button2->isEnabled());
+    for (QAction *action : { FindAction, ReplaceAction, FindNextAction, FindPreviousAction })
+        action->setEnabled(editorOpen);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        if (watched == TabSheet1 || watched == TabSheet2 || watched == Memo2 || watched == Button2)
+            updateTabActions();
+        break;
+    case QEvent::ShortcutOverride: {
+        // Left unaccepted, the key goes on to the window's shortcuts instead of the box's own editing keys.
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != this)
+            break;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (const QAction *action : { GenerateAction, CopyAllAction, SaveTextAction, SaveBaseAction, BatchAction,
+                 CheckAction, UniquenessAction, FindAction, ReplaceAction, FindNextAction, FindPreviousAction }) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed))
+                return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::SaveTextClick()
@@ -124,16 +241,22 @@ std::optional<TForm1::TextSaveTarget> TForm1::askTextSaveTarget()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setNameFilters(saveFilters());
+    // The file saved last in this run; else the folder saved into last, also in an earlier run; else the documents
+    // folder, where the user looks for texts (the program folder of an installed program is hidden).
+    const std::unique_ptr<QSettings> settings = lw::windowSettings();
     if (m_lastTextSavePath.isEmpty()) {
-        dialog.setDirectory(lw::GetProgramFolder());
+        const QString folder = settings->value(SaveFolderKey).toString();
+        dialog.setDirectory(lw::existingFolderNear(folder.isEmpty() ? lw::documentsFolder() : folder));
         dialog.selectFile(QStringLiteral("text.txt"));
     } else {
         dialog.selectFile(m_lastTextSavePath);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    settings->setValue(SaveFolderKey, QFileInfo(path).absolutePath());
     const qsizetype filter = std::max<qsizetype>(0, saveFilters().indexOf(dialog.selectedNameFilter()));
-    return TextSaveTarget { dialog.selectedFiles().constFirst(), SaveEncodings[filter] };
+    return TextSaveTarget { path, SaveEncodings[filter] };
 }
 
 bool TForm1::saveText(const QString &text, const TextSaveTarget &target)
@@ -275,10 +398,13 @@ void TForm1::CheckClick()
 
 void TForm1::showProblemLine(const QByteArray &file, int line)
 {
-    // The main window comes forward so that the editor can take the focus.
+    // The main window comes forward so that the editor can take the focus, and the report goes behind it so as not
+    // to cover the line (the taskbar or Alt+Tab brings it back for the next problem).
     raise();
     activateWindow();
     baseTab().showBaseAtLine(file, line);
+    if (m_checkDialog)
+        m_checkDialog->lower();
 }
 
 lw::UniquenessDialog *TForm1::uniquenessDialog() const
@@ -308,7 +434,7 @@ void TForm1::UniquenessClick()
     m_uniquenessDialog->show();
     m_uniquenessDialog->raise();
     m_uniquenessDialog->activateWindow();
-    m_uniquenessDialog->startMeasure();
+    m_uniquenessDialog->measureOutput();
 }
 
 void TForm1::ClearHistoryClick()
@@ -326,9 +452,10 @@ void TForm1::ClearHistoryClick()
         return;
     }
     const qint64 count = history->count();
-    if (!lw::dialogs().confirm(QStringLiteral("В истории текстов: %1. Удалить их все? Новые тексты не с чем будет "
-                                              "сравнивать.")
-                                   .arg(QLocale(QLocale::Russian).toString(count))))
+    if (!lw::dialogs().confirmDestructive(
+            QStringLiteral("В истории текстов: %1. Удалить их все? Новые тексты не с чем будет "
+                           "сравнивать.")
+                .arg(QLocale(QLocale::Russian).toString(count))))
         return;
     if (!history->clear()) {
         lw::dialogs().error(QStringLiteral("Не удалось очистить историю текстов: %1").arg(history->lastError()));

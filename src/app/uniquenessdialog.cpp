@@ -2,10 +2,15 @@
 
 #include "app/dialogparts.h"
 #include "app/histogramwidget.h"
+#include "app/windowsettings.h"
 #include "settings/programfolder.h"
+#include "text/textfile.h"
 #include "uniqueness/measure.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QStringDecoder>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -77,11 +83,54 @@ QString decimal(double value, int decimals)
     return QLocale(QLocale::Russian).toString(value, 'f', decimals);
 }
 
+// Why a file cannot be read, for the report.
+QString readProblem(ReadStatus status)
+{
+    switch (status) {
+    case ReadStatus::Missing:
+        return QStringLiteral("такого файла нет");
+    case ReadStatus::NotRegular:
+        return QStringLiteral("это не обычный файл (папка, канал или устройство)");
+    case ReadStatus::TooLarge:
+        return QStringLiteral("файл больше %1 МиБ").arg(MaxReadBytes >> 20);
+    default:
+        return QStringLiteral("файл не читается");
+    }
+}
+
+// A text to measure from a file, read as the command line's uniqueness reads one: UTF-8 also without a
+// byte-order mark when its bytes are valid UTF-8 (as the batches' documents are by default), otherwise by the
+// bases' rules (a mark, else Windows-1251). Nothing, and why in *why, when it cannot be read.
+std::optional<QString> readMeasuredFile(const QString &path, const Interrupt &stop, QString *why)
+{
+    const ReadResult read = readFileBytes(nativePath(path), MaxReadBytes, stop);
+    if (!read.ok()) {
+        *why = readProblem(read.status);
+        return std::nullopt;
+    }
+    if (fileEncodingOf(read.bytes) == FileEncoding::Windows1251) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(read.bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    const TextRead text = decodeRead(read, stop);
+    if (!text.ok()) {
+        *why = readProblem(text.status);
+        return std::nullopt;
+    }
+    if (text.invalidUtf8) {
+        *why = QStringLiteral("после метки UTF-8 в файле не UTF-8");
+        return std::nullopt;
+    }
+    return text.text;
+}
+
 // The measure, on the job's thread: the history is opened (and used) on this thread only. A text to be
 // recorded is recorded first, so that the measure shows it among the earlier texts. The stop words are read
 // anew each time, so that an edit of the list shows at the next measure.
-UniquenessReport measure(const QString &text, const QString &historyPath, const QString &stopWordsPath, bool record,
-    int topPhrases, const Interrupt &interrupt)
+UniquenessReport measure(const QString &text, const QString &source, const QString &historyPath,
+    const QString &stopWordsPath, bool record, int topPhrases, const Interrupt &interrupt)
 {
     MeasureOptions options;
     options.topPhrases = topPhrases;
@@ -91,7 +140,7 @@ UniquenessReport measure(const QString &text, const QString &historyPath, const 
     options.figures = true;
     options.stopWords = StopWords::load(stopWordsPath);
     TextMeasurer measurer(historyPath, options);
-    const TextReport measured = measurer.measure(text, QStringLiteral("window"), std::nullopt, interrupt);
+    const TextReport measured = measurer.measure(text, source, std::nullopt, interrupt);
     UniquenessReport report;
     report.recorded = measured.recorded;
     report.recordError = measured.recordError;
@@ -130,12 +179,18 @@ UniquenessDialog::UniquenessDialog(std::function<QString()> text,
     setFigure(m_withinFigure, QStringLiteral("—"), true);
     setFigure(m_againstFigure, QStringLiteral("—"), true);
     showTextFigures(std::nullopt);
+    showSource();
+    // The source and its button, the shares, the tables, then the buttons at the bottom from left to right.
+    chainTabOrder({ m_openFile, m_phraseView, m_earlierView, m_record, m_refresh, m_close });
     setRunning(false);
 }
 
 // The two shares, and under them the status line with the bar of a running measure.
 void UniquenessDialog::createFigures()
 {
+    m_source = selectableLabel(this, "MeasuredSource", true);
+    m_openFile = named(new QPushButton(QStringLiteral("Открыть файл…"), this), "OpenFileButton");
+    m_openFile->setToolTip(QStringLiteral("Измерить текст из файла вместо поля вывода"));
     m_withinFigure = figure(this, "WithinFigure", QStringLiteral("Уникальность внутри текста"));
     m_againstFigure = figure(this, "AgainstFigure", QStringLiteral("Уникальность по истории"));
     m_withinFigure->setToolTip(QStringLiteral("Доля фраз из четырёх слов подряд, которые встречаются в тексте "
@@ -235,6 +290,10 @@ void UniquenessDialog::buildLayout()
     splitter->setChildrenCollapsible(false);
 
     auto *layout = new QVBoxLayout(this);
+    auto *sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(m_source, 1);
+    sourceRow->addWidget(m_openFile);
+    layout->addLayout(sourceRow);
     layout->addLayout(figures);
     layout->addWidget(m_readability->parentWidget());
     layout->addWidget(m_status);
@@ -249,6 +308,7 @@ void UniquenessDialog::connectControls()
     connect(m_phraseView, &QTableView::clicked, this, &UniquenessDialog::showPhrase);
     connect(m_phraseView, &QTableView::activated, this, &UniquenessDialog::showPhrase);
     connect(m_refresh, &QPushButton::clicked, this, &UniquenessDialog::startMeasure);
+    connect(m_openFile, &QPushButton::clicked, this, &UniquenessDialog::chooseFile);
     connect(m_record, &QPushButton::clicked, this, &UniquenessDialog::recordAndMeasure);
     connect(m_close, &QPushButton::clicked, this, &UniquenessDialog::reject);
 }
@@ -256,9 +316,40 @@ void UniquenessDialog::connectControls()
 // The job stops and waits for a running measure: no thread is left on the history past the window's life.
 UniquenessDialog::~UniquenessDialog() = default;
 
+void UniquenessDialog::measureOutput()
+{
+    m_file.clear();
+    showSource();
+    start(false);
+}
+
+void UniquenessDialog::measureFile(const QString &path)
+{
+    m_file = path;
+    showSource();
+    start(false);
+}
+
 void UniquenessDialog::startMeasure()
 {
     start(false);
+}
+
+void UniquenessDialog::chooseFile()
+{
+    const QString folder = existingFolderNear(m_file.isEmpty() ? documentsFolder() : QFileInfo(m_file).absolutePath());
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Измерить текст из файла"), folder,
+        QStringLiteral("Тексты (*.txt *.html *.htm *.md);;Все файлы (*)"));
+    if (!path.isEmpty())
+        measureFile(path);
+}
+
+void UniquenessDialog::showSource()
+{
+    m_source->setText(m_file.isEmpty() ? QStringLiteral("Текст из поля вывода (вкладка «Генерация текста»)")
+                                       : QStringLiteral("Текст из файла %1").arg(QDir::toNativeSeparators(m_file)));
+    m_phraseView->setToolTip(
+        m_file.isEmpty() ? QStringLiteral("Щелчок выделяет первое место фразы в тексте") : QString());
 }
 
 void UniquenessDialog::recordAndMeasure()
@@ -274,7 +365,8 @@ void UniquenessDialog::start(bool record)
         return;
     }
     m_pending.reset();
-    m_measured = m_text();
+    // The output box is read now, on this thread; a file on the measure's thread, which may take a while.
+    m_measured = m_file.isEmpty() ? m_text() : QString();
     m_phraseModel->setRowCount(0);
     m_earlierModel->setRowCount(0);
     setFigure(m_withinFigure, QStringLiteral("…"), true);
@@ -284,11 +376,20 @@ void UniquenessDialog::start(bool record)
     setRunning(true);
 
     showTextFigures(std::nullopt);
-    m_job.start([text = m_measured, path = m_historyPath(), stopWords = stopWordsPathIn(GetProgramFolder()), record](
-                    const Interrupt &stopped, const auto &) {
+    m_job.start([text = m_measured, file = m_file, path = m_historyPath(),
+                    stopWords = stopWordsPathIn(GetProgramFolder()), record](const Interrupt &stopped, const auto &) {
         UniquenessReport result;
         try {
-            result = measure(text, path, stopWords, record, TopPhrases, stopped);
+            if (file.isEmpty())
+                return measure(text, QStringLiteral("window"), path, stopWords, record, TopPhrases, stopped);
+            QString why;
+            const std::optional<QString> content = readMeasuredFile(file, stopped, &why);
+            if (!content) {
+                result.stopped = true;
+                result.readError = stopped() ? QString() : why;
+                return result;
+            }
+            result = measure(*content, QFileInfo(file).fileName(), path, stopWords, record, TopPhrases, stopped);
         } catch (const std::exception &e) {
             // Memory running out on the way ends the measure with a message instead of the program.
             result = UniquenessReport {};
@@ -311,10 +412,15 @@ void UniquenessDialog::finish(UniquenessReport result)
         showTextFigures(std::nullopt);
         setFigure(m_withinFigure, QStringLiteral("—"), true);
         setFigure(m_againstFigure, QStringLiteral("—"), true);
-        m_status->setStyleSheet(result.historyError.isEmpty() ? QString() : problemStyle(m_status));
-        m_status->setText(result.historyError.isEmpty()
-                ? QStringLiteral("Измерение прервано: нажмите «Обновить».")
-                : QStringLiteral("Измерение не удалось: %1").arg(result.historyError));
+        const bool failed = !result.historyError.isEmpty() || !result.readError.isEmpty();
+        m_status->setStyleSheet(failed ? problemStyle(m_status) : QString());
+        if (!result.readError.isEmpty())
+            m_status->setText(
+                QStringLiteral("Файл %1 не прочитан: %2.").arg(QDir::toNativeSeparators(m_file), result.readError));
+        else if (failed)
+            m_status->setText(QStringLiteral("Измерение не удалось: %1").arg(result.historyError));
+        else
+            m_status->setText(QStringLiteral("Измерение прервано: нажмите «Обновить»."));
     } else {
         showReport(result);
         m_report = std::move(result);
@@ -336,6 +442,7 @@ void UniquenessDialog::reject()
 void UniquenessDialog::setRunning(bool running)
 {
     m_busy->setVisible(running);
+    m_openFile->setEnabled(!running);
     m_refresh->setEnabled(!running);
     // Only a text that has phrases to remember, with a history to keep them in, can be recorded.
     m_record->setEnabled(!running && m_report && m_report->historyError.isEmpty() && m_report->within.shingles > 0);
@@ -427,6 +534,9 @@ void UniquenessDialog::showPhrase(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
+    // A file's phrases are not in the output box.
+    if (!m_file.isEmpty())
+        return;
     // The places are those of the measured text: in another text they would select something else.
     if (m_text() != m_measured) {
         m_status->setStyleSheet(problemStyle(m_status));
@@ -437,14 +547,30 @@ void UniquenessDialog::showPhrase(const QModelIndex &index)
     m_showRange(phrase->data(StartRole).toLongLong(), phrase->data(EndRole).toLongLong());
 }
 
-void UniquenessDialog::setBatchShares(const std::optional<QList<double>> &shares)
+void UniquenessDialog::setBatchShares(const std::optional<BatchShares> &shares)
 {
-    m_histogram->setShares(shares.value_or(QList<double>()));
-    m_histogram->setAxisTitles(QStringLiteral("уникальность по истории, %"),
-        QStringLiteral("Последний пакет: текстов %1 (по истории до пакета)").arg(shares ? shares->size() : 0));
-    m_histogram->setEmptyText(!shares
-            ? QStringLiteral("В этом сеансе пакетов ещё не было: гистограмма появится после пакетной генерации.")
-            : QStringLiteral("Последний пакет не сравнивался с историей."));
+    if (!shares) {
+        m_histogram->setSeries({});
+        m_histogram->setAxisTitles(QString(), QString());
+        m_histogram->setEmptyText(
+            QStringLiteral("В этом сеансе пакетов ещё не было: гистограмма появится после пакетной генерации."));
+        return;
+    }
+    // Against an empty history every text is new: the bars of the history then say nothing of the batch, and
+    // the shares within the batch beside them tell how much its texts repeat one another.
+    const bool emptyHistory = shares->historyTextsBefore == 0;
+    m_histogram->setSeries({ { emptyHistory ? QStringLiteral("по истории до пакета (она была пуста)")
+                                            : QStringLiteral("по истории до пакета"),
+                                 shares->againstHistory },
+        { QStringLiteral("внутри пакета"), shares->withinBatch } });
+    QString title = QStringLiteral("Последний пакет, текстов: %1")
+                        .arg(grouped(std::max(shares->againstHistory.size(), shares->withinBatch.size())));
+    if (emptyHistory)
+        title += QStringLiteral(". История до пакета была пуста: по ней все тексты новые");
+    else if (shares->historyTextsBefore)
+        title += QStringLiteral("; в истории до пакета текстов: %1").arg(grouped(*shares->historyTextsBefore));
+    m_histogram->setAxisTitles(QStringLiteral("уникальность, %"), title);
+    m_histogram->setEmptyText(QStringLiteral("Последний пакет не сравнивался с историей."));
 }
 
 } // namespace lw

@@ -1,6 +1,7 @@
 #pragma once
 
-// The report window of "Сервис → Уникальность текста…": how original the output box's text is, within itself
+// The report window of "Сервис → Уникальность текста…": how original the output box's text (or a file the user
+// opens) is, within itself
 // and against the history of earlier texts, the text figures (readability, water, nausea, the most frequent
 // words), its most repeated phrases (a click selects the first occurrence in the box), the closest earlier
 // texts, and a histogram of the last batch's documents against the history. The
@@ -39,7 +40,17 @@ struct UniquenessReport
     qint64 historyTexts = 0; // texts in the history when compared
     bool recorded = false; // the text was recorded before the comparison
     QString recordError; // it was to be, and could not be: why
+    QString readError; // the file to measure could not be read: why (nothing else is set then)
     bool stopped = false;
+};
+
+// The last batch's documents for the histogram: their shares against the history as it was before the batch,
+// their shares within the batch, and how many texts that history held (nothing when it could not be counted).
+struct BatchShares
+{
+    QList<double> againstHistory;
+    QList<double> withinBatch;
+    std::optional<qint64> historyTextsBefore;
 };
 
 class UniquenessDialog : public QDialog
@@ -58,18 +69,26 @@ public:
         std::function<QString()> historyPath, QWidget *parent = nullptr);
     ~UniquenessDialog() override;
 
-    // Measures the text of this moment; when one runs, once it has ended.
+    // Measures the text in the output box as it is now (the menu's measure); when a measure runs, once it has
+    // ended.
+    void measureOutput();
+    // Measures the file at path, read when the measure starts (as the command line reads a text: UTF-8 when its
+    // bytes are, else by the bases' rules); its name is the source recorded in the history.
+    void measureFile(const QString &path);
+    // Measures again what the report measured last: the output box of this moment, or the file read anew.
     void startMeasure();
-    // Records the text of this moment in the history (source "window"), then measures it.
+    // Records that text in the history (source "window", or the file's name), then measures it.
     void recordAndMeasure();
+    // The file the report measures; empty for the output box.
+    QString measuredFile() const { return m_file; }
     bool isRunning() const { return m_job.isRunning(); }
     // Asks a running measure to stop and waits for its thread.
     void stopAndWait();
     // The last measure that ended; nothing before the first one.
     const std::optional<UniquenessReport> &report() const { return m_report; }
 
-    // The last batch's documents: their shares against the history, or nothing when no batch ran.
-    void setBatchShares(const std::optional<QList<double>> &shares);
+    // The last batch's documents, or nothing when no batch ran.
+    void setBatchShares(const std::optional<BatchShares> &shares);
     HistogramWidget *histogram() const { return m_histogram; }
 
 signals:
@@ -94,6 +113,8 @@ private:
     void showReport(const UniquenessReport &report);
     void showTextFigures(const std::optional<uniqueness::TextFigures> &figures);
     void showPhrase(const QModelIndex &index);
+    void chooseFile();
+    void showSource();
 
     std::function<QString()> m_text;
     std::function<void(qsizetype, qsizetype)> m_showRange;
@@ -107,6 +128,8 @@ private:
     QLabel *m_nauseaClassic;
     QLabel *m_nauseaAcademic;
     QLabel *m_frequentWords;
+    QLabel *m_source; // which text is measured
+    QPushButton *m_openFile;
     QLabel *m_status;
     QProgressBar *m_busy;
     QStandardItemModel *m_phraseModel;
@@ -121,7 +144,8 @@ private:
     // A start asked for while a measure runs waits here (true: record first).
     std::optional<bool> m_pending;
 
-    QString m_measured; // the text of the last report, to tell whether the box still holds it
+    QString m_file; // the file measured; empty: the output box
+    QString m_measured; // the output box's text of the last report, to tell whether the box still holds it
     std::optional<UniquenessReport> m_report;
 
     // The running measure. Last, so that it stops and waits for the measure before the members above go.

@@ -1,5 +1,7 @@
 #include "basehighlighter.h"
 
+#include "controls/contrast.h"
+
 #include <QEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -54,7 +56,15 @@ BaseHighlighter::BaseHighlighter(QPlainTextEdit *editor, QObject *parent)
 
 QTextCharFormat BaseHighlighter::markFormat(LineMarkKind kind, const QPalette &palette)
 {
-    const MarkColours &colours = palette.color(QPalette::Base).lightness() < 128 ? DarkColours : LightColours;
+    // The background the marks are read on: an editor open for typing (the palette's current group follows the
+    // widget's state, and the marks are made once for all of them).
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const MarkColours &fixed = base.lightness() < 128 ? DarkColours : LightColours;
+    // Each hue moved as far as the editor's background needs, so that the marked text reads as well as the rest
+    // (a mid-grey background, or orange on white, would fall short of it).
+    const auto readable = [&](const QColor &colour) { return readableOn(colour, base); };
+    const MarkColours colours = { readable(fixed.tag), readable(fixed.badTag), readable(fixed.macro),
+        readable(fixed.missing), readable(fixed.choice), readable(fixed.variable), readable(fixed.column) };
     QTextCharFormat format;
     switch (kind) {
     case LineMarkKind::Tag:

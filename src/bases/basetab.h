@@ -8,6 +8,7 @@
 #include "text/fileio.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -20,6 +21,7 @@ class QStyleOptionViewItem;
 namespace lw {
 
 class BaseHighlighter;
+class FindReplaceDialog;
 
 // Messages of the base tab, shown in message boxes (or, for a failed load, in the editor itself).
 namespace BaseTabText {
@@ -123,7 +125,22 @@ public:
     // Colours the editor's tags and macros; knows the bases of the folder as the base list last listed them.
     BaseHighlighter &editorHighlighter() const { return *m_highlighter; }
 
+    // ---- Find and replace in the editor (the window's keys on the base tab: Ctrl+F, Ctrl+H, F3, Shift+F3)
+    // The find window, made at the first use, with its find (replace) field ready; it hides with the base tab.
+    void showFind();
+    void showReplace();
+    // The next (previous) occurrence of the find window's text; the find window when it holds none.
+    void findNext();
+    void findPrevious();
+    // The find window once one of the above made it.
+    FindReplaceDialog *findDialog() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    FindReplaceDialog &findReplace();
+
     QString baseFolder() const { return m_baseFolder(); }
     void selectTemplateOrFirst();
     void openOrCloseAfterRefresh();
@@ -154,6 +171,7 @@ private:
     const Form1Controls &m_controls;
     std::function<QString()> m_baseFolder;
     BaseHighlighter *m_highlighter = nullptr; // a child of this object
+    QPointer<FindReplaceDialog> m_findDialog; // a child of the window
 };
 
 } // namespace lw

@@ -36,8 +36,9 @@ QColor readableOn(const QColor &colour, const QColor &background, double minimum
     const QColor hsl = colour.toHsl();
     for (int step = 1; step <= 50; ++step) {
         const double lightness = hsl.lightnessF() + (lighten ? 1 : -1) * step * 0.02;
-        const QColor candidate
-            = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), std::clamp(lightness, 0.0, 1.0)).toRgb();
+        // Judged as it is drawn: in whole 8-bit channels, which can round it below the contrast asked for.
+        const QColor candidate(
+            QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(std::clamp(lightness, 0.0, 1.0))).rgb());
         if (contrastRatio(candidate, background) >= minimum)
             return candidate;
     }

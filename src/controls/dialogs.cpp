@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVersionNumber>
 
 namespace lw {
@@ -45,6 +46,17 @@ bool QtDialogs::confirm(const QString &text)
     QMessageBox box(
         QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return execPlain(box) == QMessageBox::Yes;
+}
+
+bool QtDialogs::confirmDestructive(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), text, QMessageBox::Yes | QMessageBox::No,
+        dialogParent());
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Нет"));
+    box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return execPlain(box) == QMessageBox::Yes;
 }

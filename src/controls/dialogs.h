@@ -25,6 +25,10 @@ public:
     virtual void message(const QString &text) = 0;
     // "Confirm" with a question icon, Yes and No, Yes the default; true for Yes.
     virtual bool confirm(const QString &text) = 0;
+    // A question whose Yes destroys what cannot be had back (the history of texts, another batch's files): titled
+    // «Подтверждение», with No the default, so that Enter keeps things as they are. Unless overridden it is asked
+    // as confirm() asks.
+    virtual bool confirmDestructive(const QString &text) { return confirm(text); }
     // An error box with an error icon and one OK button, titled with the application title.
     virtual void error(const QString &text) = 0;
 };
@@ -35,6 +39,7 @@ class QtDialogs : public Dialogs
 public:
     void message(const QString &text) override;
     bool confirm(const QString &text) override;
+    bool confirmDestructive(const QString &text) override;
     void error(const QString &text) override;
 };
 

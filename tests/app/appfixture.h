@@ -1,7 +1,8 @@
 #pragma once
 
 // What the tests of the whole window share: the window with every handler watched, and a fixture giving each
-// test its own program folder and a message box stub that must stay unused unless the test says otherwise.
+// test its own program folder, its own home folder (the documents folder the window offers is in it) and a
+// message box stub that must stay unused unless the test says otherwise.
 
 #include "app/tform1.h"
 #include "dialogsstub.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +115,8 @@ class AppFixture
 {
 protected:
     std::unique_ptr<QTemporaryDir> m_programFolder;
+    std::unique_ptr<QTemporaryDir> m_home;
+    QByteArray m_realHome;
     std::unique_ptr<DialogsStub> m_dialogs;
 
     QString programFolder() const { return m_programFolder->path() + u'/'; }
@@ -137,8 +141,14 @@ protected:
     {
         m_programFolder = std::make_unique<QTemporaryDir>();
         lw::setProgramFolderForTests(m_programFolder->path());
+        // Nothing a test does reaches the user's own documents: the home is a folder of the test's, and test mode
+        // keeps the desktop's folder names (user-dirs.dirs) out of it, so the documents are HOME/Documents.
+        m_home = std::make_unique<QTemporaryDir>();
+        m_realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_home->path()));
+        QStandardPaths::setTestModeEnabled(true);
         m_dialogs = std::make_unique<DialogsStub>();
-        return m_programFolder->isValid();
+        return m_programFolder->isValid() && m_home->isValid();
     }
     // Ends the test's set-up; no test expects a message box unless it says so (and then clears what it saw).
     void tearDown()
@@ -147,6 +157,8 @@ protected:
         m_dialogs.reset();
         lw::setProgramFolderForTests(QString());
         m_programFolder.reset();
+        qputenv("HOME", m_realHome);
+        m_home.reset();
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
     }
 };

@@ -6,6 +6,7 @@
 #include "app/batchmessages.h"
 #include "app/dialogparts.h"
 #include "app/tform1.h"
+#include "app/windowsettings.h"
 #include "appfixture.h"
 #include "batch/manifest.h"
 #include "bytefiles.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -34,9 +36,11 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <cerrno>
 
@@ -104,6 +108,16 @@ QString latinWordsIn(QString text)
     return found.join(u' ');
 }
 
+// Stands in for the desktop's file manager: takes the addresses QDesktopServices opens.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(EndWay)
@@ -170,6 +184,13 @@ private slots:
                 qPrintable(
                     u"label %1 high, text needs %2"_s.arg(label->height()).arg(label->heightForWidth(label->width()))));
             QCOMPARE(child<QProgressBar>(dialog, "BatchProgress")->value(), 3);
+
+            // AND «Открыть папку» hands the batch's folder to the desktop
+            UrlCatcher opened;
+            QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+            child<QPushButton>(dialog, "OpenFolderButton")->click();
+            QDesktopServices::unsetUrlHandler(u"file"_s);
+            QCOMPARE(opened.urls, QList<QUrl> { QUrl::fromLocalFile(folder.path()) });
         }
 
         // AND document 0 is what the first press of the generate button after start-up gives from that seed
@@ -227,6 +248,78 @@ private slots:
         QVERIFY2(latinWordsIn(QString(message).remove(text).remove(u"{index}"_s)).isEmpty(), qPrintable(message));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(child<QPushButton>(dialog, "StartButton")->isEnabled());
+    }
+
+    void theFieldsAreOfferedAgainAfterARestart_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("text") << u"text"_s;
+        // A publishing format shows names and an encoding of its own: the user's are the ones kept
+        QTest::newRow("publishing format") << u"html"_s;
+    }
+    void theFieldsAreOfferedAgainAfterARestart()
+    {
+        QFETCH(QString, format);
+        const QString folder = u"Тексты/партия"_s;
+        {
+            // GIVEN the dialog as the user left it
+            TForm1 form;
+            form.show();
+            lw::BatchDialog *dialog = openBatch(form, 25, folder, QString());
+            child<QLineEdit>(dialog, "PatternEdit")->setText(u"статья-{index}.txt"_s);
+            auto *encoding = child<QComboBox>(dialog, "EncodingCombo");
+            encoding->setCurrentIndex(encoding->findText(u"windows-1251"_s));
+            chooseFormat(dialog, format);
+            // WHEN it is closed, and the program with it
+            child<QPushButton>(dialog, "CloseButton")->click();
+        }
+        QVERIFY(QFileInfo::exists(programFolder() + u"window.ini"_s));
+        TForm1 form;
+        form.show();
+        form.BatchAction->trigger();
+        lw::BatchDialog *dialog = form.batchDialog();
+
+        // THEN a new dialog offers the same count, folder, names, encoding and format
+        QCOMPARE(child<QSpinBox>(dialog, "CountSpin")->value(), 25);
+        QCOMPARE(child<QLineEdit>(dialog, "FolderEdit")->text(), folder);
+        QCOMPARE(child<QComboBox>(dialog, "FormatCombo")->currentText(), format);
+        chooseFormat(dialog, u"text"_s);
+        QCOMPARE(child<QLineEdit>(dialog, "PatternEdit")->text(), u"статья-{index}.txt"_s);
+        QCOMPARE(child<QComboBox>(dialog, "EncodingCombo")->currentText(), u"windows-1251"_s);
+    }
+
+    void aFolderIsTakenFromTheDocumentsFolder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected"); // "DOCS" stands for the documents folder, "HOME" for the home
+        QTest::newRow("relative") << u"тексты/май"_s << u"DOCS/тексты/май"_s;
+        QTest::newRow("relative above") << u"../вне"_s << u"HOME/вне"_s;
+        QTest::newRow("home") << u"~/тексты"_s << u"HOME/тексты"_s;
+        QTest::newRow("absolute") << u"/tmp/партия"_s << u"/tmp/партия"_s;
+    }
+    void aFolderIsTakenFromTheDocumentsFolder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(documents.startsWith(QDir::homePath()));
+        expected.replace(u"DOCS"_s, documents).replace(u"HOME"_s, QDir::homePath());
+        TForm1 form;
+        form.show();
+
+        // GIVEN a new dialog: it offers a folder in the documents folder, and says that a relative one goes there
+        form.BatchAction->trigger();
+        lw::BatchDialog *dialog = form.batchDialog();
+        auto *edit = child<QLineEdit>(dialog, "FolderEdit");
+        QVERIFY2(edit->text().startsWith(documents + u'/'), qPrintable(edit->text()));
+        QVERIFY(edit->toolTip().contains(QDir::toNativeSeparators(documents)));
+
+        // WHEN the user types a folder, THEN the batch would write there
+        edit->setText(typed);
+        QString problem;
+        const std::optional<lw::BatchOptions> options = dialog->optionsFromFields(&problem);
+        QVERIFY2(options, qPrintable(problem));
+        QCOMPARE(options->outFolder, expected);
     }
 
     void aBatchEndedEarlyLeavesAManifestOfExactlyTheWholeFiles_data()
@@ -822,32 +915,45 @@ private slots:
 
     // --- saving the output box ---
 
-    void theSaveDialogsFileTypeChoosesTheEncoding()
+    void theSaveDialogsFileTypeChoosesTheEncodingAndItsFolderIsRemembered()
     {
-        TForm1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Memo1->setText(u"Привет"_s);
-        // The user picks the Windows-1251 file type and keeps the offered name, once the dialog is up.
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        // The user picks the Windows-1251 file type and saves into the program folder, once the dialog is up; the
+        // folder it opened in is noted.
+        QString openedIn;
+        const auto answer = [&](QTimer &timer) {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            answer.stop();
+            timer.stop();
+            openedIn = dialog->directory().absolutePath();
             const QStringList filters = dialog->nameFilters();
             const auto chosen = std::find_if(
                 filters.begin(), filters.end(), [](const QString &f) { return f.contains(u"Windows-1251"_s); });
             QVERIFY(chosen != filters.end());
             dialog->selectNameFilter(*chosen);
+            dialog->selectFile(programFolder() + u"text.txt"_s);
             QMetaObject::invokeMethod(dialog, "accept");
-        });
-        answer.start(20);
+        };
+        for (const QString &expectedFolder : { documents, m_programFolder->path() }) {
+            // Each time a program just started (and a new file, so that the dialog asks nothing more)
+            QVERIFY(!QFile::exists(programFolder() + u"text.txt"_s) || QFile::remove(programFolder() + u"text.txt"_s));
+            TForm1 form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.Memo1->setText(u"Привет"_s);
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] { answer(timer); });
+            timer.start(20);
 
-        form.SaveTextAction->trigger();
+            form.SaveTextAction->trigger();
 
-        QVERIFY(!answer.isActive());
-        QCOMPARE(testfiles::readBytes(programFolder() + u"text.txt"_s), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"));
+            // THEN the first opens in the documents folder, the next in the folder saved into last
+            QVERIFY(!timer.isActive());
+            QCOMPARE(openedIn, expectedFolder);
+            QCOMPARE(testfiles::readBytes(programFolder() + u"text.txt"_s), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"));
+        }
     }
 
     void saveTextWritesTheOutputInTheChosenEncodingOrNothing_data()

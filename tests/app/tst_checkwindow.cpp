@@ -10,6 +10,7 @@
 #include "text/textfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -316,6 +317,9 @@ private slots:
         const QRect cursorRect = form->Memo2->cursorRect();
         QVERIFY(form->Memo2->viewport()->rect().contains(cursorRect.center()));
         QTRY_VERIFY(form->Memo2->hasFocus());
+        // ... in the window in front: the report, a window of its own, does not stay over it
+        QCOMPARE(QApplication::activeWindow(), form.get());
+        QCOMPARE(dialog->windowType(), Qt::Window);
     }
 
     void doubleClickOnAProblemOfNoBaseChangesNothing()

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -42,6 +43,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QList<QAction *> withoutSeparators(const QMenu *menu)
+{
+    QList<QAction *> actions = menu->actions();
+    actions.removeIf([](const QAction *action) { return action->isSeparator(); });
+    return actions;
+}
 
 QString controlText(QWidget *w)
 {
@@ -198,12 +206,27 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Lorewind2 ver 2.00"));
         QCOMPARE(form.N1->objectName(), QStringLiteral("N1"));
         QCOMPARE(form.N1->title(), QStringLiteral("&Файл"));
-        QCOMPARE(form.N1->actions(), (QList<QAction *> { form.SaveTextAction, form.N2 }));
+        QCOMPARE(withoutSeparators(form.N1), (QList<QAction *> { form.SaveTextAction, form.SaveBaseAction, form.N2 }));
         QCOMPARE(
             form.MainMenu1->actions(), (QList<QAction *> { form.N1->menuAction(), form.ServiceMenu->menuAction() }));
-        QCOMPARE(form.ServiceMenu->actions(),
-            (QList<QAction *> { form.GenerationOptionsAction, form.BatchAction, form.CheckAction, form.UniquenessAction,
+        QCOMPARE(withoutSeparators(form.ServiceMenu),
+            (QList<QAction *> { form.GenerateAction, form.CopyAllAction, form.GenerationOptionsAction, form.BatchAction,
+                form.CheckAction, form.UniquenessAction, form.FindAction, form.ReplaceAction,
                 form.ClearHistoryAction }));
+        // Emptying the history stands apart from the harmless items
+        const QList<QAction *> service = form.ServiceMenu->actions();
+        QVERIFY(service.at(service.indexOf(form.ClearHistoryAction) - 1)->isSeparator());
+        // ... and every item of both menus has a letter of its own to reach it by
+        for (const QMenu *menu : { form.N1, form.ServiceMenu }) {
+            QSet<QChar> letters;
+            for (const QAction *action : withoutSeparators(menu)) {
+                const QString text = action->text();
+                const qsizetype amp = text.indexOf(u'&');
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+                QVERIFY2(!letters.contains(text[amp + 1].toLower()), qPrintable(text));
+                letters.insert(text[amp + 1].toLower());
+            }
+        }
         QCOMPARE(form.N2->objectName(), QStringLiteral("N2"));
         QCOMPARE(form.N2->text(), QStringLiteral("&выход"));
         QCOMPARE(form.menuBar(), form.MainMenu1);

@@ -9,15 +9,21 @@
 #include "bytefiles.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
+#include "text/textfile.h"
 #include "uniqueness/history.h"
 #include "uniqueness/measure.h"
 #include "uniqueness/shingles.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -26,6 +32,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -307,6 +314,91 @@ private slots:
         QCOMPARE(historyCount(), left);
     }
 
+    void clearingTheHistoryIsRefusedByEnter()
+    {
+        // GIVEN a history of one text, and the real message boxes
+        lw::uniqueness::MeasureOptions record;
+        record.record = true;
+        QVERIFY(lw::uniqueness::TextMeasurer(lw::uniqueness::historyPathIn(lw::GetProgramFolder()), record)
+                    .measure(u"один два три четыре пять"_s, u"a.txt"_s)
+                    .recorded);
+        auto form = startWindow();
+        lw::setDialogs(nullptr);
+        const auto stub = qScopeGuard([&] { lw::setDialogs(m_dialogs.get()); });
+        // WHEN the user asks to clear it and, the question up, presses Enter
+        QPointer<QMessageBox> asked;
+        QAbstractButton *defaultButton = nullptr;
+        QAbstractButton *no = nullptr;
+        QTimer::singleShot(0, [&] {
+            asked = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!asked)
+                return;
+            defaultButton = asked->defaultButton();
+            no = asked->button(QMessageBox::No);
+            QTest::keyClick(asked, Qt::Key_Return);
+        });
+        form->ClearHistoryAction->trigger();
+
+        // THEN No was the default and the history keeps its text
+        QVERIFY(asked.isNull() || !asked->isVisible());
+        QVERIFY(no);
+        QCOMPARE(defaultButton, no);
+        QCOMPARE(historyCount(), 1);
+    }
+
+    void aFileIsMeasuredAndRecordedUnderItsName_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("failure"); // part of the status; empty: the file is measured
+        const QString text = u"Красная лиса бежит домой, красная лиса бежит домой."_s;
+        QTest::newRow("UTF-8 without a mark") << text.toUtf8() << QString();
+        QByteArray windows1251;
+        QVERIFY(lw::encodeWindows1251(text, windows1251));
+        QTest::newRow("Windows-1251") << windows1251 << QString();
+        QTest::newRow("UTF-8 mark before other bytes") << QByteArray("\xEF\xBB\xBF\xFF\xFE") << u"не UTF-8"_s;
+        QTest::newRow("no such file") << QByteArray() << u"такого файла нет"_s;
+    }
+    void aFileIsMeasuredAndRecordedUnderItsName()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, failure);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"статья.txt"_s);
+        if (!bytes.isEmpty())
+            QVERIFY(testfiles::writeBytes(path, bytes));
+        // GIVEN the report of the output box, which says what it measures
+        auto form = startWindow();
+        form->Memo1->setText(u"слово"_s);
+        lw::UniquenessDialog *dialog = measureFromMenu(*form);
+        QVERIFY2(
+            figure(dialog, "MeasuredSource").contains(u"поля вывода"_s), qPrintable(figure(dialog, "MeasuredSource")));
+
+        // WHEN a file is measured instead
+        dialog->measureFile(path);
+        QVERIFY(waitForMeasure(dialog));
+
+        // THEN the report names the file and measures its text, or says why it cannot
+        QVERIFY(figure(dialog, "MeasuredSource").contains(QDir::toNativeSeparators(path)));
+        const QString status = figure(dialog, "UniquenessStatus");
+        if (!failure.isEmpty()) {
+            QVERIFY2(status.contains(failure), qPrintable(status));
+            QCOMPARE(figure(dialog, "WithinFigure"), u"—"_s);
+            return;
+        }
+        QVERIFY2(status.contains(u"слов: 8"_s), qPrintable(status));
+        QCOMPARE(
+            cellText(dialog, "PhrasesView", 0, lw::UniquenessDialog::PhraseTextColumn), u"красная лиса бежит домой"_s);
+        // ... records it under the file's name
+        child<QPushButton>(dialog, "RecordButton")->click();
+        QVERIFY(waitForMeasure(dialog));
+        QCOMPARE(historyCount(), 1);
+        QCOMPARE(cellText(dialog, "EarlierView", 0, lw::UniquenessDialog::SourceColumn), u"статья.txt"_s);
+        // ... and the menu goes back to the output box
+        measureFromMenu(*form);
+        QVERIFY(figure(dialog, "MeasuredSource").contains(u"поля вывода"_s));
+        QVERIFY(figure(dialog, "UniquenessStatus").contains(u"слов: 1"_s));
+    }
+
     void batchFromTheDialogFillsTheHistogram()
     {
         // GIVEN the report open before any batch
@@ -335,19 +427,29 @@ private slots:
         QVERIFY(runBatch(out.filePath(u"first"_s)));
 
         // THEN every document is recorded, the summary gives the means, and the histogram counts each
-        // document once: all of them wholly new
+        // document once: all of them wholly new to the history, which it says was empty, and beside them their
+        // shares within the batch
         QCOMPARE(historyCount(), 6);
         const QString summary = child<QLabel>(form->batchDialog(), "SummaryLabel")->text();
         QVERIFY2(summary.contains(u"Уникальность по истории, в среднем: 100,0 %"_s)
                 && summary.contains(u"Уникальность внутри пакета, в среднем: "_s),
             qPrintable(summary));
         QCOMPARE(histogram->binCounts(), allNew);
+        QVERIFY2(histogram->verticalTitle().contains(u"История до пакета была пуста"_s),
+            qPrintable(histogram->verticalTitle()));
+        QCOMPARE(histogram->seriesCount(), 2);
+        QCOMPARE(histogram->seriesName(1), u"внутри пакета"_s);
+        const QList<int> within = histogram->binCounts(1);
+        QCOMPARE(std::accumulate(within.begin(), within.end(), 0), 6);
 
-        // AND the same batch again is all known to the history
+        // AND the same batch again is all known to the history, which held the six texts
         QVERIFY(runBatch(out.filePath(u"second"_s)));
         const QList<int> bins = histogram->binCounts();
         QCOMPARE(std::accumulate(bins.begin(), bins.end(), 0), 6);
         QCOMPARE(bins, allKnown);
+        QVERIFY2(histogram->verticalTitle().contains(u"в истории до пакета текстов: 6"_s),
+            qPrintable(histogram->verticalTitle()));
+        QCOMPARE(histogram->binCounts(1), within);
     }
 
     void longMeasureLeavesTheWindowFreeAndStopsOnClose_data()

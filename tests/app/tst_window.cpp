@@ -1,10 +1,14 @@
 // The running window: start-up and close, which event raises which handler, the generator tab, and
 // failures that escape a handler.
 
+#include "app/batchdialog.h"
+#include "app/checkdialog.h"
 #include "app/lwapplication.h"
 #include "app/tform1.h"
+#include "app/uniquenessdialog.h"
 #include "appfixture.h"
 #include "bases/basetab.h"
+#include "bases/findreplace.h"
 #include "controls/hints.h"
 #include "controls/memobox.h"
 #include "controls/quietselect.h"
@@ -409,6 +413,89 @@ private slots:
         form.Memo1->setText(output);
         form.Button6->click();
         QCOMPARE(QApplication::clipboard()->text(), output);
+    }
+
+    // --- keys ---
+
+    void keysRunTheirActionsOnTheirTab_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("baseTab"); // pressed in the base editor, else in the output box
+        QTest::addColumn<QString>("ran"); // what the key did; empty: nothing
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("F5 generates") << int(Qt::Key_F5) << none << false << u"generated"_s;
+        QTest::newRow("Ctrl+Enter generates") << int(Qt::Key_Return) << ctrl << false << u"generated"_s;
+        QTest::newRow("F5 on the base tab generates there") << int(Qt::Key_F5) << none << true << u"generated"_s;
+        QTest::newRow("Ctrl+Shift+C copies all")
+            << int(Qt::Key_C) << int(Qt::ControlModifier | Qt::ShiftModifier) << false << u"copied"_s;
+        QTest::newRow("Ctrl+S saves the text") << int(Qt::Key_S) << ctrl << false << u"text saved"_s;
+        QTest::newRow("Ctrl+S on the base tab saves the base") << int(Qt::Key_S) << ctrl << true << u"base saved"_s;
+        QTest::newRow("Ctrl+B opens the batch") << int(Qt::Key_B) << ctrl << false << u"batch"_s;
+        QTest::newRow("Ctrl+K checks the bases") << int(Qt::Key_K) << ctrl << true << u"check"_s;
+        QTest::newRow("Ctrl+U measures uniqueness") << int(Qt::Key_U) << ctrl << false << u"uniqueness"_s;
+        QTest::newRow("Ctrl+F finds in the base") << int(Qt::Key_F) << ctrl << true << u"find"_s;
+        QTest::newRow("Ctrl+H replaces in the base") << int(Qt::Key_H) << ctrl << true << u"replace"_s;
+        QTest::newRow("F3 before any search asks what to find") << int(Qt::Key_F3) << none << true << u"find"_s;
+        QTest::newRow("Ctrl+F on the generator tab") << int(Qt::Key_F) << ctrl << false << QString();
+        QTest::newRow("F3 on the generator tab") << int(Qt::Key_F3) << none << false << QString();
+    }
+    void keysRunTheirActionsOnTheirTab()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, baseTab);
+        QFETCH(QString, ran);
+        QVERIFY(addSampleBases());
+        // GIVEN the window in front, the user typing in the output box or in the base editor
+        WatchedForm form;
+        int saveAsked = 0;
+        form.setTextSaveChooser([&]() -> std::optional<TForm1::TextSaveTarget> {
+            ++saveAsked;
+            return std::nullopt;
+        });
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        if (baseTab)
+            form.PageControl1->setCurrentWidget(form.TabSheet2);
+        lw::MemoBox *box = baseTab ? form.Memo2 : form.Memo1;
+        QVERIFY(box->isEnabled());
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QApplication::clipboard()->setText(u"before"_s);
+
+        // WHEN the key is pressed there
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        // THEN it did what its menu item does, and nothing else
+        QStringList did;
+        if (form.count("Button1Click") > 0 && form.PageControl1->currentWidget() == form.TabSheet1
+            && !form.Memo1->text().isEmpty())
+            did << u"generated"_s;
+        if (form.count("Button6Click") > 0 && QApplication::clipboard()->text() == form.Memo1->text())
+            did << u"copied"_s;
+        if (saveAsked > 0)
+            did << u"text saved"_s;
+        if (form.count("Button2Click") > 0)
+            did << u"base saved"_s;
+        if (form.batchDialog() && form.batchDialog()->isVisible())
+            did << u"batch"_s;
+        if (form.checkDialog() && form.checkDialog()->isVisible())
+            did << u"check"_s;
+        if (form.uniquenessDialog() && form.uniquenessDialog()->isVisible())
+            did << u"uniqueness"_s;
+        if (lw::FindReplaceDialog *find = form.baseTab().findDialog(); find && find->isVisible()) {
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == find);
+            did << (QApplication::focusWidget()->objectName() == u"ReplaceEdit" ? u"replace"_s : u"find"_s);
+        }
+        QCOMPARE(did, ran.isEmpty() ? QStringList() : QStringList { ran });
+        // The tools' work is let end before the window goes.
+        if (form.checkDialog())
+            QTRY_VERIFY_WITH_TIMEOUT(!form.checkDialog()->isRunning(), 60000);
+        if (form.uniquenessDialog())
+            QTRY_VERIFY_WITH_TIMEOUT(!form.uniquenessDialog()->isRunning(), 60000);
     }
 
     // --- failures that escape a handler ---

@@ -1,12 +1,16 @@
 // The base editor on the real window: loading, the edit that stays pending until a write-back point,
-// SAVE, failures to load and to write, appending tagged lines, and the write-back at close.
+// SAVE, failures to load and to write, appending tagged lines, find and replace, and the write-back at close.
 
 #include "basetabfixture.h"
 #include "bytefiles.h"
 
+#include "bases/findreplace.h"
 #include "controls/spinedit.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFileDevice>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <utility>
@@ -42,6 +46,33 @@ class TestBaseEditor : public QObject
     Q_OBJECT
 
 private:
+    // The window in front with the base tab open on "a" of text, and the find window opened by its key, with what
+    // to find and what to put instead.
+    static lw::FindReplaceDialog *findInBase(BaseTabFixture &f, const QString &text, Qt::Key key, const QString &find,
+        const QString &replacement = QString(), bool caseSensitive = false)
+    {
+        f.addBase(u"a.txt"_s, text);
+        BaseTabForm &w = f.start();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            return nullptr;
+        f.openBaseTab();
+        f.clickBase(u"a"_s);
+        w.Memo2->setFocus();
+        QTest::keyClick(w.Memo2, key, Qt::ControlModifier);
+        lw::FindReplaceDialog *dialog = f.tab().findDialog();
+        if (!dialog || !dialog->isVisible())
+            return nullptr;
+        dialog->findChild<QLineEdit *>(u"FindEdit"_s)->setText(find);
+        dialog->findChild<QLineEdit *>(u"ReplaceEdit"_s)->setText(replacement);
+        dialog->findChild<QCheckBox *>(u"CaseSensitiveCheck"_s)->setChecked(caseSensitive);
+        return dialog;
+    }
+    static void press(lw::FindReplaceDialog *dialog, const char *button)
+    {
+        dialog->findChild<QPushButton *>(QLatin1StringView(button))->click();
+    }
+
     // The bases "a", "b" and the template, the base tab visited (the template open).
     static BaseTabForm &startWithThreeBases(BaseTabFixture &f)
     {
@@ -273,6 +304,88 @@ private slots:
         w.Button3->click();
         QCOMPARE(w.Memo2->text(), u"b.cat1\r\n"_s);
         QCOMPARE(f.tab().PendingSavePath, QString());
+    }
+
+    void aReplacementIsAnEditOfTheBase_data()
+    {
+        QTest::addColumn<bool>("all"); // «Заменить все», else «Найти далее» and one «Заменить»
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<QString>("replaced");
+        QTest::newRow("one") << false << false << u"Пёс и кот.cat1\r\nкОт спит.cat2\r\n"_s;
+        QTest::newRow("all") << true << false << u"Пёс и Пёс.cat1\r\nПёс спит.cat2\r\n"_s;
+        QTest::newRow("all, letter case counting") << true << true << u"Кот и Пёс.cat1\r\nкОт спит.cat2\r\n"_s;
+    }
+    void aReplacementIsAnEditOfTheBase()
+    {
+        QFETCH(bool, all);
+        QFETCH(bool, caseSensitive);
+        QFETCH(QString, replaced);
+        const QString original = u"Кот и кот.cat1\r\nкОт спит.cat2\r\n"_s;
+        BaseTabFixture f;
+        lw::FindReplaceDialog *dialog = findInBase(f, original, Qt::Key_H, u"кот"_s, u"Пёс"_s, caseSensitive);
+        QVERIFY(dialog);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == u"ReplaceEdit");
+        BaseTabForm &w = f.w();
+        QVERIFY(f.tab().PendingSavePath.isEmpty());
+
+        // WHEN the user replaces
+        if (all) {
+            press(dialog, "ReplaceAllButton");
+        } else {
+            press(dialog, "FindNextButton");
+            press(dialog, "ReplaceButton");
+        }
+
+        // THEN the editor holds the new text, and the base is to be written back as after typing
+        QCOMPARE(w.Memo2->text(), replaced);
+        QCOMPARE(f.tab().PendingSavePath, f.folder() + u"a.txt"_s);
+        // AND one undo takes the whole replacement back, and a redo makes it again
+        QTest::keyClick(w.Memo2, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.Memo2->text(), original);
+        w.Memo2->redo();
+        QCOMPARE(w.Memo2->text(), replaced);
+        // AND leaving the base tab writes it, as the base's file keeps its text
+        f.openGeneratorTab();
+        QCOMPARE(f.baseText(u"a.txt"_s), replaced);
+        QCOMPARE(readBytes(f.folder() + u"a.txt"_s), lw::encodeText(replaced));
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    void findGoesRoundTheBaseBothWays()
+    {
+        // GIVEN a base with "кот" three times, the find window asked for it (letter case aside)
+        BaseTabFixture f;
+        lw::FindReplaceDialog *dialog = findInBase(f, u"кот.cat1\r\nКОТ и кот.cat2\r\n"_s, Qt::Key_F, u"кот"_s);
+        QVERIFY(dialog);
+        BaseTabForm &w = f.w();
+        const auto selectionStart = [&] {
+            const QTextCursor cursor = w.Memo2->textCursor();
+            return cursor.hasSelection() ? cursor.selectionStart() : -1;
+        };
+        auto *status = dialog->findChild<QLabel *>(u"FindStatus"_s);
+
+        // WHEN Enter, then F3 in the editor, then Shift+F3: each goes to the next (previous) one, round the ends
+        QTest::keyClick(dialog->findChild<QLineEdit *>(u"FindEdit"_s), Qt::Key_Return);
+        QCOMPARE(selectionStart(), 0);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The document's positions: the second line starts at 9 ("кот.cat1" and its break)
+        const QList<std::pair<Qt::KeyboardModifiers, int>> steps
+            = { { Qt::NoModifier, 9 }, { Qt::NoModifier, 15 }, { Qt::NoModifier, 0 }, { Qt::ShiftModifier, 15 } };
+        for (const auto &[modifiers, start] : steps) {
+            QTest::keyClick(w.Memo2, Qt::Key_F3, modifiers);
+            QCOMPARE(selectionStart(), start);
+        }
+        QVERIFY2(status->text().contains(u"продолжен"_s), qPrintable(status->text()));
+        // AND searching changes nothing
+        QVERIFY(f.tab().PendingSavePath.isEmpty());
+
+        // AND a text that is not there is said so, the selection left
+        dialog->findChild<QLineEdit *>(u"FindEdit"_s)->setText(u"пёс"_s);
+        press(dialog, "FindNextButton");
+        QCOMPARE(selectionStart(), 15);
+        QVERIFY2(status->text().contains(u"Не найдено"_s), qPrintable(status->text()));
     }
 
     void closingWritesThePendingEditBeforeTheSettings()

@@ -155,9 +155,9 @@ private slots:
         const QColor base = palette.color(QPalette::Base);
         for (int kind = 0; kind < lw::LineMarkKinds; ++kind) {
             const QTextCharFormat format = lw::BaseHighlighter::markFormat(LineMarkKind(kind), palette);
-            QVERIFY2(contrast(format.foreground().color(), base) >= 3.0, qPrintable(QString::number(kind)));
+            QVERIFY2(contrast(format.foreground().color(), base) >= 4.5, qPrintable(QString::number(kind)));
             if (format.underlineStyle() != QTextCharFormat::NoUnderline)
-                QVERIFY(contrast(format.underlineColor(), base) >= 3.0);
+                QVERIFY(contrast(format.underlineColor(), base) >= 4.5);
         }
 
         // Each kind of part has a hue of its own, far enough from the others' to tell them apart; an unbalanced

@@ -1,8 +1,13 @@
 // The window reads in a light palette and a dark one: the closed editor's text (which says why a base could
-// not be loaded) and the template's entry in the base list, selected or not, contrast with their
-// backgrounds by at least 4.5 to 1.
+// not be loaded), the template's entry in the base list, selected or not, and every colour the program picks
+// itself (the red of problems, the editor's marks, the histogram's quiet text) contrast with their backgrounds
+// by at least 4.5 to 1.
 
+#include "app/batchdialog.h"
+#include "app/dialogparts.h"
+#include "app/histogramwidget.h"
 #include "app/tform1.h"
+#include "bases/basehighlighter.h"
 #include "controls/contrast.h"
 #include "controls/memobox.h"
 #include "settings/programfolder.h"
@@ -10,11 +15,16 @@
 #include "dialogsstub.h"
 
 #include <QAbstractItemDelegate>
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +71,8 @@ private slots:
     void cleanup();
     void shouldKeepTextReadable_data();
     void shouldKeepTextReadable();
+    void everyColourOfTheProgramsOwnReads_data();
+    void everyColourOfTheProgramsOwnReads();
 
 private:
     QTemporaryDir m_dir;
@@ -126,6 +138,69 @@ void LookTest::shouldKeepTextReadable()
         // Green, also while selected.
         QVERIFY2(text.green() > text.red() + 40 && text.green() > text.blue() + 40, qPrintable(text.name()));
     }
+}
+
+void LookTest::everyColourOfTheProgramsOwnReads_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("mark"); // for "mark": its kind
+    const char *const marks[]
+        = { "tag", "bad tag", "macro", "missing base", "choice", "variable", "column", "unbalanced choice" };
+    for (bool dark : { false, true }) {
+        const QString palette = dark ? u"dark"_s : u"light"_s;
+        for (const QString &what : { u"problem in a dialog"_s, u"problem in a table"_s, u"histogram placeholder"_s })
+            QTest::newRow(qPrintable(u"%1, %2"_s.arg(palette, what))) << dark << what << -1;
+        for (int kind = 0; kind < lw::LineMarkKinds; ++kind)
+            QTest::newRow(qPrintable(u"%1, mark: %2"_s.arg(palette, QLatin1StringView(marks[kind]))))
+                << dark << u"mark"_s << kind;
+    }
+}
+
+void LookTest::everyColourOfTheProgramsOwnReads()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, what);
+    QFETCH(int, mark);
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    DialogsStub dialogs;
+    TForm1 form;
+    form.show();
+
+    QColor text;
+    QColor background;
+    if (what == u"problem in a dialog") {
+        // The batch dialog tells why a batch cannot start in the problem colour: read off the painted label
+        form.BatchAction->trigger();
+        lw::BatchDialog *batch = form.batchDialog();
+        batch->findChild<QLineEdit *>(u"FolderEdit"_s)->clear();
+        batch->findChild<QPushButton *>(u"StartButton"_s)->click();
+        auto *label = batch->findChild<QLabel *>(u"SummaryLabel"_s);
+        QVERIFY(!label->text().isEmpty());
+        const QImage image = label->grab().toImage();
+        background = image.pixelColor(image.width() - 2, image.height() - 2);
+        text = textColour(image, background);
+    } else if (what == u"problem in a table") {
+        QTableView table;
+        background = table.viewport()->palette().color(QPalette::Base);
+        text = lw::problemColour(table.viewport());
+    } else if (what == u"histogram placeholder") {
+        lw::HistogramWidget histogram;
+        histogram.resize(400, 200);
+        histogram.setEmptyText(u"Пакетов ещё не было"_s);
+        const QImage image = histogram.grab().toImage();
+        background = histogram.palette().color(QPalette::Base);
+        text = textColour(image, background);
+    } else {
+        background = form.Memo2->palette().color(QPalette::Active, QPalette::Base);
+        const QTextCharFormat format = lw::BaseHighlighter::markFormat(lw::LineMarkKind(mark), form.Memo2->palette());
+        text = format.underlineStyle() != QTextCharFormat::NoUnderline && mark == int(lw::LineMarkKind::MissingMacro)
+            ? format.underlineColor()
+            : format.foreground().color();
+    }
+    const double ratio = lw::contrastRatio(text, background);
+    QVERIFY2(ratio >= lw::ReadableContrast,
+        qPrintable(u"%1 on %2: %3 to 1"_s.arg(text.name(), background.name()).arg(ratio)));
 }
 
 QTEST_MAIN(LookTest)

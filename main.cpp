@@ -1,5 +1,6 @@
 #include "app/lwapplication.h"
 #include "app/tform1.h"
+#include "app/translations.h"
 #include "cli/commandline.h"
 #include "cli/console.h"
 #include "controls/dialogs.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     lw::Random::seedFromClock();
 
     lw::LwApplication app(argc, argv);
+    lw::installRussianTranslations(app);
     if (const QString why = setUpProgramFolder(named); !why.isEmpty()) {
         lw::dialogs().error(why);
         return lw::cli::BadUsage;

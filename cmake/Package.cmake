@@ -23,8 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The history of texts opens its file through Qt's SQLite driver, a plugin the executable does not link.
+# The history of texts opens its file through Qt's SQLite driver, a plugin the executable does not link; the
+# window loads Qt's own Russian texts from qt6-translations-l10n.
 if(TARGET Qt6::Sql)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6sql6-sqlite)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n")
 endif()
 include(CPack)

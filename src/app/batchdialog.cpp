@@ -716,7 +716,7 @@ QString BatchDialog::summary(const BatchOutcome &outcome) const
         lines << QStringLiteral("Пакет прерван ошибкой.") << failure;
         break;
     }
-    lines << QStringLiteral("Документов записано: %1 из %2").arg(grouped(status.done), grouped(status.total));
+    lines << QStringLiteral("Текстов записано: %1 из %2").arg(grouped(status.done), grouped(status.total));
     // A published batch names its format, and the files that hold the whole batch (the first and last of many).
     if (const std::optional<ManifestExport> &exported = outcome.manifest.exported) {
         QStringList files;
@@ -730,7 +730,7 @@ QString BatchDialog::summary(const BatchOutcome &outcome) const
             lines << QStringLiteral("Формат: %1; файлы: %2 … %3 (всего %4)")
                          .arg(exported->format, files.constFirst(), files.constLast(), grouped(files.size()));
     }
-    lines << QStringLiteral("Размер: %1 байт, знаков: %2").arg(grouped(status.bytes), grouped(status.codeUnits));
+    lines << batchSizeText(status.bytes, status.codeUnits);
     if (status.atCeiling > 0)
         lines << QStringLiteral("Остановлено предельной длиной текста: %1").arg(grouped(status.atCeiling));
     if (status.atWorkCeiling > 0)

@@ -1,8 +1,10 @@
 #include "batchmessages.h"
 
 #include "app/dialogparts.h"
+#include "app/translations.h"
 #include "generator/lineformat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 
@@ -76,7 +78,8 @@ QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count)
             .arg(problem.subject)
             .arg(MaxFileNameBytes);
     case Kind::NameNeedsIndex:
-        return QStringLiteral("Шаблону имён \"%1\" нужен {index}, чтобы различить %2 текстов")
+        return QCoreApplication::translate("lw::BatchMessages",
+            "The name pattern \"%1\" needs {index} to tell %2 texts apart", nullptr, pluralPick(count))
             .arg(problem.subject, grouped(count));
     case Kind::OutputNotFolder:
         return QStringLiteral("\"%1\" — не папка").arg(shown(problem.subject));
@@ -90,7 +93,9 @@ QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count)
     case Kind::ExportShare:
         return QStringLiteral("Формат %1 нельзя делить на части пакета").arg(problem.subject);
     case Kind::ExportDates:
-        return QStringLiteral("Даты %1 текстов с этого начала и шага выходят за 9999 год").arg(grouped(count));
+        return QCoreApplication::translate("lw::BatchMessages",
+            "The dates of %1 texts from this start and step go beyond the year 9999", nullptr, pluralPick(count))
+            .arg(grouped(count));
     case Kind::WxrItems:
         return QStringLiteral("В файле WXR должна быть хотя бы одна запись");
     case Kind::NoDataForColumn:
@@ -103,6 +108,13 @@ QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count)
         return QStringLiteral("Попыток — от 1 до %1").arg(MaxAttempts);
     }
     return {};
+}
+
+QString batchSizeText(qint64 bytes, qint64 codeUnits)
+{
+    return QCoreApplication::translate(
+        "lw::BatchMessages", "Size: %1 bytes, characters: %2", nullptr, pluralPick(bytes))
+        .arg(grouped(bytes), grouped(codeUnits));
 }
 
 QString batchFailureText(const BatchFailure &failure)

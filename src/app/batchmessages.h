@@ -24,6 +24,9 @@ QString batchOptionsText(const BatchOptionsProblem &problem, qint64 count);
 // (or no history was used).
 QString batchHistoryText(const BatchOutcome &outcome, const uniqueness::BatchRecording &recording);
 
+// The size of what a batch wrote: "Размер: 2 байта, знаков: 2".
+QString batchSizeText(qint64 bytes, qint64 codeUnits);
+
 // The means of the documents' text figures, in one line; empty when the batch has none.
 QString figureMeansText(const FigureValues &means);
 

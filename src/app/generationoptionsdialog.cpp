@@ -83,8 +83,7 @@ QString dataSummaryText(const DataTable &table)
 
 QString dataFileProblemText(const QString &path, const DataRead &read)
 {
-    return QStringLiteral("Файл данных \"%1\" нельзя использовать: %2")
-        .arg(shownPath(path), dataProblemTextRussian(read));
+    return QStringLiteral("Файл данных \"%1\" нельзя использовать: %2").arg(shownPath(path), dataProblemText(read));
 }
 
 std::optional<DataSource> loadDataFile(const QString &path, QString *problem)
@@ -118,8 +117,8 @@ GenerationOptionsDialog::GenerationOptionsDialog(const GenerationChoice &choice,
         if (const std::optional<DataSource> source = readDataFile(m_dataPath, read))
             showDataFile(m_dataPath, dataSummaryText(*source->table), false);
         else
-            showDataFile(m_dataPath,
-                QStringLiteral("Этот файл нельзя использовать: %1.").arg(dataProblemTextRussian(read)), true);
+            showDataFile(
+                m_dataPath, QStringLiteral("Этот файл нельзя использовать: %1.").arg(dataProblemText(read)), true);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "histogramwidget.h"
 
+#include "app/dialogparts.h"
 #include "controls/contrast.h"
 
 #include <QPainter>
@@ -102,7 +103,7 @@ void HistogramWidget::paintEvent(QPaintEvent *)
     const int top = (maximum + step - 1) / step * step;
     // Room for the vertical title and the legend above, the count labels at the left, bin labels and the title
     // below.
-    const int left = metrics.horizontalAdvance(QString::number(top)) + 12;
+    const int left = metrics.horizontalAdvance(grouped(top)) + 12;
     const bool legend = m_series.size() > 1 || !m_series.constFirst().name.isEmpty();
     const int above = line + 6 + (legend ? line + 4 : 0) + line;
     const QRect plot = rect().adjusted(left, above, -10, -(2 * line + 10));
@@ -144,8 +145,7 @@ void HistogramWidget::paintEvent(QPaintEvent *)
         painter.setPen(colours.color(QPalette::Mid));
         painter.drawLine(plot.left(), y, plot.right(), y);
         painter.setPen(text);
-        painter.drawText(
-            QRect(0, y - line / 2, left - 6, line), Qt::AlignRight | Qt::AlignVCenter, QString::number(count));
+        painter.drawText(QRect(0, y - line / 2, left - 6, line), Qt::AlignRight | Qt::AlignVCenter, grouped(count));
     }
 
     const double slot = double(plot.width()) / BinCount;
@@ -167,7 +167,7 @@ void HistogramWidget::paintEvent(QPaintEvent *)
                 painter.drawRect(shape.adjusted(0, 0, -1, 0));
             }
             // The count over its bar, where it fits over the bar and its gap.
-            const QString label = QString::number(count);
+            const QString label = grouped(count);
             const int room = shape.width() + (m_series.size() == 1 ? 2 * gap : gap);
             if (metrics.horizontalAdvance(label) <= room) {
                 painter.setPen(text);

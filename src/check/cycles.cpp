@@ -1,91 +1,126 @@
 #include "cycles.h"
 
-#include <QSet>
+#include "check/basescan.h"
+
 #include <algorithm>
 
 namespace lw::check {
 
 namespace {
 
-// Tarjan's strongly connected components, iteratively (chains of bases may be long).
-QList<QList<PickNode>> components(const PickGraph &graph)
+// Where the walk through a node's edges stands: the next macro of the line being read.
+struct EdgeCursor
 {
-    QHash<PickNode, int> index, low;
-    QSet<PickNode> onStack;
-    QList<PickNode> stack;
-    int counter = 0;
-    QList<QList<PickNode>> found;
-    struct Frame
-    {
-        PickNode node;
-        int next;
-    };
-    for (PickNode root : std::as_const(graph.nodes)) {
-        if (index.contains(root))
-            continue;
-        QList<Frame> frames { { root, 0 } };
-        index[root] = low[root] = counter++;
-        stack.append(root);
-        onStack.insert(root);
-        while (!frames.isEmpty()) {
-            Frame &frame = frames.last();
-            const QList<PickGraph::Edge> out = graph.edges.value(frame.node);
-            if (frame.next < out.size()) {
-                const PickNode to = out[frame.next++].to;
-                if (!index.contains(to)) {
-                    index[to] = low[to] = counter++;
-                    stack.append(to);
-                    onStack.insert(to);
-                    frames.append({ to, 0 });
-                } else if (onStack.contains(to)) {
-                    low[frame.node] = std::min(low[frame.node], index[to]);
-                }
-                continue;
-            }
-            const PickNode node = frame.node;
-            frames.removeLast();
-            if (!frames.isEmpty())
-                low[frames.last().node] = std::min(low[frames.last().node], low[node]);
-            if (low[node] == index[node]) {
-                QList<PickNode> component;
-                PickNode member;
-                do {
-                    member = stack.takeLast();
-                    onStack.remove(member);
-                    component.append(member);
-                } while (member != node);
-                found.append(component);
+    size_t next = 0;
+    size_t macrosEnd = 0;
+    size_t end = 0; // of the line's words, where the next line's start
+    int line = 0;
+};
+
+// The next edge leaving the node whose words these are: false when none is left.
+bool nextEdge(const std::vector<quint32> *words, EdgeCursor &cursor, int *to)
+{
+    if (!words)
+        return false;
+    for (;;) {
+        while (cursor.next < cursor.macrosEnd) {
+            const quint32 pick = (*words)[cursor.next++];
+            if (pick != NoPick) {
+                *to = int(pick);
+                return true;
             }
         }
+        if (cursor.end >= words->size())
+            return false;
+        const MacroLine line = readMacroLine(*words, cursor.end, true);
+        cursor = { line.first, line.macrosEnd, line.end, line.line };
     }
-    return found;
 }
 
 } // namespace
 
 QList<Cycle> findCycles(const PickGraph &graph)
 {
+    const size_t n = graph.lines.size();
+    // Tarjan's strongly connected components, iteratively (chains of bases may be long). Each component's
+    // nodes go to members as it is found, in the order they leave the stack.
+    std::vector<int> index(n, -1), low(n, 0), component(n, -1);
+    std::vector<char> onStack(n, 0);
+    std::vector<int> stack, members, componentStart;
+    int counter = 0;
+    struct Frame
+    {
+        int node;
+        EdgeCursor edges;
+    };
+    std::vector<Frame> frames;
+    const auto enter = [&](int node) {
+        index[size_t(node)] = low[size_t(node)] = counter++;
+        stack.push_back(node);
+        onStack[size_t(node)] = 1;
+        frames.push_back({ node, {} });
+    };
+    for (int root : graph.roots) {
+        if (index[size_t(root)] >= 0)
+            continue;
+        enter(root);
+        while (!frames.empty()) {
+            Frame &frame = frames.back();
+            if (int to = 0; nextEdge(graph.lines[size_t(frame.node)], frame.edges, &to)) {
+                if (index[size_t(to)] < 0)
+                    enter(to); // frame is not used after this
+                else if (onStack[size_t(to)])
+                    low[size_t(frame.node)] = std::min(low[size_t(frame.node)], index[size_t(to)]);
+                continue;
+            }
+            const int node = frame.node;
+            frames.pop_back();
+            if (!frames.empty())
+                low[size_t(frames.back().node)] = std::min(low[size_t(frames.back().node)], low[size_t(node)]);
+            if (low[size_t(node)] == index[size_t(node)]) {
+                const int id = int(componentStart.size());
+                componentStart.push_back(int(members.size()));
+                int member;
+                do {
+                    member = stack.back();
+                    stack.pop_back();
+                    onStack[size_t(member)] = 0;
+                    component[size_t(member)] = id;
+                    members.push_back(member);
+                } while (member != node);
+            }
+        }
+    }
+    componentStart.push_back(int(members.size()));
+
     QList<Cycle> cycles;
-    for (const QList<PickNode> &component : components(graph)) {
-        const QSet<PickNode> members(component.begin(), component.end());
-        const PickNode start = *std::min_element(component.begin(), component.end());
+    // Each node is reached within its own component only, so one array serves them all.
+    std::vector<int> cameFrom(n, -1), cameBy(n, 0); // previous node, line of the macro
+    std::vector<int> queue;
+    for (int id = 0; id + 1 < int(componentStart.size()); ++id) {
+        const int start = *std::min_element(
+            members.begin() + componentStart[size_t(id)], members.begin() + componentStart[size_t(id) + 1]);
         // The shortest way from start back to itself within the component, breadth first.
-        QHash<PickNode, std::pair<PickNode, int>> cameFrom; // node -> (previous node, line of the macro)
-        QList<PickNode> queue { start };
+        queue.assign(1, start);
         bool closed = false;
-        std::pair<PickNode, int> last {};
-        for (qsizetype i = 0; i < queue.size() && !closed; ++i) {
-            for (const PickGraph::Edge &edge : graph.edges.value(queue[i])) {
-                if (!members.contains(edge.to))
+        int lastNode = 0;
+        int lastLine = 0;
+        for (size_t i = 0; i < queue.size() && !closed; ++i) {
+            const int from = queue[i];
+            EdgeCursor edges;
+            for (int to = 0; nextEdge(graph.lines[size_t(from)], edges, &to);) {
+                if (component[size_t(to)] != id)
                     continue;
-                if (edge.to == start) {
-                    last = { queue[i], edge.line };
+                if (to == start) {
+                    lastNode = from;
+                    lastLine = edges.line;
                     closed = true;
                     break;
                 }
-                if (!cameFrom.contains(edge.to)) {
-                    cameFrom.insert(edge.to, { queue[i], edge.line });
-                    queue.append(edge.to);
+                if (cameFrom[size_t(to)] < 0) {
+                    cameFrom[size_t(to)] = from;
+                    cameBy[size_t(to)] = edges.line;
+                    queue.push_back(to);
                 }
             }
         }
@@ -93,10 +128,10 @@ QList<Cycle> findCycles(const PickGraph &graph)
             continue; // a single node without a loop on itself
         Cycle cycle;
         cycle.path = { start };
-        for (PickNode node = last.first; node != start; node = cameFrom[node].first)
+        for (int node = lastNode; node != start; node = cameFrom[size_t(node)])
             cycle.path.prepend(node);
         cycle.path.prepend(start);
-        cycle.line = cycle.path.size() > 2 ? cameFrom[cycle.path[1]].second : last.second;
+        cycle.line = cycle.path.size() > 2 ? cameBy[size_t(cycle.path[1])] : lastLine;
         cycles.append(cycle);
     }
     return cycles;

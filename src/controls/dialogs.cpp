@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVersionNumber>
@@ -95,7 +96,7 @@ void runGuarded(const std::function<void()> &handler)
     } catch (const std::exception &e) {
         showException(e);
     } catch (...) {
-        dialogs().error(QStringLiteral("Unknown error"));
+        dialogs().error(QCoreApplication::translate("lw::Dialogs", "Unknown error"));
     }
 }
 

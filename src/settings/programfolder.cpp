@@ -1,5 +1,6 @@
 #include "programfolder.h"
 
+#include "settings/settingstext.h"
 #include "text/fileio.h"
 
 #include <QCoreApplication>
@@ -145,7 +146,7 @@ QString copyTree(const QByteArray &from, const QByteArray &to)
         } else if (::stat(source.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
             const ReadResult read = readFileBytes(source);
             why = read.ok() ? writeFileBytes(target, read.bytes, WriteSync::Later).error
-                            : QStringLiteral("\"%1\" cannot be read").arg(readablePath(source));
+                            : SettingsText::tr("\"%1\" cannot be read").arg(readablePath(source));
         }
         if (!why.isEmpty())
             break;
@@ -182,7 +183,7 @@ QString copySamples(const QByteArray &folder, const QByteArray &samples)
         return qt_error_string(errno);
     QString why = copyTree(samples, temporary);
     if (why.isEmpty() && !syncFileSystemOf(temporary))
-        why = QStringLiteral("the copy did not reach the disk");
+        why = SettingsText::tr("the copy did not reach the disk");
     if (why.isEmpty()) {
         if (::rename(temporary.constData(), (folder + "/Data").constData()) == 0)
             return {};
@@ -277,7 +278,7 @@ ProgramFolderChoice chooseProgramFolder(const QString &executableFolder, const Q
     const QString dataHome
         = userDataHome(qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("HOME"), passwordDatabaseHome);
     if (dataHome.isEmpty()) {
-        choice.error = QStringLiteral("the home folder is unknown: set HOME or XDG_DATA_HOME");
+        choice.error = SettingsText::tr("the home folder is unknown: set HOME or XDG_DATA_HOME");
         return choice;
     }
     choice.folder = withSlash(dataHome) + QStringLiteral("Lorewind2/");
@@ -301,13 +302,13 @@ QString applyProgramFolder(const ProgramFolderChoice &choice)
         return {};
     const QString folder = QDir::cleanPath(choice.folder);
     if (const int error = makeFolders(nativePath(folder)))
-        return QStringLiteral("the data folder \"%1\" cannot be made: %2").arg(folder, qt_error_string(error));
+        return SettingsText::tr("the data folder \"%1\" cannot be made: %2").arg(folder, qt_error_string(error));
     if (choice.sampleData.isEmpty())
         return {};
     const QString why = copySamplesOnFirstStart(nativePath(folder), nativePath(choice.sampleData));
     if (why.isEmpty())
         return {};
-    return QStringLiteral("the sample bases cannot be copied into \"%1/Data\": %2").arg(folder, why);
+    return SettingsText::tr("the sample bases cannot be copied into \"%1/Data\": %2").arg(folder, why);
 }
 
 QString takeProgramFolderOption(int &argc, char **argv, bool *missingValue)

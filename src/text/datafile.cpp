@@ -2,6 +2,7 @@
 
 #include "casemap.h"
 #include "textfile.h"
+#include "texttext.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -353,42 +354,19 @@ QString dataProblemText(const DataRead &read)
     case DataProblem::None:
         break;
     case DataProblem::Missing:
-        return QStringLiteral("no such file");
+        return TextText::tr("no such file");
     case DataProblem::NotRegular:
-        return QStringLiteral("not a regular file (a folder, FIFO or device)");
+        return TextText::tr("not a regular file (a folder, FIFO or device)");
     case DataProblem::TooLarge:
-        return QStringLiteral("larger than %1 MiB").arg(MaxReadMiB);
+        return TextText::tr("larger than %1 MiB").arg(MaxReadMiB);
     case DataProblem::Unreadable:
-        return QStringLiteral("cannot be read");
+        return TextText::tr("cannot be read");
     case DataProblem::NotDecodable:
-        return QStringLiteral("not valid UTF-8 or UTF-16 after its byte-order mark");
+        return TextText::tr("not valid UTF-8 or UTF-16 after its byte-order mark");
     case DataProblem::UnclosedQuote:
-        return QStringLiteral("a quote opened on line %1 never closes").arg(read.line);
+        return TextText::tr("a quote opened on line %1 never closes").arg(read.line);
     case DataProblem::NoRows:
-        return QStringLiteral("no data rows after the column names");
-    }
-    return QString();
-}
-
-QString dataProblemTextRussian(const DataRead &read)
-{
-    switch (read.problem) {
-    case DataProblem::None:
-        break;
-    case DataProblem::Missing:
-        return QStringLiteral("нет такого файла");
-    case DataProblem::NotRegular:
-        return QStringLiteral("не обычный файл (папка, канал или устройство)");
-    case DataProblem::TooLarge:
-        return QStringLiteral("больше %1 МиБ").arg(MaxReadMiB);
-    case DataProblem::Unreadable:
-        return QStringLiteral("не читается");
-    case DataProblem::NotDecodable:
-        return QStringLiteral("текст после метки порядка байтов не в UTF-8 или UTF-16");
-    case DataProblem::UnclosedQuote:
-        return QStringLiteral("кавычка, открытая в строке %1, не закрыта").arg(read.line);
-    case DataProblem::NoRows:
-        return QStringLiteral("нет строк данных после имён столбцов");
+        return TextText::tr("no data rows after the column names");
     }
     return QString();
 }

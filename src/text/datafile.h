@@ -80,10 +80,8 @@ DataRead parseDataFile(const QByteArray &bytes);
 DataRead parseDataRead(const ReadResult &file);
 // Reads a data file by its native path (regular files only, within MaxReadBytes) and parses it.
 DataRead readDataFile(const QByteArray &path, const Interrupt &stop = {});
-// The problem in one line of English for the command line, e.g. "no such file", "a quote opened on line 3
-// never closes".
+// The problem in one line, e.g. "no such file", "a quote opened on line 3 never closes": English, translated
+// where a translation is loaded (the window; the command line loads none).
 QString dataProblemText(const DataRead &read);
-// The same in Russian for the window.
-QString dataProblemTextRussian(const DataRead &read);
 
 } // namespace lw

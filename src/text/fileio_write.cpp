@@ -4,6 +4,7 @@
 #include "fileio.h"
 
 #include "posixfile.h"
+#include "texttext.h"
 
 #include <QRandomGenerator>
 
@@ -89,14 +90,14 @@ struct Target
 bool resolveTarget(const QByteArray &path, Target &target, QString &why)
 {
     if (path.isEmpty()) {
-        why = QStringLiteral("no file name");
+        why = TextText::tr("no file name");
         return false;
     }
     target.path = path;
     if (::lstat(path.constData(), &target.st) != 0) {
         if (errno == ENOENT)
             return true; // a new file; its folder must exist
-        why = errnoText("cannot look at the file", errno);
+        why = errnoText(QT_TRANSLATE_NOOP("lw::TextText", "cannot look at the file"), errno);
         return false;
     }
     if (S_ISLNK(target.st.st_mode)) {
@@ -104,14 +105,15 @@ bool resolveTarget(const QByteArray &path, Target &target, QString &why)
         // rather than followed to create a file at wherever it points.
         char *real = ::realpath(path.constData(), nullptr);
         if (!real) {
-            why = errno == ENOENT ? QStringLiteral("the symbolic link names no file")
-                                  : errnoText("cannot follow the symbolic link", errno);
+            why = errno == ENOENT
+                ? TextText::tr("the symbolic link names no file")
+                : errnoText(QT_TRANSLATE_NOOP("lw::TextText", "cannot follow the symbolic link"), errno);
             return false;
         }
         target.path = QByteArray(real);
         std::free(real);
         if (::lstat(target.path.constData(), &target.st) != 0) {
-            why = errnoText("cannot look at the file", errno);
+            why = errnoText(QT_TRANSLATE_NOOP("lw::TextText", "cannot look at the file"), errno);
             return false;
         }
     }
@@ -125,12 +127,12 @@ bool writable(const Target &target, QString &why)
     if (!target.exists)
         return true;
     if (!S_ISREG(target.st.st_mode)) {
-        why = QStringLiteral("not a regular file");
+        why = TextText::tr("not a regular file");
         return false;
     }
     // Only the mode bits count: root may write anything, but a file nobody may write stays as it is.
     if ((target.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        why = QStringLiteral("the file is read-only");
+        why = TextText::tr("the file is read-only");
         return false;
     }
     return true;
@@ -143,14 +145,14 @@ bool rewriteInPlace(const QByteArray &path, const QByteArray &bytes, QString &wh
     Fd fd(retryOnInterrupt(
         [&] { return ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW); }));
     if (!fd.valid()) {
-        why = errnoText("cannot open the file for writing", errno);
+        why = errnoText(QT_TRANSLATE_NOOP("lw::TextText", "cannot open the file for writing"), errno);
         return false;
     }
     struct stat st
     {
     };
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = QStringLiteral("not a regular file");
+        why = TextText::tr("not a regular file");
         return false;
     }
 
@@ -165,7 +167,7 @@ bool rewriteInPlace(const QByteArray &path, const QByteArray &bytes, QString &wh
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            why = errnoText("cannot read the old content", errno);
+            why = errnoText(QT_TRANSLATE_NOOP("lw::TextText", "cannot read the old content"), errno);
             return false;
         }
         if (got == 0)
@@ -181,7 +183,7 @@ bool rewriteInPlace(const QByteArray &path, const QByteArray &bytes, QString &wh
         const int error = errno;
         if (error != EOPNOTSUPP && error != ENOSYS && error != EINVAL) {
             retryOnInterrupt([&] { return ::ftruncate(fd.get(), oldSize); }); // frees what was reserved
-            why = errnoText("cannot make room for the new content", error);
+            why = errnoText(QT_TRANSLATE_NOOP("lw::TextText", "cannot make room for the new content"), error);
             return false;
         }
     }
@@ -198,8 +200,8 @@ bool rewriteInPlace(const QByteArray &path, const QByteArray &bytes, QString &wh
     const bool restored = writeAll(fd.get(), old.constData(), oldSize, 0, ignored)
         && retryOnInterrupt([&] { return ::ftruncate(fd.get(), oldSize); }) == 0
         && retryOnInterrupt([&] { return ::fsync(fd.get()); }) == 0;
-    why = errnoText(restored ? "cannot write the file; the old content was put back"
-                             : "cannot write the file, nor put the old content back",
+    why = errnoText(restored ? QT_TRANSLATE_NOOP("lw::TextText", "cannot write the file; the old content was put back")
+                             : QT_TRANSLATE_NOOP("lw::TextText", "cannot write the file, nor put the old content back"),
         error);
     return false;
 }
@@ -276,7 +278,7 @@ Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, 
         const int error = errno;
         if (target.exists && (error == EACCES || error == EPERM || error == EROFS))
             return Replaced::NoTemporary;
-        why = errnoText("cannot create a file in the folder", error);
+        why = errnoText(QT_TRANSLATE_NOOP("lw::TextText", "cannot create a file in the folder"), error);
         return Replaced::Failed;
     }
     auto forget = [&] {
@@ -294,7 +296,7 @@ Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, 
         {
         };
         if (::fstat(fd.get(), &own) != 0)
-            return fail("cannot look at the new file", errno);
+            return fail(QT_TRANSLATE_NOOP("lw::TextText", "cannot look at the new file"), errno);
         // Owner and group as they were; when they cannot be kept, the file is rewritten in place instead.
         if (own.st_uid != target.st.st_uid || own.st_gid != target.st.st_gid) {
             if (::fchown(fd.get(), target.st.st_uid, target.st.st_gid) != 0) {
@@ -303,27 +305,27 @@ Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, 
             }
         }
         if (::fchmod(fd.get(), target.st.st_mode & 07777) != 0)
-            return fail("cannot set the permissions of the new file", errno);
+            return fail(QT_TRANSLATE_NOOP("lw::TextText", "cannot set the permissions of the new file"), errno);
     }
 
     int error = 0;
     if (!writeAll(fd.get(), bytes.constData(), bytes.size(), -1, error))
-        return fail("cannot write the file", error);
+        return fail(QT_TRANSLATE_NOOP("lw::TextText", "cannot write the file"), error);
     if (sync == WriteSync::Now && retryOnInterrupt([&] { return ::fsync(fd.get()); }) != 0)
-        return fail("cannot write the file", errno);
+        return fail(QT_TRANSLATE_NOOP("lw::TextText", "cannot write the file"), errno);
     if (tempPath.isEmpty() && !nameTemporary(fd.get(), target.path, tempPath, error))
-        return fail("cannot name the new file", error);
+        return fail(QT_TRANSLATE_NOOP("lw::TextText", "cannot name the new file"), error);
     if (!fd.close())
-        return fail("cannot write the file", errno);
+        return fail(QT_TRANSLATE_NOOP("lw::TextText", "cannot write the file"), errno);
 
     // Something else may have taken the name since it was looked at.
     struct stat now
     {
     };
     if (::lstat(target.path.constData(), &now) == 0 && !S_ISREG(now.st_mode))
-        return fail("cannot replace the file", EEXIST);
+        return fail(QT_TRANSLATE_NOOP("lw::TextText", "cannot replace the file"), EEXIST);
     if (::rename(tempPath.constData(), target.path.constData()) != 0)
-        return fail("cannot replace the file", errno);
+        return fail(QT_TRANSLATE_NOOP("lw::TextText", "cannot replace the file"), errno);
 
     // Makes the rename itself durable. The new content is in place whatever this says, so a folder that
     // cannot be synced does not turn the write into a failure.
@@ -338,7 +340,7 @@ Replaced replaceThroughTemporary(const Target &target, const QByteArray &bytes, 
 // A failure always carries a text: an empty one would read as success.
 WriteResult failure(const QString &why)
 {
-    return { why.isEmpty() ? QStringLiteral("cannot write the file") : why };
+    return { why.isEmpty() ? TextText::tr("cannot write the file") : why };
 }
 
 // The one write path of both entry points; inPlaceOnly skips the replacing write (the tests' seam).
@@ -350,7 +352,7 @@ WriteResult writeFile(const QByteArray &path, const QByteArray &bytes, bool inPl
         if (!resolveTarget(path, target, why) || !writable(target, why))
             return failure(why);
         if (inPlaceOnly && !target.exists)
-            return failure(QStringLiteral("no such file"));
+            return failure(TextText::tr("no such file"));
         // Replacing the file would split hard links, or (for anyone but root) give the file a new owner.
         const bool inPlace = inPlaceOnly
             || (target.exists && (target.st.st_nlink > 1 || (::geteuid() != 0 && target.st.st_uid != ::geteuid())));
@@ -368,7 +370,7 @@ WriteResult writeFile(const QByteArray &path, const QByteArray &bytes, bool inPl
             return failure(why);
         return {};
     } catch (const std::bad_alloc &) {
-        return failure(QStringLiteral("not enough memory"));
+        return failure(TextText::tr("not enough memory"));
     }
 }
 

@@ -2,6 +2,8 @@
 
 // Small helpers over the POSIX calls that the file reader and writer share. Internal to src/text.
 
+#include "texttext.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,9 +46,11 @@ private:
     int m_fd;
 };
 
+// "what: the system's reason". what is an English text marked with QT_TRANSLATE_NOOP("lw::TextText", ...) and
+// translated here: a literal at the call, so that nothing runs between the failed call and reading errno.
 inline QString errnoText(const char *what, int error)
 {
-    return QString::fromLatin1(what) + QStringLiteral(": ") + qt_error_string(error);
+    return TextText::tr(what) + QStringLiteral(": ") + qt_error_string(error);
 }
 
 // Writes all of data at offset (or at the file position when offset is negative); false with error set on

@@ -1,4 +1,5 @@
 #include "figures.h"
+#include "uniquenesstext.h"
 
 #include "text/casemap.h"
 #include "text/textfile.h"
@@ -235,22 +236,22 @@ StopWords StopWords::load(const QString &path)
     switch (read.status) {
     case ReadStatus::Ok:
         if (read.invalidUtf8) {
-            list.m_error = QStringLiteral("%1 is not valid UTF-8 after its byte-order mark").arg(path);
+            list.m_error = UniquenessText::tr("%1 is not valid UTF-8 after its byte-order mark").arg(path);
             return list;
         }
         return fromText(read.text);
     case ReadStatus::Missing:
-        list.m_error = QStringLiteral("%1 is missing").arg(path);
+        list.m_error = UniquenessText::tr("%1 is missing").arg(path);
         break;
     case ReadStatus::NotRegular:
-        list.m_error = QStringLiteral("%1 is not a regular file").arg(path);
+        list.m_error = UniquenessText::tr("%1 is not a regular file").arg(path);
         break;
     case ReadStatus::TooLarge:
-        list.m_error = QStringLiteral("%1 is larger than 512 MiB").arg(path);
+        list.m_error = UniquenessText::tr("%1 is larger than 512 MiB").arg(path);
         break;
     case ReadStatus::Failed:
     case ReadStatus::Interrupted:
-        list.m_error = QStringLiteral("%1 cannot be read").arg(path);
+        list.m_error = UniquenessText::tr("%1 cannot be read").arg(path);
         break;
     }
     return list;
@@ -346,7 +347,7 @@ std::optional<TextFigures> textFigures(
 
     std::vector<WordTable::Entry> &entries = table.entries();
     if (!stopWords.available()) {
-        figures.stopWordsError = stopWords.error().isEmpty() ? QStringLiteral("no list given") : stopWords.error();
+        figures.stopWordsError = stopWords.error().isEmpty() ? UniquenessText::tr("no list given") : stopWords.error();
     } else {
         std::vector<const WordTable::Entry *> meaningful;
         for (const WordTable::Entry &entry : entries) {

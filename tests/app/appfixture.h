@@ -5,9 +5,11 @@
 // message box stub that must stay unused unless the test says otherwise.
 
 #include "app/tform1.h"
+#include "app/translations.h"
 #include "dialogsstub.h"
 #include "settings/programfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -19,6 +21,14 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+
+// Every test of the window sees it as its user does: in Russian, Qt's own buttons and dialogs included.
+inline void installWindowTranslations()
+{
+    if (!lw::installRussianTranslations(*QCoreApplication::instance()))
+        qFatal("the program's Russian translation is missing");
+}
+Q_COREAPP_STARTUP_FUNCTION(installWindowTranslations)
 
 // The real window with every handler watched: each call is counted before the window's own handler runs.
 class WatchedForm : public TForm1

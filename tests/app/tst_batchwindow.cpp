@@ -12,6 +12,7 @@
 #include "bytefiles.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
+#include "latinwords.h"
 #include "text/random.h"
 #include "uniqueness/measure.h"
 
@@ -95,17 +96,6 @@ void typeInto(lw::BatchDialog *dialog, const char *field, const QString &text)
         combo->setEditText(text);
     else
         qFatal("no text field %s", field);
-}
-
-// Latin words left in a message once its paths and file names (tokens with a slash or a dot) are taken out: English
-// that was never put into Russian.
-QString latinWordsIn(QString text)
-{
-    text.remove(QRegularExpression(u"\\S*[/.]\\S*"_s));
-    QStringList found;
-    for (const QRegularExpressionMatch &match : QRegularExpression(u"[A-Za-z]{2,}"_s).globalMatch(text))
-        found << match.captured();
-    return found.join(u' ');
 }
 
 // Stands in for the desktop's file manager: takes the addresses QDesktopServices opens.
@@ -245,7 +235,8 @@ private slots:
         const QString message = child<QLabel>(dialog, "SummaryLabel")->text();
         QVERIFY2(message.contains(said), qPrintable(message));
         // Russian but for the pattern it names
-        QVERIFY2(latinWordsIn(QString(message).remove(text).remove(u"{index}"_s)).isEmpty(), qPrintable(message));
+        QVERIFY2(
+            testfiles::latinWordsIn(QString(message).remove(text).remove(u"{index}"_s)).isEmpty(), qPrintable(message));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(child<QPushButton>(dialog, "StartButton")->isEnabled());
     }
@@ -469,7 +460,7 @@ private slots:
         QCOMPARE(dialog->outcome()->started, started);
         const QString summary = child<QLabel>(dialog, "SummaryLabel")->text();
         QVERIFY2(summary.contains(said), qPrintable(summary));
-        QVERIFY2(latinWordsIn(summary).isEmpty(), qPrintable(summary));
+        QVERIFY2(testfiles::latinWordsIn(summary).isEmpty(), qPrintable(summary));
         // AND a batch that never began shows no count, only why
         if (!started) {
             QVERIFY2(summary.contains(QDir::toNativeSeparators(folder)), qPrintable(summary));
@@ -527,7 +518,7 @@ private slots:
             QVERIFY2(text.contains(part), qPrintable(text));
             rest.remove(part);
         }
-        QVERIFY2(latinWordsIn(rest).isEmpty(), qPrintable(text));
+        QVERIFY2(testfiles::latinWordsIn(rest).isEmpty(), qPrintable(text));
     }
 
     void documentsMissingFromTheHistoryAreCountedWithTheirCause_data()
@@ -879,7 +870,7 @@ private slots:
         QVERIFY(finished.wait(120000));
         const lw::BatchOutcome &outcome = *dialog->outcome();
         const QString summary = child<QLabel>(dialog, "SummaryLabel")->text();
-        QVERIFY2(latinWordsIn(summary).isEmpty(), qPrintable(summary));
+        QVERIFY2(testfiles::latinWordsIn(summary).isEmpty(), qPrintable(summary));
 
         if (!historyUsable) {
             // THEN without a history to measure against, the batch does not start and says why

@@ -10,6 +10,7 @@
 #include "clifixture.h"
 #include "controls/memobox.h"
 #include "controls/spinedit.h"
+#include "latinwords.h"
 #include "settings/generationfile.h"
 #include "text/fileio.h"
 #include "text/random.h"
@@ -85,17 +86,6 @@ template <typename W> W *child(QWidget *parent, const char *name)
     if (!found)
         qFatal("no child %s", name);
     return found;
-}
-
-// Latin words left in a text once its paths (tokens with a slash or a dot) are taken out: English that was
-// never put into Russian.
-QString latinWordsIn(QString text)
-{
-    text.remove(QRegularExpression(u"\\S*[/.]\\S*"_s));
-    QStringList found;
-    for (const QRegularExpressionMatch &match : QRegularExpression(u"[A-Za-z]{2,}"_s).globalMatch(text))
-        found << match.captured();
-    return found.join(u' ');
 }
 
 // The dialog of "Параметры генерации…", opened from the menu.
@@ -243,7 +233,7 @@ private slots:
         const QString error = m_dialogs->errors.constFirst();
         QVERIFY2(error.contains(QDir::toNativeSeparators(path)) && error.contains(u"нет места на диске"_s),
             qPrintable(error));
-        QVERIFY2(latinWordsIn(error).isEmpty(), qPrintable(error));
+        QVERIFY2(testfiles::latinWordsIn(error).isEmpty(), qPrintable(error));
         m_dialogs->shown.clear();
         QCOMPARE(testfiles::readBytes(path), before);
         QCOMPARE(form->generationChoice().noRepeat, lw::NoRepeat::Text);
@@ -294,7 +284,7 @@ private slots:
         QCOMPARE(m_dialogs->errors.size(), 1);
         const QString error = m_dialogs->errors.constFirst();
         QVERIFY2(error.contains(QDir::toNativeSeparators(bad)) && error.contains(said), qPrintable(error));
-        QVERIFY2(latinWordsIn(error).isEmpty(), qPrintable(error));
+        QVERIFY2(testfiles::latinWordsIn(error).isEmpty(), qPrintable(error));
         m_dialogs->shown.clear();
         QCOMPARE(child<QLineEdit>(dialog, "DataFileEdit")->text(), QDir::toNativeSeparators(good));
         QCOMPARE(child<QLabel>(dialog, "DataSummaryLabel")->text(), u"3 строки; столбцы: город, товар"_s);
@@ -335,7 +325,7 @@ private slots:
             texts << repeats->itemText(i);
         texts << child<QLineEdit>(dialog, "DataFileEdit")->placeholderText();
         for (const QString &text : texts)
-            QVERIFY2(latinWordsIn(text).isEmpty(), qPrintable(text));
+            QVERIFY2(testfiles::latinWordsIn(text).isEmpty(), qPrintable(text));
         QVERIFY(dialog->width() <= 900);
         child<QPushButton>(dialog, "CancelButton")->click();
     }
@@ -402,7 +392,7 @@ private slots:
         QCOMPARE(m_dialogs->errors.size(), 1);
         const QString error = m_dialogs->errors.constFirst();
         QVERIFY2(error.contains(QDir::toNativeSeparators(data)) && error.contains(said), qPrintable(error));
-        QVERIFY2(latinWordsIn(error).isEmpty(), qPrintable(error));
+        QVERIFY2(testfiles::latinWordsIn(error).isEmpty(), qPrintable(error));
         m_dialogs->shown.clear();
 
         // ... the batch dialog says so before it starts, and starts nothing

@@ -189,7 +189,7 @@ private slots:
         QVERIFY(figure(dialog, "UniquenessStatus").contains(u"Предложений: 1, слогов: 34."_s));
         const QString words = figure(dialog, "FrequentWords");
         if (stopWords.isNull())
-            QVERIFY2(words.startsWith(frequentWords) && words.endsWith(list + u" is missing"_s), qPrintable(words));
+            QVERIFY2(words.startsWith(frequentWords) && words.endsWith(u"файла %1 нет"_s.arg(list)), qPrintable(words));
         else
             QCOMPARE(words, frequentWords);
     }

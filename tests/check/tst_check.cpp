@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +62,18 @@ QStringList problemLines(const lw::check::Report &report)
 void writeUtf8(const QString &path, const QString &text)
 {
     QVERIFY(testfiles::writeBytes(path, "\xEF\xBB\xBF" + text.toUtf8()));
+}
+
+// The text as a base file of the encoding: "windows-1251" (no mark), "utf-8" or "utf-16le" (with their marks).
+QByteArray encoded(const QString &text, const QString &encoding)
+{
+    if (encoding == u"utf-8")
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    if (encoding == u"utf-16le")
+        return "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray bytes;
+    lw::encodeWindows1251(text, bytes);
+    return bytes;
 }
 
 // How each line of a text is read: "line: category", "line: bad tag" or "line: untagged".
@@ -352,6 +365,172 @@ private slots:
         QCOMPARE(lw::FolderLookup(folder).find(asked), testfiles::native(folder) + reached.first());
         if (!exact.isEmpty())
             QCOMPARE(reached.first(), exact);
+    }
+
+    // A macro is read in place from the file's own code units and its parts entered once for the thread: in
+    // every encoding, on a line of macros alone as on a line with a choice, it means what the generator makes of
+    // it. The template's one line, its problems in the report's order (those found reading the line first);
+    // город.txt has category 1 only.
+    void aMacroMeansTheSameInEveryEncoding_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("problems");
+        const QString fallback = u"warning missing-category: the macro %1 asks for category %2, which город.txt has no "
+                                 u"line of: the generator picks from category 1 instead, and the template's next line "
+                                 u"then follows category 1"_s;
+        const QString missing = u"error missing-base: the macro %1 names the base \"%2\", which has no file %2.txt: it "
+                                u"is replaced by nothing"_s;
+        const QString noName = u"warning no-base-name: the macro %1 names no base (it has no \"/\" or nothing before "
+                               u"it): it is replaced by nothing"_s;
+        const QString unclosed = u"warning unclosed-brace: a \"{\" at column %1 has no \"}\" after it: it and the rest "
+                                 u"of the line appear in the text as they are"_s;
+        QTest::newRow("name in another letter case") << u"{Город/1} дом {ГОРОД/1}"_s << QStringList();
+        QTest::newRow("missing category, macro at the end")
+            << u"дом {ГОРОД/2}"_s << QStringList { fallback.arg(u"{ГОРОД/2}"_s).arg(2) };
+        QTest::newRow("the same on a line with a choice")
+            << u"{купить|заказать} {ГОРОД/2}"_s << QStringList { fallback.arg(u"{ГОРОД/2}"_s).arg(2) };
+        QTest::newRow("unknown base at the start, named lower-cased")
+            << u"{НЕТ/1} дом"_s << QStringList { missing.arg(u"{НЕТ/1}"_s, u"нет"_s) };
+        QTest::newRow("unknown base inside a choice")
+            << u"{a|{Нет/1}}"_s << QStringList { missing.arg(u"{Нет/1}"_s, u"нет"_s) };
+        QTest::newRow("unknown base beside a column")
+            << u"{@город} {нет/1}"_s << QStringList { missing.arg(u"{нет/1}"_s, u"нет"_s) };
+        QTest::newRow("category after the last slash")
+            << u"{город/все/1} {город/1/3}"_s << QStringList { fallback.arg(u"{город/1/3}"_s).arg(3) };
+        QTest::newRow("category as the generator reads numbers")
+            << u"{город/ 3}{город/$2}{город/abc}"_s
+            << QStringList { fallback.arg(u"{город/ 3}"_s).arg(3), fallback.arg(u"{город/$2}"_s).arg(2) };
+        QTest::newRow("no base name") << u"{город} {/1}"_s
+                                      << QStringList { noName.arg(u"{город}"_s), noName.arg(u"{/1}"_s) };
+        QTest::newRow("brace inside the name")
+            << u"{a{город/1}"_s << QStringList { missing.arg(u"{a{город/1}"_s, u"a{город"_s) };
+        QTest::newRow("unclosed at the start") << u"{город/1"_s << QStringList { unclosed.arg(1) };
+        QTest::newRow("unclosed after a macro")
+            << u"x {нет/1} {"_s << QStringList { unclosed.arg(11), missing.arg(u"{нет/1}"_s, u"нет"_s) };
+        // Past 16 bytes a name is compared whole: these two differ in the middle only.
+        QTest::newRow("long names") << u"{аааааааа-1-бббббббб/1} {АААААААА-2-ББББББББ/1}"_s
+                                    << QStringList { missing.arg(
+                                           u"{АААААААА-2-ББББББББ/1}"_s, u"аааааааа-2-бббббббб"_s) };
+    }
+    void aMacroMeansTheSameInEveryEncoding()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, problems);
+        for (const QString &encoding : { u"windows-1251"_s, u"utf-8"_s, u"utf-16le"_s }) {
+            QTemporaryDir dir;
+            QVERIFY(testfiles::writeBytes(dir.filePath(u"shablon.txt"_s), encoded(line + u".cat1\r\n"_s, encoding)));
+            QVERIFY(testfiles::writeBytes(dir.filePath(u"город.txt"_s), encoded(u"дом.cat1\r\n"_s, u"utf-8"_s)));
+            QVERIFY(testfiles::writeBytes(dir.filePath(u"аааааааа-1-бббббббб.txt"_s), "x.cat1\r\n"));
+            QStringList found;
+            for (const lw::check::Problem &p : check(dir.path()).problems)
+                if (p.file == u"shablon.txt" && p.line == 1)
+                    found.append(lw::check::severityName(p.severity) + u' ' + p.code + u": "_s + p.message);
+            QVERIFY2(found == problems, qPrintable(encoding + u":\n"_s + found.join(u'\n')));
+        }
+    }
+
+    // Hundreds of names and of category texts, macros in categories past 63 and below 0: each macro still picks
+    // from its own base and category.
+    void manyWrittenFormsKeepTheirMeaning()
+    {
+        QTemporaryDir dir;
+        QString nouns;
+        QString templ;
+        quint64 firstCategory = 0;
+        for (int n = 1; n <= 300; ++n) {
+            for (int k = 0; k <= n % 7; ++k)
+                nouns += u"w%1-%2.cat%1\r\n"_s.arg(n).arg(k);
+            templ += u"{noun/%1}.cat1\r\n"_s.arg(n);
+            firstCategory += quint64(n % 7 + 1);
+        }
+        templ += u"{big/1000} {big/-7}.cat2\r\n"_s;
+        QStringList expected;
+        for (int n = 1; n <= 200; ++n) {
+            templ += u"{нет%1/1}.cat3\r\n"_s.arg(n);
+            expected.append(u"%1 нет%2"_s.arg(301 + n).arg(n));
+        }
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"noun.txt"_s), encoded(nouns, u"utf-16le"_s)));
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"shablon.txt"_s), encoded(templ, u"windows-1251"_s)));
+        QVERIFY(testfiles::writeBytes(dir.filePath(u"big.txt"_s), "{noun/5}.cat1000\r\n{noun/6} {noun/7}.cat-7\r\n"));
+        const lw::check::Report report = check(dir.path());
+        QStringList found;
+        for (const lw::check::Problem &p : report.problems)
+            found.append(u"%1 %2"_s.arg(p.line).arg(p.message.section(u'"', 1, 1)));
+        QCOMPARE(found, expected);
+        QCOMPARE(report.variety.size(), 3);
+        QCOMPARE(report.variety[0].text(), QString::number(firstCategory));
+        QCOMPARE(report.variety[1].text(), u"42"_s); // 6 × 7 × 1
+        QCOMPARE(report.variety[2].text(), u"200"_s);
+    }
+
+    // A cycle is reported from its smallest category, categories ordered as unsigned numbers (5 before 70 before
+    // -1), by the shortest way back, at the line of the macro that starts that way.
+    void aCycleTakesTheShortestWayFromItsSmallestCategory()
+    {
+        QTemporaryDir dir;
+        writeUtf8(dir.filePath(u"shablon.txt"_s), u"{loop/1}.cat1\r\n"_s);
+        writeUtf8(dir.filePath(u"loop.txt"_s),
+            u"{loop/-1}.cat5\r\n{loop/70}.cat-1\r\n{loop/5}.cat70\r\n{loop/5}.cat1\r\n{loop/70}.cat5\r\n"_s);
+        QStringList found;
+        for (const lw::check::Problem &p : check(dir.path()).problems)
+            if (p.code == u"cycle")
+                found.append(u"%1:%2 %3"_s.arg(p.file).arg(p.line).arg(p.message));
+        QCOMPARE(found,
+            (QStringList { u"loop.txt:5 macros lead back into themselves: loop/5 → loop/70 → loop/5; the expansion "
+                           u"stops at its bound there"_s }));
+    }
+
+    // A check stopped after its first file reports what it read: a file it never read is named by no problem
+    // (whichever file the folder lists first; the folder as a whole lacks a template unless it was that one).
+    void aStoppedCheckNamesNoFileItDidNotRead()
+    {
+        QTemporaryDir dir;
+        writeUtf8(dir.filePath(u"shablon.txt"_s), u"{a/1} {b/1}.cat1\r\n"_s);
+        for (const QString &name : { u"a.txt"_s, u"b.txt"_s, u"c.txt"_s })
+            writeUtf8(dir.filePath(name), u"x.cat1\r\n"_s);
+        lw::check::Options options;
+        options.folder = dir.path() + u'/';
+        options.threads = 1;
+        int asked = 0;
+        const lw::check::Report report = lw::check::checkBases(options, {}, [&] { return ++asked > 1; });
+        QVERIFY(!report.complete);
+        QStringList read;
+        for (const lw::check::BaseSummary &base : report.bases)
+            if (!base.file.isEmpty())
+                read.append(base.file);
+        QCOMPARE(read.size(), 1);
+        for (const lw::check::Problem &p : report.problems)
+            QVERIFY2(read.contains(p.file), qPrintable(p.message));
+    }
+
+    // Stopped at any moment, on one thread or several, a check of a folder with every kind of problem reports
+    // only problems the whole check finds too: a base it never read is not called missing, nor one it did read
+    // unused.
+    void aCheckStoppedAtAnyMomentSaysNothingTheWholeCheckDoesNot()
+    {
+        QTemporaryDir dir;
+        writeProblemFolder(dir.path() + u'/');
+        lw::check::Options options;
+        options.folder = dir.path() + u'/';
+        const auto where
+            = [](const lw::check::Problem &p) { return u"%1:%2 %3"_s.arg(p.file).arg(p.line).arg(p.code); };
+        const lw::check::Report whole = lw::check::checkBases(options);
+        QVERIFY(whole.complete);
+        QSet<QString> found;
+        for (const lw::check::Problem &p : whole.problems)
+            found.insert(where(p));
+        for (int threads : { 1, 3 }) {
+            options.threads = threads;
+            for (int after = 0; after <= int(whole.bases.size()) + 2; ++after) {
+                std::atomic<int> asked { 0 };
+                const lw::check::Report part = lw::check::checkBases(options, {}, [&] { return ++asked > after; });
+                QCOMPARE(part.bases.size(), whole.bases.size());
+                for (const lw::check::Problem &p : part.problems)
+                    QVERIFY2(found.contains(where(p)), qPrintable(where(p) + u' ' + p.message));
+                if (part.complete)
+                    QCOMPARE(part.problems.size(), whole.problems.size());
+            }
+        }
     }
 
     // The message says where the choice is and what the generator makes of it.

@@ -25,7 +25,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # A ";" in the description must survive CMake's lists.
 grep -q 'the bases; the command' <<<"$(field Description)" || fail "the Description lost its ';': $(field Description)"
 depends=$(field Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libqt6sql6-sqlite qt6-translations-l10n; do
     grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 

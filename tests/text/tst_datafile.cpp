@@ -254,26 +254,20 @@ void DataFileTest::shouldDescribeEveryProblem()
     const QList<DataProblem> problems { DataProblem::Missing, DataProblem::NotRegular, DataProblem::TooLarge,
         DataProblem::Unreadable, DataProblem::NotDecodable, DataProblem::UnclosedQuote, DataProblem::NoRows };
     QSet<QString> english;
-    QSet<QString> russian;
     for (const DataProblem problem : problems) {
         DataRead read;
         read.problem = problem;
         english.insert(dataProblemText(read));
-        russian.insert(dataProblemTextRussian(read));
     }
     QCOMPARE(english.size(), problems.size());
-    QCOMPARE(russian.size(), problems.size());
     QVERIFY(!english.contains(QString()));
-    QVERIFY(!russian.contains(QString()));
 
     DataRead read;
     read.problem = DataProblem::UnclosedQuote;
     read.line = 37;
     QCOMPARE(dataProblemText(read), u"a quote opened on line 37 never closes"_s);
-    QCOMPARE(dataProblemTextRussian(read), u"кавычка, открытая в строке 37, не закрыта"_s);
     read.problem = DataProblem::TooLarge;
     QCOMPARE(dataProblemText(read), u"larger than 512 MiB"_s);
-    QCOMPARE(dataProblemTextRussian(read), u"больше 512 МиБ"_s);
 }
 
 void DataFileTest::manyRowsKeepEveryCell()

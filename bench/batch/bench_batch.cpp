@@ -2,15 +2,18 @@
 // documents per second for 1,000 documents of 6,000 code units with one and with two worker threads, and
 // the peak resident memory of batches of 1,000 and 20,000 documents.
 //
-//   bench_batch LOREWIND2 [--count N]                  the measurements (N: the large batch, default 20000)
+//   bench_batch LOREWIND2 [--count N] [--earlier E]    the measurements (N: the large batch, default 20000;
+//                                                      E: the texts of the filled history, default 10000)
+//   bench_batch LOREWIND2 --recording [--earlier E] [--rounds R]
+//                                                      only the recording side by side, best of R (default 3)
 //   bench_batch --write-corpus DIR [--tracery FILE]    only writes the corpus (and its Tracery grammar)
 //
 // Times are wall-clock times of the whole process (best of three for 1,000 documents); memory is the child's peak
 // resident set (wait4). The batches run without the history (--no-history); then 1,000 documents without the
-// history, recorded in a fresh history and recorded in a history of 10,000 earlier texts side by side (what
-// comparing and recording cost), then the same with a floor of uniqueness of 0.5 (which every document of an
-// empty history reaches at once: the cost of the floor's machinery), and the batch published in each import
-// format.
+// history, recorded in a fresh history and recorded in a history of E earlier texts side by side (what comparing
+// and recording cost; with the processor time, user and system, of the best run of each, which a busy machine
+// disturbs less), then the same with a floor of uniqueness of 0.5 (which every document of an empty history
+// reaches at once: the cost of the floor's machinery), and the batch published in each import format.
 
 #include "common/corpus.h"
 
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <spawn.h>
@@ -33,6 +37,7 @@ struct ProcessRun
 {
     int status = -1;
     double seconds = 0;
+    double processorSeconds = 0; // user and system
     qint64 peakBytes = 0;
 };
 
@@ -58,6 +63,8 @@ ProcessRun runProcess(const QStringList &arguments)
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return run;
 }
 
@@ -82,6 +89,59 @@ ProcessRun batch(const QString &program, const QString &corpus, const QString &o
         QStringLiteral("--out"), out, QStringLiteral("--quiet"), QStringLiteral("--no-history") });
 }
 
+// Recording side by side, best of rounds with the settings taking turns: no history, a fresh history, and a copy
+// of a history that already holds earlierTexts texts of the same bases (the documents of another seed).
+bool recordingSideBySide(
+    const QString &program, const QString &corpus, const QString &work, int earlierTexts, int rounds)
+{
+    const QDir dir(work);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString earlier = dir.filePath(QStringLiteral("earlier"));
+    QDir().mkpath(earlier);
+    QDir(out).removeRecursively();
+    const ProcessRun filling = runProcess({ program, QStringLiteral("generate"), QStringLiteral("--program-folder"),
+        earlier, QStringLiteral("--bases"), corpus, QStringLiteral("--length"), QStringLiteral("6000"),
+        QStringLiteral("--seed"), QStringLiteral("2"), QStringLiteral("--count"), QString::number(earlierTexts),
+        QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") });
+    if (filling.status != 0) {
+        std::fprintf(stderr, "the history of earlier texts could not be made\n");
+        return false;
+    }
+    const auto recordInto = [&](const QString &history, bool copyEarlier) {
+        QFile::remove(history);
+        if (copyEarlier)
+            QFile::copy(earlier + QStringLiteral("/history.sqlite"), history);
+        QDir(out).removeRecursively();
+        return runProcess({ program, QStringLiteral("generate"), QStringLiteral("--history"), history,
+            QStringLiteral("--bases"), corpus, QStringLiteral("--length"), QStringLiteral("6000"),
+            QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("1000"),
+            QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") });
+    };
+    ProcessRun bare, fresh, filled;
+    for (int round = 0; round < rounds; ++round) {
+        const ProcessRun a = batch(program, corpus, out, 1000, 2);
+        const ProcessRun b = recordInto(dir.filePath(QStringLiteral("fresh.sqlite")), false);
+        const ProcessRun c = recordInto(dir.filePath(QStringLiteral("filled.sqlite")), true);
+        if (a.status != 0 || b.status != 0 || c.status != 0) {
+            std::fprintf(stderr, "a recorded batch failed\n");
+            return false;
+        }
+        if (round == 0 || a.seconds < bare.seconds)
+            bare = a;
+        if (round == 0 || b.seconds < fresh.seconds)
+            fresh = b;
+        if (round == 0 || c.seconds < filled.seconds)
+            filled = c;
+    }
+    std::printf("  --jobs 2, best of %d: %7.0f documents/s without the history; recorded in a fresh history "
+                "%7.0f (%.0f%% of that, peak %.1f MB); in a history of %d texts %7.0f (%.0f%%, peak %.1f MB)\n",
+        rounds, 1000 / bare.seconds, 1000 / fresh.seconds, bare.seconds / fresh.seconds * 100, fresh.peakBytes / 1e6,
+        earlierTexts, 1000 / filled.seconds, bare.seconds / filled.seconds * 100, filled.peakBytes / 1e6);
+    std::printf("  processor time of those runs (user and system): %.2f s, %.2f s, %.2f s\n", bare.processorSeconds,
+        fresh.processorSeconds, filled.processorSeconds);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,18 +157,29 @@ int main(int argc, char **argv)
         return writeCorpus(arguments.value(1), tracery > 0 ? arguments.value(tracery + 1) : QString()) ? 0 : 1;
     }
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_batch LOREWIND2 [--count N] | --write-corpus DIR [--tracery FILE]\n");
+        std::fprintf(stderr,
+            "usage: bench_batch LOREWIND2 [--count N] [--earlier E] | LOREWIND2 --recording [--earlier E] "
+            "[--rounds R] | --write-corpus DIR [--tracery FILE]\n");
         return 2;
     }
     const QString program = arguments.first();
-    const qsizetype countAt = arguments.indexOf(QStringLiteral("--count"));
-    const int large = countAt > 0 ? arguments.value(countAt + 1).toInt() : 20000;
+    const auto number = [&](const char *option, int otherwise) {
+        const qsizetype at = arguments.indexOf(QString::fromLatin1(option));
+        return at > 0 ? arguments.value(at + 1).toInt() : otherwise;
+    };
+    const int large = number("--count", 20000);
+    const int earlierTexts = number("--earlier", 10000);
 
     QTemporaryDir work;
     const QString corpus = work.filePath(QStringLiteral("corpus"));
     const QString out = work.filePath(QStringLiteral("out"));
     if (!writeCorpus(corpus, QString()))
         return 1;
+    if (arguments.contains(QStringLiteral("--recording"))) {
+        std::printf("1,000 documents of 6,000 code units, synthetic corpus, whole-process wall time\n");
+        return recordingSideBySide(program, corpus, work.path(), earlierTexts, std::max(1, number("--rounds", 3))) ? 0
+                                                                                                                   : 1;
+    }
     std::printf("1,000 documents of 6,000 code units, synthetic corpus, whole-process wall time\n");
     // Best of three, the two settings taking turns, so that a busy moment of the machine hits both alike. Once
     // onto the disk of the temporary folder, and once into memory (/dev/shm, when there is one), where the
@@ -142,45 +213,8 @@ int main(int argc, char **argv)
         if (!compare(memory.filePath(QStringLiteral("out")), "memory"))
             return 1;
     }
-    // Recording side by side, best of three with the settings taking turns: no history, a fresh history, and a
-    // copy of a history that already holds 10,000 texts of the same bases (the documents of another seed).
-    const QString earlier = work.filePath(QStringLiteral("earlier"));
-    QDir().mkpath(earlier);
-    QDir(out).removeRecursively();
-    runProcess({ program, QStringLiteral("generate"), QStringLiteral("--program-folder"), earlier,
-        QStringLiteral("--bases"), corpus, QStringLiteral("--length"), QStringLiteral("6000"), QStringLiteral("--seed"),
-        QStringLiteral("2"), QStringLiteral("--count"), QStringLiteral("10000"), QStringLiteral("--jobs"),
-        QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") });
-    const auto recordInto = [&](const QString &history, bool copyEarlier) {
-        QFile::remove(history);
-        if (copyEarlier)
-            QFile::copy(earlier + QStringLiteral("/history.sqlite"), history);
-        QDir(out).removeRecursively();
-        return runProcess({ program, QStringLiteral("generate"), QStringLiteral("--history"), history,
-            QStringLiteral("--bases"), corpus, QStringLiteral("--length"), QStringLiteral("6000"),
-            QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("1000"),
-            QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out, QStringLiteral("--quiet") });
-    };
-    ProcessRun bare, fresh, filled;
-    for (int round = 0; round < 3; ++round) {
-        const ProcessRun a = batch(program, corpus, out, 1000, 2);
-        const ProcessRun b = recordInto(work.filePath(QStringLiteral("fresh.sqlite")), false);
-        const ProcessRun c = recordInto(work.filePath(QStringLiteral("filled.sqlite")), true);
-        if (a.status != 0 || b.status != 0 || c.status != 0) {
-            std::fprintf(stderr, "a recorded batch failed\n");
-            return 1;
-        }
-        if (round == 0 || a.seconds < bare.seconds)
-            bare = a;
-        if (round == 0 || b.seconds < fresh.seconds)
-            fresh = b;
-        if (round == 0 || c.seconds < filled.seconds)
-            filled = c;
-    }
-    std::printf("  --jobs 2, best of three: %7.0f documents/s without the history; recorded in a fresh history "
-                "%7.0f (%.0f%% of that, peak %.1f MB); in a history of 10,000 texts %7.0f (%.0f%%, peak %.1f MB)\n",
-        1000 / bare.seconds, 1000 / fresh.seconds, bare.seconds / fresh.seconds * 100, fresh.peakBytes / 1e6,
-        1000 / filled.seconds, bare.seconds / filled.seconds * 100, filled.peakBytes / 1e6);
+    if (!recordingSideBySide(program, corpus, work.path(), earlierTexts, 3))
+        return 1;
     // Each recorded run starts from an empty history of its own, the two settings taking turns, best of three.
     const auto recordedBatch = [&](int round, const QStringList &extra) {
         const QString folder = work.filePath(QStringLiteral("floor-%1-%2").arg(round).arg(extra.size()));

@@ -47,6 +47,9 @@ class BatchObserver
 public:
     virtual ~BatchObserver() = default;
 
+    // On the calling thread, once the batch has started and before its worker threads do: how many documents it
+    // is to make (each maybe several times, with a floor of uniqueness).
+    virtual void begin(qint64 /*documents*/) { }
     // On a worker thread, as soon as a document's file is written: the work on its text that can run in
     // parallel, with the thread's gauge (see makeGauge; null when there is none). What it returns comes back
     // with the document in take().

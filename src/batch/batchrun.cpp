@@ -482,6 +482,8 @@ bool BatchRun::start()
     m_journaling = m_journal.open(m_folder, m_journalName, nullptr);
     m_outcome.started = true;
 
+    if (m_observer)
+        m_observer->begin(m_status.total);
     const int threads = int(std::min<qint64>(m_options.jobs, std::max<qint64>(m_status.total, 1)));
     m_running = threads;
     for (int i = 0; i < threads; ++i)

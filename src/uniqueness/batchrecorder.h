@@ -9,16 +9,25 @@
 // in between. The batch lists a document in its journal once its group is committed. The first group the
 // history refuses (held by another program, a full disk) ends its use for the batch: the rest are counted as
 // not recorded. At the end each document's entry gets its shares against the history and within the batch.
+//
+// A batch large enough for it against its history reads the earlier texts' shingles into memory once, on a
+// thread of its own, as it begins (see KnownShingles), and compares in memory from then on: the documents
+// written while it reads get their shares at the end, the attempts of a floor are compared through the
+// threads' connections meanwhile. Either way gives the same shares.
 
 #include "batch/batchobserver.h"
 #include "uniqueness/history.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace lw::uniqueness {
+
+class KnownShingles;
 
 // A group of records is committed once this much time has passed since its first document was taken, or it
 // holds this many documents: a few hundred documents per transaction keep recording far cheaper than
@@ -50,6 +59,7 @@ public:
     explicit BatchRecorder(const QString &historyPath);
     ~BatchRecorder() override;
 
+    void begin(qint64 documents) override;
     std::any prepare(const ManifestDocument &document, const QString &text, UniquenessGauge *gauge) override;
     std::vector<bool> take(std::vector<ObservedDocument> &waiting, bool stop, bool more) override;
     qint64 taken() const override { return m_result.recorded; }
@@ -64,6 +74,8 @@ public:
 
 private:
     const std::vector<quint64> &keepSampled(ObservedDocument &document);
+    // On the reading thread: the earlier texts' shingles into memory (rows: how many the texts hold).
+    void readKnown(qint64 rows);
 
     QString m_historyPath;
     BatchRecording m_result;
@@ -72,6 +84,14 @@ private:
     QElapsedTimer m_groupClock; // since the oldest document waiting to be recorded came
     QHash<qint64, std::vector<quint64>> m_sampledOf; // document index -> its sampled shingles
     QHash<qint64, double> m_againstHistory;
+    std::vector<qint64> m_deferred; // documents whose share against the history waits for m_known
+    // The earlier texts' shingles in memory, once read: the reading thread sets m_known, which the worker
+    // threads read, and owns it until the batch is over. m_reading: it is reading them.
+    std::thread m_reader;
+    std::atomic<bool> m_reading { false };
+    std::atomic<bool> m_stopReading { false };
+    std::unique_ptr<KnownShingles> m_knownHashes;
+    std::atomic<const KnownShingles *> m_known { nullptr };
 };
 
 } // namespace lw::uniqueness

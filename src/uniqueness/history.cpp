@@ -1,6 +1,7 @@
 #include "history.h"
 
 #include "uniqueness/shingles.h"
+#include "uniqueness/uniquenesstext.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -26,10 +27,47 @@ namespace {
 
 QAtomicInteger<quint64> g_connections;
 
+// The page cache of a connection, and of one that reads the whole index once (see knownHashes), in KiB.
+constexpr int HistoryCacheKiB = 65536;
+constexpr int ScanCacheKiB = 2048;
+
 // SQLite stores integers signed: a hash goes in as the same 64 bits read as signed.
 qint64 stored(quint64 hash)
 {
     return qint64(hash);
+}
+
+// SQLite's own words for the failures a user meets (another program holding the file, a file that is no
+// database, a full disk, ...), exactly as SQLite writes them, translated where a translation is loaded; any
+// other text of SQLite's stays as it is.
+QString sqliteText(const QString &english)
+{
+    static const char *const known[] = {
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "access permission denied"),
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "database is locked"),
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "database table is locked"),
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "out of memory"),
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "attempt to write a readonly database"),
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "disk I/O error"),
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "database disk image is malformed"),
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "database or disk is full"),
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "unable to open database file"),
+        QT_TRANSLATE_NOOP("lw::uniqueness::UniquenessText", "file is not a database"),
+    };
+    for (const char *text : known) {
+        if (english == QLatin1StringView(text))
+            return UniquenessText::tr(text);
+    }
+    return english;
+}
+
+// QSqlError::text(), joined as Qt joins it, with SQLite's part through sqliteText (Qt translates its own part).
+QString errorText(const QSqlError &error)
+{
+    QString text = sqliteText(error.databaseText());
+    if (!text.isEmpty() && !error.databaseText().endsWith(u'\n') && !error.driverText().isEmpty())
+        text += u' ';
+    return text + error.driverText();
 }
 
 // Why path cannot hold a history: empty for a regular file, a link to one, or no entry at all.
@@ -42,11 +80,11 @@ QString notAHistoryFile(const QString &path)
     if (::lstat(native.constData(), &st) != 0)
         return errno == ENOENT ? QString() : qt_error_string(errno);
     if (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0)
-        return QStringLiteral("the symbolic link names no file");
+        return UniquenessText::tr("the symbolic link names no file");
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("it is a folder");
+        return UniquenessText::tr("it is a folder");
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("it is not a regular file");
+        return UniquenessText::tr("it is not a regular file");
     return {};
 }
 
@@ -56,7 +94,7 @@ bool run(QSqlDatabase &db, const QString &statement, QString *error)
     if (query.exec(statement))
         return true;
     if (error)
-        *error = query.lastError().text();
+        *error = errorText(query.lastError());
     return false;
 }
 
@@ -103,11 +141,11 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), history->m_connection);
     const auto fail = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("the history %1 cannot be used: %2").arg(path, why);
+            *error = UniquenessText::tr("the history %1 cannot be used: %2").arg(path, why);
         return nullptr;
     };
     if (!db.isValid())
-        return fail(QStringLiteral("the SQLite driver of Qt is not installed"));
+        return fail(UniquenessText::tr("the SQLite driver of Qt is not installed"));
     // Only a regular file (or none yet): SQLite would otherwise open a device or follow a link anywhere and
     // make its journal beside whatever the link names (/dev/null-journal).
     if (const QString why = notAHistoryFile(path); !why.isEmpty())
@@ -122,11 +160,11 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
     if (!run(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why)
         || !run(db, QStringLiteral("PRAGMA synchronous=NORMAL"), &why)
         || !run(db, QStringLiteral("PRAGMA busy_timeout=%1").arg(HistoryLockWaitMs), &why)
-        || !run(db, QStringLiteral("PRAGMA cache_size=-65536"), &why))
+        || !run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(HistoryCacheKiB), &why))
         return fail(why);
     // The tables in one transaction, so that a kill cannot leave a history without its schema's version.
     if (!db.transaction())
-        return fail(db.lastError().text());
+        return fail(errorText(db.lastError()));
     if (!run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"), &why)
         || !run(db,
             QStringLiteral("CREATE TABLE IF NOT EXISTS texts (id INTEGER PRIMARY KEY, created TEXT NOT NULL, seed "
@@ -145,7 +183,7 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
     }
     QSqlQuery version(db);
     if (!version.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'schema'"))) {
-        why = version.lastError().text();
+        why = errorText(version.lastError());
         db.rollback();
         return fail(why);
     }
@@ -153,7 +191,7 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
     version.finish();
     if (schema > HistorySchemaVersion) {
         db.rollback();
-        return fail(QStringLiteral("it was written by a newer version of the program"));
+        return fail(UniquenessText::tr("it was written by a newer version of the program"));
     }
     // A history of version 1 gains the table of recent shingles above and becomes version 2.
     if ((schema != HistorySchemaVersion
@@ -163,7 +201,7 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
                 &why))
         || !db.commit()) {
         if (why.isEmpty())
-            why = db.lastError().text();
+            why = errorText(db.lastError());
         db.rollback();
         return fail(why);
     }
@@ -216,7 +254,8 @@ private:
 
 QString sqliteError(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("the SQLite connection is not available");
+    return db ? sqliteText(QString::fromUtf8(sqlite3_errmsg(db)))
+              : UniquenessText::tr("the SQLite connection is not available");
 }
 
 // Inserts one text's row; its id, or nothing. The caller holds the transaction.
@@ -230,7 +269,7 @@ std::optional<qint64> insertTextRow(QSqlDatabase &db, const TextIdentity &identi
     text.addBindValue(identity.length);
     text.addBindValue(qint64(shingles));
     if (!text.exec()) {
-        error = text.lastError().text();
+        error = errorText(text.lastError());
         return std::nullopt;
     }
     return text.lastInsertId().toLongLong();
@@ -318,7 +357,7 @@ std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::v
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     if (!db.transaction()) {
-        m_error = db.lastError().text();
+        m_error = errorText(db.lastError());
         return std::nullopt;
     }
     // The sizes of the two tables, counted once: the index's from the texts' own counts, which costs a read of
@@ -328,7 +367,7 @@ std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::v
         if (!sizes.exec(QStringLiteral("SELECT (SELECT COALESCE(SUM(shingles), 0) FROM texts), "
                                        "(SELECT COUNT(*) FROM recent)"))
             || !sizes.next()) {
-            m_error = sizes.lastError().text();
+            m_error = errorText(sizes.lastError());
             db.rollback();
             return std::nullopt;
         }
@@ -343,7 +382,7 @@ std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::v
         return std::nullopt;
     }
     if (!db.commit()) {
-        m_error = db.lastError().text();
+        m_error = errorText(db.lastError());
         db.rollback();
         return std::nullopt;
     }
@@ -418,6 +457,78 @@ AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::
     return result;
 }
 
+qint64 History::shingleRows(qint64 upTo)
+{
+    QSqlQuery rows(QSqlDatabase::database(m_connection));
+    rows.prepare(QStringLiteral("SELECT COALESCE(SUM(shingles), 0) FROM texts WHERE id <= ?"));
+    rows.addBindValue(upTo);
+    return rows.exec() && rows.next() ? rows.value(0).toLongLong() : 0;
+}
+
+std::optional<std::vector<quint64>> History::knownHashes(qint64 upTo, qint64 reserve, const std::atomic<bool> &stop)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    // From one state of the file (a fold on the way moves rows from one table into the other), page by page
+    // through a small cache: read whole through the memory map or the usual cache, every page of the file
+    // would count as this process's memory.
+    if (m_reading)
+        db.commit();
+    m_reading = false;
+    run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(ScanCacheKiB), nullptr);
+    if (!db.transaction()) {
+        m_error = errorText(db.lastError());
+        run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(HistoryCacheKiB), nullptr);
+        return std::nullopt;
+    }
+    sqlite3 *handle = handleOf(db);
+    // Each table in its index's order, by hash: a hash's rows follow one another, and the hashes come sorted
+    // (stored signed, and a sampled hash has its highest bit clear).
+    const auto read = [&](const char *sql, std::vector<quint64> &hashes) {
+        const Statement rows(handle, sql);
+        if (!rows.get())
+            return false;
+        sqlite3_bind_int64(rows.get(), 1, upTo);
+        int step = SQLITE_ROW;
+        for (qint64 row = 1; (step = sqlite3_step(rows.get())) == SQLITE_ROW; ++row) {
+            if ((row & 0xFFFF) == 0 && stop.load(std::memory_order_relaxed))
+                return false;
+            // Only sampled hashes are recorded, but a history merged from elsewhere may hold others; no
+            // comparison asks for them.
+            const auto hash = quint64(sqlite3_column_int64(rows.get(), 0));
+            if (isSampled(hash) && (hashes.empty() || hashes.back() != hash))
+                hashes.push_back(hash);
+        }
+        if (step != SQLITE_DONE)
+            return false;
+        if (!std::is_sorted(hashes.begin(), hashes.end())) {
+            std::sort(hashes.begin(), hashes.end());
+            hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+        }
+        return true;
+    };
+    std::vector<quint64> hashes, recent;
+    hashes.reserve(size_t(std::max<qint64>(reserve, 0)));
+    const bool done = read("SELECT hash FROM shingles WHERE text <= ?1", hashes)
+        && read("SELECT hash FROM recent WHERE text <= ?1", recent);
+    if (!done && !stop)
+        m_error = sqliteError(handle);
+    db.commit();
+    run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(HistoryCacheKiB), nullptr);
+    if (!done)
+        return std::nullopt;
+    // The recent table is the smaller: merged in from the back, into the room after the index's hashes.
+    size_t from = hashes.size(), other = recent.size();
+    hashes.resize(from + other);
+    for (size_t to = hashes.size(); other > 0;) {
+        if (from > 0 && hashes[from - 1] > recent[other - 1])
+            hashes[--to] = hashes[--from];
+        else
+            hashes[--to] = recent[--other];
+    }
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
 bool History::recentHolds(qint64 upTo)
 {
     if (!m_recentHolds || m_recentHolds->first != upTo) {
@@ -452,7 +563,7 @@ bool History::fold()
     if (!db.transaction()
         || !run(db, QStringLiteral("INSERT OR IGNORE INTO shingles (hash, text) SELECT hash, text FROM recent"), &why)
         || !run(db, QStringLiteral("DELETE FROM recent"), &why) || !db.commit()) {
-        m_error = why.isEmpty() ? db.lastError().text() : why;
+        m_error = why.isEmpty() ? errorText(db.lastError()) : why;
         db.rollback();
         return false;
     }
@@ -475,7 +586,7 @@ bool History::clear()
     if (!db.transaction() || !run(db, QStringLiteral("DELETE FROM shingles"), &why)
         || !run(db, QStringLiteral("DELETE FROM recent"), &why) || !run(db, QStringLiteral("DELETE FROM texts"), &why)
         || !db.commit()) {
-        m_error = why.isEmpty() ? db.lastError().text() : why;
+        m_error = why.isEmpty() ? errorText(db.lastError()) : why;
         db.rollback();
         return false;
     }
@@ -538,11 +649,11 @@ QString History::connect(const QString &path)
     const bool leftUnclean = !canonical.isEmpty() && wal.exists() && wal.size() > 0
         && !g_connectionsTo.contains(canonical) && !heldByAnotherProgram(canonical + QStringLiteral("-shm"));
     if (!db.open())
-        return db.lastError().text();
+        return errorText(db.lastError());
     // The first read takes the file (and its shared memory's lock); a file that is not a database fails here.
     QSqlQuery tables(db);
     if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'")))
-        return tables.lastError().text();
+        return errorText(tables.lastError());
     QStringList names;
     while (tables.next())
         names.append(tables.value(0).toString());
@@ -550,7 +661,7 @@ QString History::connect(const QString &path)
     m_file = QFileInfo(path).canonicalFilePath();
     ++g_connectionsTo[m_file];
     if (!names.isEmpty() && !names.contains(QStringLiteral("meta")))
-        return QStringLiteral("it is another program's database, not a history of texts");
+        return UniquenessText::tr("it is another program's database, not a history of texts");
     if (leftUnclean) {
         QSqlQuery check(db);
         // Its rows hold lines, the first of each database "*** in database main ***"; at some damage (a page
@@ -563,14 +674,14 @@ QString History::connect(const QString &path)
                         problems.append(line);
         if (const QSqlError failed = check.lastError(); failed.isValid())
             return (failed.nativeErrorCode().toInt() & 0xff) == 11 // SQLITE_CORRUPT
-                ? QStringLiteral("the file is damaged (%1)").arg(failed.databaseText())
-                : failed.text();
+                ? UniquenessText::tr("the file is damaged (%1)").arg(sqliteText(failed.databaseText()))
+                : errorText(failed);
         if (problems.size() == 1)
-            return QStringLiteral("the file is damaged (%1)").arg(problems.first());
+            return UniquenessText::tr("the file is damaged (%1)").arg(problems.first());
         if (problems.size() > 1)
-            return QStringLiteral("the file is damaged (%1, and %2 more problems)")
-                .arg(problems.first())
-                .arg(problems.size() - 1);
+            return UniquenessText::tr(
+                "the file is damaged (%1, and %n more problems)", nullptr, int(problems.size() - 1))
+                .arg(problems.first());
     }
     return {};
 }

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,6 +99,11 @@ public:
     // The sampled shingles of a text (positions, repeats included) against the records with id <= upTo
     // (all when not given). top: how many of the closest earlier texts to give.
     AgainstHistory compare(const std::vector<quint64> &shingleHashes, std::optional<qint64> upTo = {}, int top = 5);
+    // How many shingle rows the texts with id <= upTo hold, from the texts' own counts (no read of the index).
+    qint64 shingleRows(qint64 upTo);
+    // The distinct sampled hashes that the texts with id <= upTo hold, sorted, read from one state of the file;
+    // nothing when they cannot be read, or when stop is set on the way. reserve: how many to make room for.
+    std::optional<std::vector<quint64>> knownHashes(qint64 upTo, qint64 reserve, const std::atomic<bool> &stop);
     // Records many texts in one transaction (all or none): a batch's group of documents, or the benchmark
     // filling a history quickly. The number recorded.
     qsizetype recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts);

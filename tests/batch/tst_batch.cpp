@@ -12,10 +12,15 @@
 #include "smalldisk.h"
 #include "uniqueness/batchfigures.h"
 #include "uniqueness/batchrecorder.h"
+#include "uniqueness/history.h"
+#include "uniqueness/knownshingles.h"
+#include "uniqueness/shingles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -317,6 +322,82 @@ private slots:
         QVERIFY(written->documents.last().uniqueInBatch.has_value());
         QVERIFY(written->documents.last().uniqueAgainstHistory < 1);
         QVERIFY(!QFileInfo::exists(folder.filePath(u"disk/out/manifest.journal"_s)));
+    }
+
+    // Each document's share against the history is the one its text gets from the history alone as it was when
+    // the batch began, whether the batch reads the earlier texts' shingles into memory (a batch large against
+    // its history) or looks them up one by one (a small one), with one thread or two, with a floor, and when
+    // the documents come faster than the earlier texts are read (a history of many more texts, unlike them).
+    void eachShareAgainstTheHistoryIsTheTextsOwn_data()
+    {
+        QTest::addColumn<int>("earlier"); // documents of another seed
+        QTest::addColumn<int>("unlike"); // texts of 100 shingles that no document has
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<double>("floor"); // 0: none
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("read into memory") << 40 << 0 << 60 << 2 << 0.0 << true;
+        QTest::newRow("read into memory, one thread") << 40 << 0 << 20 << 1 << 0.0 << true;
+        QTest::newRow("read into memory, with a floor") << 40 << 0 << 40 << 2 << 0.8 << true;
+        QTest::newRow("read into memory, the documents waiting") << 40 << 2000 << 100 << 2 << 0.0 << true;
+        QTest::newRow("looked up") << 200 << 0 << 5 << 2 << 0.0 << false;
+    }
+    void eachShareAgainstTheHistoryIsTheTextsOwn()
+    {
+        QFETCH(int, earlier);
+        QFETCH(int, unlike);
+        QFETCH(int, count);
+        QFETCH(int, jobs);
+        QFETCH(double, floor);
+        QFETCH(bool, inMemory);
+        QVERIFY2((qint64(count) * lw::uniqueness::KnownShinglesTextsPerDocument >= earlier + unlike) == inMemory,
+            "the batch no longer takes the way this row is for");
+        QTemporaryDir folder;
+        const QString history = folder.filePath(u"history.sqlite"_s);
+        lw::BatchOptions options = optionsIn(folder.filePath(u"earlier"_s));
+        options.setup.setText(u"SpinEdit5"_s, u"600"_s);
+        options.count = earlier;
+        options.seed = 12;
+        {
+            lw::uniqueness::BatchRecorder recorder(history);
+            QCOMPARE(lw::runBatch(options, {}, {}, &recorder).result, lw::BatchOutcome::Result::Done);
+        }
+        QString error;
+        std::unique_ptr<lw::uniqueness::History> plain = lw::uniqueness::History::open(history, &error);
+        QVERIFY2(plain, qPrintable(error));
+        QList<std::pair<lw::uniqueness::TextIdentity, std::vector<quint64>>> unlikeTexts;
+        QRandomGenerator random(5);
+        for (int i = 0; i < unlike; ++i) {
+            std::vector<quint64> hashes(100);
+            for (quint64 &hash : hashes)
+                hash = random.generate64() >> 2;
+            unlikeTexts.append({ { QDateTime::currentDateTimeUtc(), std::nullopt, u"unlike"_s, 1 }, hashes });
+        }
+        QCOMPARE(plain->recordAll(unlikeTexts), unlike);
+        const qint64 before = plain->lastId();
+
+        options.outFolder = folder.filePath(u"batch"_s);
+        options.count = count;
+        options.jobs = jobs;
+        options.seed = 11;
+        if (floor > 0) {
+            options.minUniqueness = floor;
+            options.attempts = 3;
+        }
+        lw::uniqueness::BatchRecorder recorder(history);
+        const lw::BatchOutcome outcome = lw::runBatch(options, {}, {}, &recorder);
+        QVERIFY2(outcome.result == lw::BatchOutcome::Result::Done, qPrintable(outcome.error));
+        QCOMPARE(outcome.manifest.documents.size(), count);
+        int shared = 0;
+        for (const lw::ManifestDocument &document : outcome.manifest.documents) {
+            const QString text = QString::fromUtf8(testfiles::readBytes(folder.filePath(u"batch/"_s + document.file)));
+            const std::optional<lw::uniqueness::Shingles> shingles
+                = lw::uniqueness::shingle(text, lw::uniqueness::DefaultWidth);
+            QVERIFY(shingles);
+            QCOMPARE(document.uniqueAgainstHistory, plain->compare(shingles->hashes, before, 0).share());
+            shared += document.uniqueAgainstHistory < 1 ? 1 : 0;
+        }
+        QVERIFY(shared > 0); // the earlier texts hold some of the documents' shingles
     }
 
     // A file holding the whole batch: WXR files of at most N items, each counted as written, one file even

@@ -2,12 +2,19 @@
 
 #include "bytefiles.h"
 #include "uniqueness/history.h"
+#include "uniqueness/knownshingles.h"
 #include "uniqueness/shingles.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +41,19 @@ QString wordsFrom(int first, int count)
     }
     return words.join(u' ');
 }
+
+// Stands for a translation: every text of the uniqueness messages' context comes back in brackets.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "lw::uniqueness::UniquenessText") != 0)
+            return {};
+        return u'[' + QString::fromUtf8(source) + u']';
+    }
+};
 
 } // namespace
 
@@ -180,6 +200,90 @@ private slots:
         QCOMPARE(history->compare(second.hashes, std::nullopt, 0).novel, history->compare(second.hashes).sampled);
     }
 
+    // What a batch reads of its earlier texts: every distinct sampled hash of the texts up to an id, whether
+    // in the main index or in the recent table (or both), and nothing of a later text; the same after a fold.
+    void theEarlierTextsAreReadWhole()
+    {
+        QTemporaryDir dir;
+        QString error;
+        std::unique_ptr<History> history = History::open(dir.filePath(u"history.sqlite"_s), &error);
+        QVERIFY2(history, qPrintable(error));
+        // The first goes straight into the empty index, the others into the recent table; each shares a
+        // stretch of words with the one before.
+        std::vector<std::vector<quint64>> sampled;
+        std::vector<qint64> ids { 0 };
+        for (const int first : { 1, 1500, 3000 }) {
+            const Shingles text = shinglesOf(wordsFrom(first, 2000), DefaultWidth);
+            sampled.push_back(sampledPositions(text.hashes));
+            const std::optional<qint64> id
+                = history->record({ QDateTime::currentDateTimeUtc(), std::nullopt, u"t"_s, 1 }, text.hashes);
+            QVERIFY(id);
+            ids.push_back(*id);
+        }
+        const auto expected = [&](size_t texts) {
+            std::vector<quint64> hashes;
+            for (size_t i = 0; i < texts; ++i)
+                hashes.insert(hashes.end(), sampled[i].begin(), sampled[i].end());
+            std::sort(hashes.begin(), hashes.end());
+            hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+            return hashes;
+        };
+        const std::atomic<bool> go { false };
+        for (const bool folded : { false, true }) {
+            if (folded)
+                QVERIFY(history->fold());
+            for (size_t texts = 0; texts < ids.size(); ++texts) {
+                const std::optional<std::vector<quint64>> read = history->knownHashes(ids[texts], 0, go);
+                QVERIFY(read);
+                QCOMPARE(*read, expected(texts));
+            }
+        }
+        // The texts overlap: fewer distinct hashes than rows.
+        QVERIFY(expected(3).size() < size_t(history->shingleRows(ids.back())));
+    }
+
+    // The earlier texts' shingles in memory answer as a search of the plain sorted list does, whatever their
+    // number and spread (evenly, as hashes are, or crowded into one entry of the directory), for hashes held,
+    // their neighbours, others, repeated positions and hashes that are not sampled.
+    void knownShinglesAnswerAsAPlainSearchDoes_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<quint64>("below"); // the held hashes are drawn below this
+        QTest::newRow("none") << 0 << (quint64(1) << 62);
+        QTest::newRow("one") << 1 << (quint64(1) << 62);
+        QTest::newRow("many, spread evenly") << 200000 << (quint64(1) << 62);
+        QTest::newRow("many, crowded together") << 5000 << quint64(20000);
+    }
+    void knownShinglesAnswerAsAPlainSearchDoes()
+    {
+        QFETCH(int, held);
+        QFETCH(quint64, below);
+        QRandomGenerator random(held);
+        std::vector<quint64> hashes;
+        for (int i = 0; i < held; ++i)
+            hashes.push_back(random.generate64() % below);
+        std::sort(hashes.begin(), hashes.end());
+        hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+        const KnownShingles known(hashes);
+        QCOMPARE(known.size(), qsizetype(hashes.size()));
+
+        std::vector<quint64> positions { 0, (quint64(1) << 62) - 1, quint64(1) << 62, ~quint64(0) };
+        for (int i = 0; i < 3000; ++i) {
+            const quint64 some = hashes.empty() ? random.generate64() : hashes[random.bounded(int(hashes.size()))];
+            positions.insert(positions.end(),
+                { some, some, some + 1, some - 1, some | (quint64(1) << 63), random.generate64() >> 2 });
+        }
+        qsizetype novel = 0;
+        for (quint64 hash : positions) {
+            const bool held = isSampled(hash) && std::binary_search(hashes.begin(), hashes.end(), hash);
+            QCOMPARE(known.contains(hash), held);
+            novel += held ? 0 : 1;
+        }
+        QCOMPARE(known.countNovel(positions), novel);
+        std::sort(positions.begin(), positions.end());
+        QCOMPARE(known.countNovel(positions), novel);
+    }
+
     // A history written by the version before the table of recent shingles opens, gains the table and keeps
     // its texts.
     void aHistoryOfTheFirstVersionIsCarriedOver()
@@ -226,21 +330,29 @@ private slots:
         QSqlDatabase::removeDatabase(u"look"_s);
     }
 
-    void aDamagedOrNewerFileIsRefusedWithAMessage_data()
+    // The reason is English, SQLite's own words included; the window, which loads a translation, gets each part
+    // of the message through it.
+    void aDamagedNewerOrOddFileIsRefusedWithItsReason_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("newerSchema");
-        QTest::newRow("not a database") << QByteArray(8192, 'x') << QString();
-        QTest::newRow("a newer schema") << QByteArray() << u"99"_s;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a database") << QByteArray(8192, 'x') << QString() << u"file is not a database"_s;
+        QTest::newRow("a newer schema") << QByteArray() << u"99"_s
+                                        << u"it was written by a newer version of the program"_s;
+        QTest::newRow("a folder") << QByteArray() << QString() << u"it is a folder"_s;
     }
-    void aDamagedOrNewerFileIsRefusedWithAMessage()
+    void aDamagedNewerOrOddFileIsRefusedWithItsReason()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, newerSchema);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"history.sqlite"_s);
         if (!content.isEmpty()) {
             QVERIFY(testfiles::writeBytes(path, content));
+        } else if (newerSchema.isEmpty()) {
+            QVERIFY(QDir().mkdir(path));
         } else {
             QString error;
             QVERIFY(History::open(path, &error));
@@ -255,7 +367,13 @@ private slots:
         }
         QString error;
         QVERIFY(!History::open(path, &error));
-        QVERIFY2(error.contains(path), qPrintable(error));
+        QVERIFY2(error.startsWith(u"the history %1 cannot be used: %2"_s.arg(path, reason)), qPrintable(error));
+
+        MarkingTranslator marking;
+        QCoreApplication::installTranslator(&marking);
+        QVERIFY(!History::open(path, &error));
+        QCoreApplication::removeTranslator(&marking);
+        QVERIFY2(error.startsWith(u"[the history %1 cannot be used: [%2]"_s.arg(path, reason)), qPrintable(error));
     }
 
     // A program killed while it records loses at most that record: the file opens with every earlier one.

@@ -1,0 +1,45 @@
+#pragma once
+
+// The sampled shingle hashes that the earlier texts of a history hold, in memory: what a batch compares its
+// documents with, read once rather than looked up in the history's index once per shingle. A sorted array of
+// the distinct hashes, with a directory by their highest bits: the hashes are spread evenly, so a look-up reads
+// one entry of the directory and a few neighbouring hashes. 8.5 to 9 bytes per distinct hash in all.
+
+#include <QtGlobal>
+#include <vector>
+
+namespace lw::uniqueness {
+
+// A history whose earlier texts hold more shingle rows than this is not read into memory: a batch then looks
+// its documents' shingles up in the history's index, as a single text is. At most 300 MB (every row a hash of
+// its own); in histories of generated texts about half the rows are distinct, and a text of 6,000 characters
+// holds about 200, so this is about 150 MB for some 160,000 such texts.
+inline constexpr qint64 KnownShinglesMaxRows = qint64(1) << 25;
+// One look-up in a history's index costs as much as reading 40 of its rows (a history of 10,000 texts) to 120
+// (100,000 texts): the look-up walks the index from its root, the reading steps along its leaves. A batch reads
+// the earlier texts when it makes at least one document per this many of them, each document looking up about
+// as many shingles as an earlier text holds.
+inline constexpr qint64 KnownShinglesTextsPerDocument = 32;
+
+class KnownShingles
+{
+public:
+    // hashes: sorted, distinct, each sampled (see isSampled).
+    explicit KnownShingles(std::vector<quint64> hashes);
+
+    bool contains(quint64 hash) const;
+    // Of a text's sampled positions (a hash may repeat), how many hold a hash that is not here.
+    qsizetype countNovel(const std::vector<quint64> &positions) const;
+    qsizetype size() const { return qsizetype(m_hashes.size()); }
+    // The memory it holds.
+    qint64 bytes() const;
+
+private:
+    std::vector<quint64> m_hashes;
+    // m_directory[b] … m_directory[b + 1]: the positions of the hashes whose highest bits (after the two clear
+    // ones) are b.
+    std::vector<quint32> m_directory;
+    int m_shift = 62;
+};
+
+} // namespace lw::uniqueness

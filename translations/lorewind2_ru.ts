@@ -414,5 +414,25 @@
         <source>no list given</source>
         <translation>список не задан</translation>
     </message>
+    <message>
+        <source>there is no such file</source>
+        <translation>такого файла нет</translation>
+    </message>
+    <message>
+        <source>not a regular file (a folder, a FIFO or a device)</source>
+        <translation>это не обычный файл (папка, канал или устройство)</translation>
+    </message>
+    <message>
+        <source>larger than %1 MiB</source>
+        <translation>больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>not valid UTF-8 after its UTF-8 byte-order mark</source>
+        <translation>после метки UTF-8 в файле не UTF-8</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "settings/programfolder.h"
 #include "text/textfile.h"
 #include "uniqueness/measure.h"
+#include "uniqueness/measuredtext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QStringDecoder>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -81,49 +81,6 @@ void setFigure(QLabel *label, const QString &text, bool large)
 QString decimal(double value, int decimals)
 {
     return QLocale(QLocale::Russian).toString(value, 'f', decimals);
-}
-
-// Why a file cannot be read, for the report.
-QString readProblem(ReadStatus status)
-{
-    switch (status) {
-    case ReadStatus::Missing:
-        return QStringLiteral("такого файла нет");
-    case ReadStatus::NotRegular:
-        return QStringLiteral("это не обычный файл (папка, канал или устройство)");
-    case ReadStatus::TooLarge:
-        return QStringLiteral("файл больше %1 МиБ").arg(MaxReadBytes >> 20);
-    default:
-        return QStringLiteral("файл не читается");
-    }
-}
-
-// A text to measure from a file, read as the command line's uniqueness reads one: UTF-8 also without a
-// byte-order mark when its bytes are valid UTF-8 (as the batches' documents are by default), otherwise by the
-// bases' rules (a mark, else Windows-1251). Nothing, and why in *why, when it cannot be read.
-std::optional<QString> readMeasuredFile(const QString &path, const Interrupt &stop, QString *why)
-{
-    const ReadResult read = readFileBytes(nativePath(path), MaxReadBytes, stop);
-    if (!read.ok()) {
-        *why = readProblem(read.status);
-        return std::nullopt;
-    }
-    if (fileEncodingOf(read.bytes) == FileEncoding::Windows1251) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString text = utf8.decode(read.bytes);
-        if (!utf8.hasError())
-            return text;
-    }
-    const TextRead text = decodeRead(read, stop);
-    if (!text.ok()) {
-        *why = readProblem(text.status);
-        return std::nullopt;
-    }
-    if (text.invalidUtf8) {
-        *why = QStringLiteral("после метки UTF-8 в файле не UTF-8");
-        return std::nullopt;
-    }
-    return text.text;
 }
 
 // The measure, on the job's thread: the history is opened (and used) on this thread only. A text to be
@@ -383,7 +340,8 @@ void UniquenessDialog::start(bool record)
             if (file.isEmpty())
                 return measure(text, QStringLiteral("window"), path, stopWords, record, TopPhrases, stopped);
             QString why;
-            const std::optional<QString> content = readMeasuredFile(file, stopped, &why);
+            const std::optional<QString> content
+                = measuredText(readFileBytes(nativePath(file), MaxReadBytes, stopped), stopped, &why);
             if (!content) {
                 result.stopped = true;
                 result.readError = stopped() ? QString() : why;

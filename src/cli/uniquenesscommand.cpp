@@ -11,12 +11,12 @@
 #include "uniqueness/figures.h"
 #include "uniqueness/history.h"
 #include "uniqueness/measure.h"
+#include "uniqueness/measuredtext.h"
 #include "uniqueness/reportformat.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -56,40 +56,11 @@ ReadResult readStandardInput()
     }
 }
 
-QString readProblem(ReadStatus status)
-{
-    switch (status) {
-    case ReadStatus::Missing:
-        return QStringLiteral("there is no such file");
-    case ReadStatus::NotRegular:
-        return QStringLiteral("not a regular file (a folder, a FIFO or a device)");
-    case ReadStatus::TooLarge:
-        return QStringLiteral("larger than %1 MiB").arg(MaxReadBytes >> 20);
-    default:
-        return QStringLiteral("cannot be read");
-    }
-}
-
-// A text to measure, from a file or, for "-", standard input: UTF-8 without a byte-order mark too when its
-// bytes are valid UTF-8 (as the documents of generate are by default); otherwise by the bases' rules (a mark,
-// else Windows-1251). Nothing, and why set, when it cannot be read.
+// A text to measure, from a file or, for "-", standard input (see measuredText). Nothing, and why set, when it
+// cannot be read.
 std::optional<QString> readMeasuredText(const QString &path, QString &why)
 {
-    const ReadResult read = path == StandardInput ? readStandardInput() : readFileBytes(nativePath(path));
-    if (!read.ok()) {
-        why = readProblem(read.status);
-        return std::nullopt;
-    }
-    if (fileEncodingOf(read.bytes) == FileEncoding::Windows1251) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8.decode(read.bytes);
-        if (!utf8.hasError())
-            return text;
-    }
-    const TextRead text = decodeRead(read);
-    if (!text.ok())
-        why = readProblem(text.status);
-    return text.ok() ? std::optional<QString>(text.text) : std::nullopt;
+    return measuredText(path == StandardInput ? readStandardInput() : readFileBytes(nativePath(path)), {}, &why);
 }
 
 // --shingle W: the words per shingle, DefaultWidth when not given; nothing, and a message printed, for

@@ -628,6 +628,18 @@ private slots:
             "lorewind2: missing.txt: there is no such file\nlorewind2: 1 of 2 texts are not recorded in the history\n"_ba);
     }
 
+    // A file that is not UTF-8 after its UTF-8 mark is refused, as the window refuses it, rather than measured as
+    // an empty text.
+    void aTextNotUtf8AfterItsMarkIsNotMeasured()
+    {
+        PortableCopy copy;
+        QVERIFY(testfiles::writeBytes(copy.folder() + u"bad.txt"_s, "\xEF\xBB\xBFword \xFF\xFE word"_ba));
+        const CliRun run = copy.run({ u"uniqueness"_s, u"bad.txt"_s });
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "lorewind2: bad.txt: not valid UTF-8 after its UTF-8 byte-order mark\n"_ba);
+        QCOMPARE(run.out, QByteArray());
+    }
+
     void aDamagedHistoryGetsAMessageAndGenerationGoesOn()
     {
         PortableCopy copy;

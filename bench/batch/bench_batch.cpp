@@ -27,9 +27,8 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h> // environ
 #include <vector>
-
-extern char **environ;
 
 namespace {
 

@@ -55,9 +55,4 @@ qsizetype KnownShingles::countNovel(const std::vector<quint64> &positions) const
     return novel;
 }
 
-qint64 KnownShingles::bytes() const
-{
-    return qint64(m_hashes.capacity() * sizeof(quint64) + m_directory.capacity() * sizeof(quint32));
-}
-
 } // namespace lw::uniqueness

@@ -31,8 +31,6 @@ public:
     // Of a text's sampled positions (a hash may repeat), how many hold a hash that is not here.
     qsizetype countNovel(const std::vector<quint64> &positions) const;
     qsizetype size() const { return qsizetype(m_hashes.size()); }
-    // The memory it holds.
-    qint64 bytes() const;
 
 private:
     std::vector<quint64> m_hashes;

@@ -16,6 +16,7 @@
 // reaches at once: the cost of the floor's machinery), and the batch published in each import format.
 
 #include "common/corpus.h"
+#include "common/processrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,48 +25,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h> // environ
 #include <vector>
 
 namespace {
 
-struct ProcessRun
-{
-    int status = -1;
-    double seconds = 0;
-    double processorSeconds = 0; // user and system
-    qint64 peakBytes = 0;
-};
-
-ProcessRun runProcess(const QStringList &arguments)
-{
-    std::vector<QByteArray> storage;
-    for (const QString &argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    ProcessRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return run;
-    rusage usage {};
-    int status = 0;
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakBytes = qint64(usage.ru_maxrss) * 1024;
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    return run;
-}
+using bench::ProcessRun;
+using bench::runProcess;
 
 bool writeCorpus(const QString &folder, const QString &traceryFile)
 {

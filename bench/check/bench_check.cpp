@@ -13,22 +13,21 @@
 // The first run reads the files from the disk; later runs from the page cache.
 
 #include "check/basecheck.h"
+#include "common/processrun.h"
 #include "text/textfile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+using bench::ProcessRun;
+using bench::runProcess;
 
 int inProcess(const QString &folder, int threads)
 {
@@ -133,77 +132,38 @@ bool writeMacroFolder(const QString &folder, int bases, int lines)
     return true;
 }
 
-struct ProcessRun
-{
-    int status = -1;
-    double wall = 0;
-    double cpu = 0; // user + system
-    qint64 outputLines = 0;
-};
-
-// Runs the program with its standard output into a file, which is counted by lines.
-ProcessRun runProcess(const QStringList &arguments, const QString &output)
-{
-    std::vector<QByteArray> storage;
-    for (const QString &argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const QByteArray outputPath = output.toLocal8Bit();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    ProcessRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    rusage usage {};
-    int status = 0;
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    QFile file(output);
-    if (file.open(QIODevice::ReadOnly))
-        run.outputLines = file.readAll().count('\n');
-    return run;
-}
-
 // "lorewind2 check --bases FOLDER", best of three by wall time; the least processor time of the three beside.
 bool timeProcess(const QString &program, const QString &folder, const char *what)
 {
     const QString output = QDir::temp().filePath(QStringLiteral("bench_check-%1.txt").arg(::getpid()));
     ProcessRun best;
+    qint64 bestLines = 0;
     double leastCpu = 0;
     std::printf("%s\n  runs:", what);
     for (int round = 0; round < 3; ++round) {
         const ProcessRun run
             = runProcess({ program, QStringLiteral("check"), QStringLiteral("--bases"), folder }, output);
+        QFile report(output);
+        const qint64 reportLines = report.open(QIODevice::ReadOnly) ? report.readAll().count('\n') : 0;
         // 1: the check found errors, as the folder of macros has on purpose.
         if (run.status != 0 && run.status != 1) {
             std::fprintf(stderr, "%s check failed (exit %d)\n", qPrintable(program), run.status);
             QFile::remove(output);
             return false;
         }
-        std::printf(" %.2f s (%.2f s processor)", run.wall, run.cpu);
+        std::printf(" %.2f s (%.2f s processor)", run.seconds, run.processorSeconds);
         std::fflush(stdout);
-        if (round == 0 || run.wall < best.wall)
+        if (round == 0 || run.seconds < best.seconds) {
             best = run;
-        if (round == 0 || run.cpu < leastCpu)
-            leastCpu = run.cpu;
+            bestLines = reportLines;
+        }
+        if (round == 0 || run.processorSeconds < leastCpu)
+            leastCpu = run.processorSeconds;
     }
     QFile::remove(output);
     std::printf("\n  best of three: %.2f s wall, %.2f s processor (user + system; least %.2f s); exit %d, %lld "
                 "lines of report\n",
-        best.wall, best.cpu, leastCpu, best.status, static_cast<long long>(best.outputLines));
+        best.seconds, best.processorSeconds, leastCpu, best.status, static_cast<long long>(bestLines));
     return true;
 }
 

@@ -65,6 +65,16 @@ class TestLanguage : public QObject, private AppFixture
 
     QString baseFolder() const { return programFolder() + u"Data/construct/"_s; }
 
+    // Opens the report window from the menu and waits for its check to end.
+    static lw::CheckDialog *checkFromMenu(TForm1 &form)
+    {
+        form.CheckAction->trigger();
+        lw::CheckDialog *dialog = form.checkDialog();
+        if (!dialog || !QTest::qWaitFor([&] { return !dialog->isRunning(); }, 120000))
+            qFatal("the check did not end");
+        return dialog;
+    }
+
 private slots:
     void init() { QVERIFY(setUp()); }
     void cleanup()
@@ -82,10 +92,7 @@ private slots:
         auto form = startWindow();
 
         // WHEN the bases are checked from the menu
-        form->CheckAction->trigger();
-        lw::CheckDialog *dialog = form->checkDialog();
-        QVERIFY(dialog);
-        QVERIFY(QTest::qWaitFor([&] { return !dialog->isRunning(); }, 120000));
+        lw::CheckDialog *dialog = checkFromMenu(*form);
 
         // THEN every message, severity and summary is Russian: only the names of files, macros and encodings
         // are left in Latin letters
@@ -112,10 +119,7 @@ private slots:
         auto form = startWindow();
 
         // WHEN the bases are checked
-        form->CheckAction->trigger();
-        lw::CheckDialog *dialog = form->checkDialog();
-        QVERIFY(dialog);
-        QVERIFY(QTest::qWaitFor([&] { return !dialog->isRunning(); }, 120000));
+        lw::CheckDialog *dialog = checkFromMenu(*form);
 
         // THEN what the window says names the folder, in Russian
         QStringList said = m_dialogs->shown;

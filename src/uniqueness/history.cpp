@@ -1,5 +1,6 @@
 #include "history.h"
 
+#include "uniqueness/shingleruns.h"
 #include "uniqueness/shingles.h"
 #include "uniqueness/uniquenesstext.h"
 
@@ -109,6 +110,64 @@ std::vector<quint64> distinctSampled(const std::vector<quint64> &hashes)
     return result;
 }
 
+// A statement of SQLite's own, finalised when it goes out of scope.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+    {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            m_statement = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *get() const { return m_statement; }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+QString sqliteError(sqlite3 *db)
+{
+    return db ? sqliteText(QString::fromUtf8(sqlite3_errmsg(db)))
+              : UniquenessText::tr("the SQLite connection is not available");
+}
+
+// Moves the shingle rows of a history of an earlier version (a table indexed by hash, and from version 2 a
+// table of recent ones) into runs, read in their index's order, and drops those tables; the caller holds the
+// transaction. Empty when done, else why not.
+QString carryOver(QSqlDatabase &db)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    QSqlQuery tables(db);
+    if (!handle || !tables.exec(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'")))
+        return errorText(tables.lastError());
+    QStringList names;
+    while (tables.next())
+        names.append(tables.value(0).toString());
+    tables.finish();
+    for (const char *table : { "shingles", "recent" }) {
+        if (!names.contains(QLatin1StringView(table)))
+            continue;
+        const Statement rows(
+            handle, (QByteArray("SELECT hash, text FROM ") + table + " ORDER BY hash, text").constData());
+        RunWriter writer(handle);
+        int step = SQLITE_ROW;
+        while (rows.get() && (step = sqlite3_step(rows.get())) == SQLITE_ROW)
+            if (!writer.add({ sqlite3_column_int64(rows.get(), 0), sqlite3_column_int64(rows.get(), 1) }))
+                break;
+        if (!rows.get() || (step != SQLITE_ROW && step != SQLITE_DONE))
+            return sqliteError(handle);
+        if (!writer.finish())
+            return writer.error();
+        QString why;
+        if (!run(db, QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(table)), &why))
+            return why;
+    }
+    return {};
+}
+
 // Takes a file out of those this process has open (see the end of this file).
 void forget(const QString &file);
 
@@ -170,14 +229,8 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
             QStringLiteral("CREATE TABLE IF NOT EXISTS texts (id INTEGER PRIMARY KEY, created TEXT NOT NULL, seed "
                            "INTEGER, source TEXT NOT NULL, length INTEGER NOT NULL, shingles INTEGER NOT NULL)"),
             &why)
-        || !run(db,
-            QStringLiteral("CREATE TABLE IF NOT EXISTS shingles (hash INTEGER NOT NULL, text INTEGER NOT NULL, "
-                           "PRIMARY KEY (hash, text)) WITHOUT ROWID"),
-            &why)
-        || !run(db,
-            QStringLiteral("CREATE TABLE IF NOT EXISTS recent (hash INTEGER NOT NULL, text INTEGER NOT NULL, "
-                           "PRIMARY KEY (hash, text)) WITHOUT ROWID"),
-            &why)) {
+        || !run(db, QString::fromLatin1(RunTablesSql[0]), &why) || !run(db, QString::fromLatin1(RunTablesSql[1]), &why)
+        || !run(db, QString::fromLatin1(RunTablesSql[2]), &why)) {
         db.rollback();
         return fail(why);
     }
@@ -193,13 +246,15 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
         db.rollback();
         return fail(UniquenessText::tr("it was written by a newer version of the program"));
     }
-    // A history of version 1 gains the table of recent shingles above and becomes version 2.
-    if ((schema != HistorySchemaVersion
+    // A history of an earlier version has its shingle rows in tables indexed by hash: they become runs.
+    if (schema && *schema < HistorySchemaVersion)
+        why = carryOver(db);
+    if ((why.isEmpty() && schema != HistorySchemaVersion
             && !run(db,
                 QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('schema', '%1')")
                     .arg(HistorySchemaVersion),
                 &why))
-        || !db.commit()) {
+        || !why.isEmpty() || !db.commit()) {
         if (why.isEmpty())
             why = errorText(db.lastError());
         db.rollback();
@@ -224,40 +279,6 @@ qint64 History::count()
 
 namespace {
 
-// The SQLite connection under Qt's driver: the shingle rows go in and are looked up through SQLite's own
-// statements, a bind and a step per row, where Qt's layer would cost several times the index's own work.
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.data());
-}
-
-// A statement of SQLite's own, finalised when it goes out of scope.
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const char *sql)
-    {
-        if (db && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            m_statement = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    sqlite3_stmt *get() const { return m_statement; }
-
-private:
-    sqlite3_stmt *m_statement = nullptr;
-};
-
-QString sqliteError(sqlite3 *db)
-{
-    return db ? sqliteText(QString::fromUtf8(sqlite3_errmsg(db)))
-              : UniquenessText::tr("the SQLite connection is not available");
-}
-
 // Inserts one text's row; its id, or nothing. The caller holds the transaction.
 std::optional<qint64> insertTextRow(QSqlDatabase &db, const TextIdentity &identity, qsizetype shingles, QString &error)
 {
@@ -275,13 +296,12 @@ std::optional<qint64> insertTextRow(QSqlDatabase &db, const TextIdentity &identi
     return text.lastInsertId().toLongLong();
 }
 
-// Inserts texts and their distinct sampled hashes; the caller holds the transaction. The shingle rows of all
-// the texts go in sorted by hash, in the index's own order, so that each page of the index is visited once
-// per group rather than once per row.
-bool insertTexts(QSqlDatabase &db, const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, QString &error,
-    qint64 &lastId, qint64 &rowsInserted, bool intoRecent)
+// Inserts texts, and their distinct sampled hashes as one run (see shingleruns.h); the caller holds the
+// transaction.
+bool insertTexts(
+    QSqlDatabase &db, const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, QString &error, qint64 &lastId)
 {
-    std::vector<std::pair<qint64, qint64>> rows; // (stored hash, text)
+    std::vector<ShinglePair> pairs;
     for (const auto &[identity, shingleHashes] : texts) {
         const std::vector<quint64> hashes = distinctSampled(shingleHashes);
         const std::optional<qint64> id = insertTextRow(db, identity, qsizetype(hashes.size()), error);
@@ -289,54 +309,33 @@ bool insertTexts(QSqlDatabase &db, const QList<std::pair<TextIdentity, std::vect
             return false;
         lastId = *id;
         for (quint64 hash : hashes)
-            rows.emplace_back(stored(hash), *id);
+            pairs.push_back({ stored(hash), *id });
     }
-    std::sort(rows.begin(), rows.end());
-    sqlite3 *handle = handleOf(db);
-    const Statement insert(handle,
-        intoRecent ? "INSERT OR IGNORE INTO recent (hash, text) VALUES (?1, ?2)"
-                   : "INSERT OR IGNORE INTO shingles (hash, text) VALUES (?1, ?2)");
-    rowsInserted = qint64(rows.size());
-    if (!insert.get()) {
+    std::sort(pairs.begin(), pairs.end());
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle) {
         error = sqliteError(handle);
         return false;
     }
-    for (const auto &[hash, text] : rows) {
-        sqlite3_bind_int64(insert.get(), 1, hash);
-        sqlite3_bind_int64(insert.get(), 2, text);
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-            error = sqliteError(handle);
-            return false;
-        }
-        sqlite3_reset(insert.get());
-    }
-    return true;
+    error = addRun(handle, pairs);
+    if (!error.isEmpty())
+        error = sqliteText(error);
+    return error.isEmpty();
 }
 
 // Of a text's sampled positions, those whose hash no text with id <= upTo holds.
-qsizetype countNovel(QSqlDatabase &db, const std::vector<quint64> &positions, qint64 upTo, bool withRecent)
+qsizetype countNovel(QSqlDatabase &db, const std::vector<quint64> &positions, qint64 upTo)
 {
     if (positions.empty())
         return 0;
     std::vector<quint64> distinct = positions;
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    sqlite3 *handle = handleOf(db);
-    const Statement held(handle,
-        withRecent ? "SELECT EXISTS (SELECT 1 FROM shingles WHERE hash = ?1 AND text <= ?2) "
-                     "OR EXISTS (SELECT 1 FROM recent WHERE hash = ?1 AND text <= ?2)"
-                   : "SELECT EXISTS (SELECT 1 FROM shingles WHERE hash = ?1 AND text <= ?2)");
+    RunLookup lookup(sqliteHandle(db));
     std::vector<quint64> known;
-    for (quint64 hash : distinct) {
-        if (!held.get())
-            break;
-        sqlite3_bind_int64(held.get(), 1, stored(hash));
-        sqlite3_bind_int64(held.get(), 2, upTo);
-        if (sqlite3_step(held.get()) == SQLITE_ROW && sqlite3_column_int(held.get(), 0) != 0)
+    for (quint64 hash : distinct)
+        if (lookup.holds(stored(hash), upTo))
             known.push_back(hash);
-        sqlite3_reset(held.get());
-    }
-    std::sort(known.begin(), known.end());
     return std::count_if(positions.begin(), positions.end(),
         [&](quint64 hash) { return !std::binary_search(known.begin(), known.end(), hash); });
 }
@@ -360,24 +359,8 @@ std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::v
         m_error = errorText(db.lastError());
         return std::nullopt;
     }
-    // The sizes of the two tables, counted once: the index's from the texts' own counts, which costs a read of
-    // the texts rather than of the much larger index.
-    if (m_indexRows < 0) {
-        QSqlQuery sizes(db);
-        if (!sizes.exec(QStringLiteral("SELECT (SELECT COALESCE(SUM(shingles), 0) FROM texts), "
-                                       "(SELECT COUNT(*) FROM recent)"))
-            || !sizes.next()) {
-            m_error = errorText(sizes.lastError());
-            db.rollback();
-            return std::nullopt;
-        }
-        m_recentRows = sizes.value(1).toLongLong();
-        m_indexRows = std::max<qint64>(0, sizes.value(0).toLongLong() - m_recentRows);
-    }
-    // Into an empty index the rows go straight in, in its own order; else into the recent table.
-    const bool intoRecent = m_indexRows > 0;
-    qint64 lastId = 0, rows = 0;
-    if (!insertTexts(db, texts, m_error, lastId, rows, intoRecent)) {
+    qint64 lastId = 0;
+    if (!insertTexts(db, texts, m_error, lastId)) {
         db.rollback();
         return std::nullopt;
     }
@@ -386,10 +369,6 @@ std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::v
         db.rollback();
         return std::nullopt;
     }
-    (intoRecent ? m_recentRows : m_indexRows) += rows;
-    // A fold that fails leaves the rows where they are, still found: the next record tries again.
-    if (m_recentRows >= std::max(RecentFoldMinRows, m_indexRows / 8))
-        fold();
     return lastId;
 }
 
@@ -401,15 +380,10 @@ AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::
     result.sampled = qsizetype(positions.size());
     const qint64 limit = upTo.value_or(std::numeric_limits<qint64>::max());
     if (top <= 0) {
-        result.novel = countNovel(db, positions, limit, recentHolds(limit));
+        result.novel = countNovel(db, positions, limit);
         return result;
     }
-    sqlite3 *handle = handleOf(db);
-    const QByteArray holdersSql
-        = QByteArrayLiteral("SELECT text FROM shingles WHERE hash = ?1 AND text <= ?2 "
-                            "UNION ALL SELECT text FROM recent WHERE hash = ?1 AND text <= ?2 LIMIT ")
-        + QByteArray::number(ClosestTextsHashLimit + 1);
-    const Statement holders(handle, holdersSql.constData());
+    RunLookup lookup(sqliteHandle(db));
     QHash<quint64, bool> known; // hash -> some earlier text holds it
     QHash<qint64, int> shared; // earlier text -> distinct sampled hashes shared
     std::vector<qint64> texts;
@@ -417,13 +391,7 @@ AgainstHistory History::compare(const std::vector<quint64> &shingleHashes, std::
         auto it = known.find(hash);
         if (it == known.end()) {
             texts.clear();
-            if (holders.get()) {
-                sqlite3_bind_int64(holders.get(), 1, stored(hash));
-                sqlite3_bind_int64(holders.get(), 2, limit);
-                while (sqlite3_step(holders.get()) == SQLITE_ROW)
-                    texts.push_back(sqlite3_column_int64(holders.get(), 0));
-                sqlite3_reset(holders.get());
-            }
+            lookup.holders(stored(hash), limit, ClosestTextsHashLimit, texts);
             it = known.insert(hash, !texts.empty());
             if (qsizetype(texts.size()) <= ClosestTextsHashLimit)
                 for (qint64 text : texts)
@@ -468,7 +436,7 @@ qint64 History::shingleRows(qint64 upTo)
 std::optional<std::vector<quint64>> History::knownHashes(qint64 upTo, qint64 reserve, const std::atomic<bool> &stop)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
-    // From one state of the file (a fold on the way moves rows from one table into the other), page by page
+    // From one state of the file (a record on the way may merge runs), page by page
     // through a small cache: read whole through the memory map or the usual cache, every page of the file
     // would count as this process's memory.
     if (m_reading)
@@ -480,65 +448,58 @@ std::optional<std::vector<quint64>> History::knownHashes(qint64 upTo, qint64 res
         run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(HistoryCacheKiB), nullptr);
         return std::nullopt;
     }
-    sqlite3 *handle = handleOf(db);
-    // Each table in its index's order, by hash: a hash's rows follow one another, and the hashes come sorted
-    // (stored signed, and a sampled hash has its highest bit clear).
-    const auto read = [&](const char *sql, std::vector<quint64> &hashes) {
-        const Statement rows(handle, sql);
-        if (!rows.get())
-            return false;
-        sqlite3_bind_int64(rows.get(), 1, upTo);
-        int step = SQLITE_ROW;
-        for (qint64 row = 1; (step = sqlite3_step(rows.get())) == SQLITE_ROW; ++row) {
-            if ((row & 0xFFFF) == 0 && stop.load(std::memory_order_relaxed))
-                return false;
+    sqlite3 *handle = sqliteHandle(db);
+    // Each run in its order, by hash: the distinct sampled hashes of its pairs up to upTo, sorted (stored signed,
+    // and a sampled hash has its highest bit clear); then the runs merged, the largest first.
+    bool done = handle != nullptr;
+    std::vector<std::vector<quint64>> runs;
+    const std::optional<std::vector<qint64>> ids = done ? runsOf(handle, QStringLiteral("main")) : std::nullopt;
+    done = done && ids;
+    qint64 pairs = 0;
+    for (size_t r = 0; done && r < ids->size(); ++r) {
+        std::vector<quint64> &hashes = runs.emplace_back();
+        if (r == 0)
+            hashes.reserve(size_t(std::max<qint64>(reserve, 0)));
+        RunReader reader(handle, QStringLiteral("main"), (*ids)[r]);
+        while (const std::optional<ShinglePair> pair = reader.next()) {
+            if ((++pairs & 0xFFFF) == 0 && stop.load(std::memory_order_relaxed)) {
+                done = false;
+                break;
+            }
             // Only sampled hashes are recorded, but a history merged from elsewhere may hold others; no
             // comparison asks for them.
-            const auto hash = quint64(sqlite3_column_int64(rows.get(), 0));
-            if (isSampled(hash) && (hashes.empty() || hashes.back() != hash))
+            const auto hash = quint64(pair->hash);
+            if (pair->text <= upTo && isSampled(hash) && (hashes.empty() || hashes.back() != hash))
                 hashes.push_back(hash);
         }
-        if (step != SQLITE_DONE)
-            return false;
-        if (!std::is_sorted(hashes.begin(), hashes.end())) {
+        done = done && !reader.failed();
+        if (done && !std::is_sorted(hashes.begin(), hashes.end())) {
             std::sort(hashes.begin(), hashes.end());
             hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
         }
-        return true;
-    };
-    std::vector<quint64> hashes, recent;
-    hashes.reserve(size_t(std::max<qint64>(reserve, 0)));
-    const bool done = read("SELECT hash FROM shingles WHERE text <= ?1", hashes)
-        && read("SELECT hash FROM recent WHERE text <= ?1", recent);
+    }
     if (!done && !stop)
         m_error = sqliteError(handle);
     db.commit();
     run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(HistoryCacheKiB), nullptr);
     if (!done)
         return std::nullopt;
-    // The recent table is the smaller: merged in from the back, into the room after the index's hashes.
-    size_t from = hashes.size(), other = recent.size();
-    hashes.resize(from + other);
-    for (size_t to = hashes.size(); other > 0;) {
-        if (from > 0 && hashes[from - 1] > recent[other - 1])
-            hashes[--to] = hashes[--from];
-        else
-            hashes[--to] = recent[--other];
+    std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.size() > b.size(); });
+    std::vector<quint64> hashes = runs.empty() ? std::vector<quint64>() : std::move(runs.front());
+    for (size_t r = 1; r < runs.size(); ++r) {
+        // Merged in from the back, into the room after the hashes so far: no second copy of the largest.
+        size_t from = hashes.size(), other = runs[r].size();
+        hashes.resize(from + other);
+        for (size_t to = hashes.size(); other > 0;) {
+            if (from > 0 && hashes[from - 1] > runs[r][other - 1])
+                hashes[--to] = hashes[--from];
+            else
+                hashes[--to] = runs[r][--other];
+        }
+        hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+        std::vector<quint64>().swap(runs[r]);
     }
-    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
     return hashes;
-}
-
-bool History::recentHolds(qint64 upTo)
-{
-    if (!m_recentHolds || m_recentHolds->first != upTo) {
-        QSqlQuery any(QSqlDatabase::database(m_connection));
-        any.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM recent WHERE text <= ?)"));
-        any.addBindValue(upTo);
-        // When the table cannot be read, it is looked at with every hash as before.
-        m_recentHolds = { upTo, !any.exec() || !any.next() || any.value(0).toBool() };
-    }
-    return m_recentHolds->second;
 }
 
 bool History::renewSnapshot()
@@ -556,23 +517,6 @@ bool History::renewSnapshot()
     return m_reading;
 }
 
-bool History::fold()
-{
-    QSqlDatabase db = QSqlDatabase::database(m_connection);
-    QString why;
-    if (!db.transaction()
-        || !run(db, QStringLiteral("INSERT OR IGNORE INTO shingles (hash, text) SELECT hash, text FROM recent"), &why)
-        || !run(db, QStringLiteral("DELETE FROM recent"), &why) || !db.commit()) {
-        m_error = why.isEmpty() ? errorText(db.lastError()) : why;
-        db.rollback();
-        return false;
-    }
-    if (m_recentRows > 0 && m_indexRows >= 0)
-        m_indexRows += m_recentRows;
-    m_recentRows = 0;
-    return true;
-}
-
 void History::checkpoint()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
@@ -583,15 +527,13 @@ bool History::clear()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     QString why;
-    if (!db.transaction() || !run(db, QStringLiteral("DELETE FROM shingles"), &why)
-        || !run(db, QStringLiteral("DELETE FROM recent"), &why) || !run(db, QStringLiteral("DELETE FROM texts"), &why)
+    if (!db.transaction() || !removeRuns(sqliteHandle(db), &why) || !run(db, QStringLiteral("DELETE FROM texts"), &why)
         || !db.commit()) {
         m_error = why.isEmpty() ? errorText(db.lastError()) : why;
         db.rollback();
         return false;
     }
     run(db, QStringLiteral("VACUUM"), nullptr);
-    m_indexRows = m_recentRows = 0;
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The history of texts made before: an SQLite file (history.sqlite beside options.ini) holding each
-// recorded text's identity and its sampled shingle hashes (see isSampled), indexed by hash.
+// recorded text's identity and its sampled shingle hashes (see isSampled) as sorted runs (see shingleruns.h).
 //
 // Every record (or group of records) is one transaction in a write-ahead log, so a program killed while
 // writing loses at most that record and never the file. Opening costs a few milliseconds whatever the size:
@@ -24,12 +24,10 @@
 namespace lw::uniqueness {
 
 inline constexpr char16_t HistoryFileName[] = u"history.sqlite";
-// Version 2 added the table of recent shingles (see History): a program of version 1 would not read it.
-inline constexpr int HistorySchemaVersion = 2;
-// The recent shingles are folded into the main index once they number at least this many rows, and at least
-// an eighth of the index: each record then rewrites only the small table's pages, and the index's pages are
-// rewritten once per fold rather than once per group of records.
-inline constexpr qint64 RecentFoldMinRows = 262'144;
+// Version 3 keeps the shingles as runs; versions 1 and 2 kept them in a table indexed by hash (and 2 its latest
+// ones in a second such table), carried over into runs when opened. A program of an earlier version would not
+// read the runs.
+inline constexpr int HistorySchemaVersion = 3;
 // How much of the file a connection that compares a batch's documents reads through a memory map.
 inline constexpr qint64 HistoryMapBytes = qint64(1) << 30;
 // How long a write waits for another program that holds the history's lock before it fails: long enough to
@@ -113,8 +111,6 @@ public:
     // another connection writes. A batch's worker threads renew theirs now and then (see ReadSnapshotMs), so
     // that the writer's checkpoints can move on.
     bool renewSnapshot();
-    // Moves the recent shingles into the main index (see RecentFoldMinRows); true when done.
-    bool fold();
     // Moves the write-ahead log into the file itself (the file's size is then the history's size); the
     // benchmark measures the history's size this way.
     void checkpoint();
@@ -133,15 +129,8 @@ private:
     QString m_connection;
     QString m_file; // canonical path, once the connection holds it
     QString m_error;
-    // Rows in the main index and in the recent table, counted at the first record, then kept up to date.
     bool m_reading = false; // a read transaction of renewSnapshot is open
     bool m_mapped = false;
-    // Whether the recent table holds a text with id <= upTo, for the last upTo asked: when it holds none,
-    // it never will (ids only grow, and a fold moves rows into the index), and is not looked at.
-    bool recentHolds(qint64 upTo);
-    std::optional<std::pair<qint64, bool>> m_recentHolds;
-    qint64 m_indexRows = -1;
-    qint64 m_recentRows = -1;
 };
 
 // The sampled hashes among a text's shingle hashes, with their repeats, by position.

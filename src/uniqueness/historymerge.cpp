@@ -3,6 +3,8 @@
 
 #include "history.h"
 
+#include "uniqueness/shingleruns.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +15,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace lw::uniqueness {
@@ -73,17 +76,33 @@ QStringList integrityProblems(QSqlDatabase &db, const QString &schema, QString &
     return check.lastError().isValid() ? failed(problems) : problems;
 }
 
+bool hasTable(QSqlDatabase &db, const QString &schema, const QString &table)
+{
+    QSqlQuery tables(db);
+    tables.prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(schema));
+    tables.addBindValue(table);
+    return tables.exec() && tables.next();
+}
+
 // Why the database attached as schema is not a history this program can read: the tables and columns it
 // reads, and a schema's version no newer than its own. Empty when it is one.
 QString notAHistory(QSqlDatabase &db, const QString &schema)
 {
-    const QList<std::pair<QString, QStringList>> expected {
+    // The shingles as runs (version 3 on), or in a table indexed by hash (versions 1 and 2).
+    const bool runs = hasTable(db, schema, QStringLiteral("chunks"));
+    QList<std::pair<QString, QStringList>> expected {
         { QStringLiteral("meta"), { QStringLiteral("key"), QStringLiteral("value") } },
         { QStringLiteral("texts"),
             { QStringLiteral("id"), QStringLiteral("created"), QStringLiteral("seed"), QStringLiteral("source"),
                 QStringLiteral("length"), QStringLiteral("shingles") } },
-        { QStringLiteral("shingles"), { QStringLiteral("hash"), QStringLiteral("text") } },
     };
+    if (runs)
+        expected.append({ { QStringLiteral("runs"), { QStringLiteral("run"), QStringLiteral("pairs") } },
+            { QStringLiteral("chunks"),
+                { QStringLiteral("run"), QStringLiteral("first"), QStringLiteral("last"),
+                    QStringLiteral("pairs") } } });
+    else
+        expected.append({ QStringLiteral("shingles"), { QStringLiteral("hash"), QStringLiteral("text") } });
     for (const auto &[table, columns] : expected) {
         QSqlQuery info(db);
         if (!info.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, table)))
@@ -156,6 +175,61 @@ QString notMergeable(const QString &path, const QString &target)
     return {};
 }
 
+// The attached history's shingles, each under its text's new id (newIds; those of a text not merged are
+// left out), as runs of this history: each run of theirs (a version 3 history), or each of their tables
+// indexed by hash (earlier versions), becomes one, in its order. Their ids are given in their order, so a
+// run keeps its order under the new ids. Empty when done, else why not.
+QString addTheirShingles(QSqlDatabase &db, const QHash<qint64, qint64> &newIds)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle)
+        return QStringLiteral("the SQLite connection is not available");
+    const QString attached = QString::fromLatin1(Attached);
+    const auto copy = [&](auto &&next) {
+        RunWriter writer(handle);
+        while (const std::optional<ShinglePair> pair = next()) {
+            const auto id = newIds.constFind(pair->text);
+            if (id != newIds.cend() && !writer.add({ pair->hash, *id }))
+                break;
+        }
+        return writer.finish() ? QString() : writer.error();
+    };
+    if (hasTable(db, attached, QStringLiteral("chunks"))) {
+        const std::optional<std::vector<qint64>> runs = runsOf(handle, attached);
+        if (!runs)
+            return QString::fromUtf8(sqlite3_errmsg(handle));
+        for (qint64 run : *runs) {
+            RunReader reader(handle, attached, run);
+            if (QString why = copy([&] { return reader.next(); }); !why.isEmpty() || reader.failed())
+                return why.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(handle)) : why;
+        }
+    } else {
+        for (const QString &table : { QStringLiteral("shingles"), QStringLiteral("recent") }) {
+            if (!hasTable(db, attached, table))
+                continue;
+            const QByteArray sql
+                = QStringLiteral("SELECT hash, text FROM %1.%2 ORDER BY hash, text").arg(attached, table).toUtf8();
+            sqlite3_stmt *rows = nullptr;
+            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(rows);
+                return QString::fromUtf8(sqlite3_errmsg(handle));
+            }
+            bool failed = false;
+            const QString why = copy([&]() -> std::optional<ShinglePair> {
+                const int step = sqlite3_step(rows);
+                failed = step != SQLITE_ROW && step != SQLITE_DONE;
+                if (step != SQLITE_ROW)
+                    return std::nullopt;
+                return ShinglePair { sqlite3_column_int64(rows, 0), sqlite3_column_int64(rows, 1) };
+            });
+            sqlite3_finalize(rows);
+            if (!why.isEmpty() || failed)
+                return why.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(handle)) : why;
+        }
+    }
+    return mergeRuns(handle);
+}
+
 // Checks the attached history and adds its texts that db does not hold, in one transaction: all or none.
 QString foldIn(QSqlDatabase &db, MergeReport &report)
 {
@@ -187,19 +261,15 @@ QString foldIn(QSqlDatabase &db, MergeReport &report)
         while (ours.next())
             held.insert(identityAt(ours, 0));
     }
-    if (!exec(
-            db, QStringLiteral("CREATE TEMP TABLE merged_ids (old INTEGER PRIMARY KEY, new INTEGER NOT NULL)"), error))
-        return rollBack(error);
+    QHash<qint64, qint64> newIds; // their text -> its id here
     {
         QSqlQuery theirs(db);
         theirs.setForwardOnly(true);
         QSqlQuery text(db);
-        QSqlQuery id(db);
         if (!theirs.exec(QStringLiteral("SELECT id, created, seed, source, length, shingles FROM %1.texts ORDER BY id")
                              .arg(attached))
             || !text.prepare(QStringLiteral(
-                "INSERT INTO main.texts (created, seed, source, length, shingles) VALUES (?, ?, ?, ?, ?)"))
-            || !id.prepare(QStringLiteral("INSERT INTO temp.merged_ids (old, new) VALUES (?, ?)")))
+                "INSERT INTO main.texts (created, seed, source, length, shingles) VALUES (?, ?, ?, ?, ?)")))
             return rollBack(reason(theirs.lastError().isValid() ? theirs.lastError() : text.lastError()));
         while (theirs.next()) {
             // Against this history as it was: a text the other holds twice stays twice, as it was recorded.
@@ -211,37 +281,15 @@ QString foldIn(QSqlDatabase &db, MergeReport &report)
                 text.bindValue(column - 1, theirs.value(column));
             if (!text.exec())
                 return rollBack(reason(text.lastError()));
-            id.bindValue(0, theirs.value(0));
-            id.bindValue(1, text.lastInsertId());
-            if (!id.exec())
-                return rollBack(reason(id.lastError()));
+            newIds.insert(theirs.value(0).toLongLong(), text.lastInsertId().toLongLong());
             ++report.merged;
         }
         if (theirs.lastError().isValid())
             return rollBack(reason(theirs.lastError()));
     }
-    // The other's shingles in its index's order, each under its text's new id; a history of version 2 keeps
-    // its latest ones in its table of recent shingles as well.
-    bool hasRecent = false;
-    {
-        QSqlQuery tables(db);
-        hasRecent
-            = tables.exec(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'recent'")
-                              .arg(attached))
-            && tables.next();
-    }
-    const QString theirShingles = hasRecent
-        ? QStringLiteral("(SELECT hash, text FROM %1.shingles UNION ALL SELECT hash, text FROM %1.recent)")
-              .arg(attached)
-        : QStringLiteral("%1.shingles").arg(attached);
-    if (report.merged > 0
-        && !exec(db,
-            QStringLiteral("INSERT OR IGNORE INTO main.shingles (hash, text) SELECT s.hash, m.new FROM %1 AS s "
-                           "JOIN temp.merged_ids AS m ON m.old = s.text")
-                .arg(theirShingles),
-            error))
-        return rollBack(error);
-    if (!exec(db, QStringLiteral("DROP TABLE temp.merged_ids"), error) || !exec(db, QStringLiteral("COMMIT"), error))
+    if (report.merged > 0)
+        error = addTheirShingles(db, newIds);
+    if (!error.isEmpty() || !exec(db, QStringLiteral("COMMIT"), error))
         return rollBack(error);
     return {};
 }
@@ -256,9 +304,12 @@ IntegrityReport History::checkIntegrity()
     report.problems = integrityProblems(db, QStringLiteral("main"), error);
     if (!error.isEmpty())
         report.problems.append(error);
-    if (report.problems.isEmpty())
+    if (report.problems.isEmpty()) {
         if (const QString why = notAHistory(db, QStringLiteral("main")); !why.isEmpty())
             report.problems.append(why);
+        else if (sqlite3 *handle = sqliteHandle(db))
+            report.problems.append(runProblems(handle));
+    }
     report.texts = count();
     return report;
 }
@@ -284,7 +335,6 @@ MergeReport History::merge(const QString &path)
         }
     }
     report.error = foldIn(db, report);
-    m_indexRows = m_recentRows = -1; // counted again at the next record
     QString ignored;
     exec(db, QStringLiteral("DETACH DATABASE %1").arg(QLatin1StringView(Attached)), ignored);
     return report;

@@ -8,8 +8,11 @@
 #include "uniqueness/shingles.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
+#include <algorithm>
 
 namespace historyfixture {
 
@@ -68,6 +71,52 @@ inline void writeHistory(const QString &path, const Texts &texts)
     const std::unique_ptr<History> history = History::open(path, &error);
     QVERIFY2(history, qPrintable(error));
     QCOMPARE(history->recordAll(texts), texts.size());
+}
+
+// A history file as a program of schema version 1 or 2 wrote it: the shingle rows in a table indexed by hash,
+// and with version 2 those of the second half of the texts in the table of recent ones.
+inline void writeEarlierVersion(const QString &path, int version, const Texts &texts)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)")));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO meta VALUES ('schema', '%1')").arg(version)));
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE texts (id INTEGER PRIMARY KEY, created TEXT NOT NULL, seed "
+                                          "INTEGER, source TEXT NOT NULL, length INTEGER NOT NULL, shingles INTEGER "
+                                          "NOT NULL)")));
+        for (const char *table : { "shingles", "recent" })
+            if (version >= 2 || qstrcmp(table, "shingles") == 0)
+                QVERIFY(query.exec(QStringLiteral("CREATE TABLE %1 (hash INTEGER NOT NULL, text INTEGER NOT NULL, "
+                                                  "PRIMARY KEY (hash, text)) WITHOUT ROWID")
+                                       .arg(QLatin1StringView(table))));
+        QVERIFY(db.transaction());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const auto &[identity, hashes] = texts[i];
+            std::vector<quint64> sampled = sampledPositions(hashes);
+            std::sort(sampled.begin(), sampled.end());
+            sampled.erase(std::unique(sampled.begin(), sampled.end()), sampled.end());
+            QVERIFY(query.prepare(QStringLiteral("INSERT INTO texts VALUES (?, ?, ?, ?, ?, ?)")));
+            for (const QVariant &value : { QVariant(i + 1), QVariant(identity.created.toString(Qt::ISODate)),
+                     identity.seed ? QVariant(qint64(*identity.seed)) : QVariant(), QVariant(identity.source),
+                     QVariant(identity.length), QVariant(qint64(sampled.size())) })
+                query.addBindValue(value);
+            QVERIFY(query.exec());
+            const bool recent = version >= 2 && i >= texts.size() / 2;
+            QVERIFY(query.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?)")
+                                      .arg(recent ? QStringLiteral("recent") : QStringLiteral("shingles"))));
+            for (quint64 hash : sampled) {
+                query.bindValue(0, qint64(hash));
+                query.bindValue(1, i + 1);
+                QVERIFY(query.exec());
+            }
+        }
+        QVERIFY(db.commit());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
 }
 
 // Garbage over pages in the middle of a file, where neither opening nor attaching reads.

@@ -1,6 +1,7 @@
 // Uniqueness by word shingles: the definition on hand-computed texts, and the history database.
 
 #include "bytefiles.h"
+#include "historyfixture.h"
 #include "uniqueness/history.h"
 #include "uniqueness/knownshingles.h"
 #include "uniqueness/shingles.h"
@@ -15,6 +16,7 @@
 #include <QTranslator>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,94 +154,94 @@ private slots:
         QCOMPARE(history->compare(shingles.hashes).novel, again.sampled);
     }
 
-    // A text recorded after the first goes into the table of recent shingles: it is found there by both kinds
-    // of comparison, the same before and after those rows are folded into the main index, and after clear.
-    void recentRecordsAreFoundBeforeAndAfterTheFold()
+    // Texts recorded one at a time (each its own run, runs merged as they come): every comparison answers as a
+    // plain search of every text's hashes does, for the texts up to any id, and so does what a batch reads of
+    // its earlier texts (every distinct sampled hash of the texts up to an id, nothing of a later text); the
+    // whole check finds the runs sound, and they stay few.
+    void everyRecordIsFoundInItsRunAndAfterMerges()
     {
         QTemporaryDir dir;
         QString error;
         std::unique_ptr<History> history = History::open(dir.filePath(u"history.sqlite"_s), &error);
         QVERIFY2(history, qPrintable(error));
-        const Shingles first = shinglesOf(wordsFrom(1, 2000), DefaultWidth);
-        const Shingles second = shinglesOf(wordsFrom(3000, 2000), DefaultWidth);
-        const Shingles both = shinglesOf(wordsFrom(1000, 3000), DefaultWidth); // half of each
-        QVERIFY(history->record({ QDateTime::currentDateTimeUtc(), 1u, u"first"_s, 1 }, first.hashes));
-        QVERIFY(history->record({ QDateTime::currentDateTimeUtc(), 2u, u"second"_s, 1 }, second.hashes));
-        const auto recentRows = [&] {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
-            db.setDatabaseName(dir.filePath(u"history.sqlite"_s));
-            qint64 rows = -1;
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(u"SELECT COUNT(*) FROM recent"_s) && query.next())
-                    rows = query.value(0).toLongLong();
-            }
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(u"peek"_s);
-            return rows;
-        };
-        QVERIFY(recentRows() > 0);
-        const AgainstHistory before = history->compare(both.hashes);
-        const qsizetype novelBefore = history->compare(both.hashes, std::nullopt, 0).novel;
-        QCOMPARE(before.closest.size(), 2);
-        QCOMPARE(history->compare(second.hashes, std::nullopt, 0).novel, 0);
-
-        QVERIFY(history->fold());
-        QCOMPARE(recentRows(), 0);
-        const AgainstHistory after = history->compare(both.hashes);
-        QCOMPARE(after.novel, before.novel);
-        QCOMPARE(history->compare(both.hashes, std::nullopt, 0).novel, novelBefore);
-        QCOMPARE(after.closest.size(), 2);
-        for (int i = 0; i < 2; ++i) {
-            QCOMPARE(after.closest[i].id, before.closest[i].id);
-            QCOMPARE(after.closest[i].share, before.closest[i].share);
-        }
-        QVERIFY(history->record({ QDateTime::currentDateTimeUtc(), 3u, u"third"_s, 1 }, first.hashes));
-        QVERIFY(history->clear());
-        QCOMPARE(recentRows(), 0);
-        QCOMPARE(history->compare(second.hashes, std::nullopt, 0).novel, history->compare(second.hashes).sampled);
-    }
-
-    // What a batch reads of its earlier texts: every distinct sampled hash of the texts up to an id, whether
-    // in the main index or in the recent table (or both), and nothing of a later text; the same after a fold.
-    void theEarlierTextsAreReadWhole()
-    {
-        QTemporaryDir dir;
-        QString error;
-        std::unique_ptr<History> history = History::open(dir.filePath(u"history.sqlite"_s), &error);
-        QVERIFY2(history, qPrintable(error));
-        // The first goes straight into the empty index, the others into the recent table; each shares a
-        // stretch of words with the one before.
-        std::vector<std::vector<quint64>> sampled;
+        // Lengths that leave runs of very different sizes side by side, and overlaps with the text before.
+        const QList<std::pair<int, int>> spans { { 1, 2000 }, { 1800, 400 }, { 2100, 60 }, { 2150, 2000 },
+            { 4000, 300 }, { 4200, 300 }, { 4400, 300 }, { 4600, 50 }, { 1, 2000 }, { 9000, 900 } };
+        std::vector<std::vector<quint64>> held; // each text's distinct sampled hashes
         std::vector<qint64> ids { 0 };
-        for (const int first : { 1, 1500, 3000 }) {
-            const Shingles text = shinglesOf(wordsFrom(first, 2000), DefaultWidth);
-            sampled.push_back(sampledPositions(text.hashes));
+        const auto plainNovel = [&](const std::vector<quint64> &positions, size_t texts) {
+            return qsizetype(std::count_if(positions.begin(), positions.end(), [&](quint64 hash) {
+                return std::none_of(held.begin(), held.begin() + qsizetype(texts),
+                    [&](const auto &text) { return std::binary_search(text.begin(), text.end(), hash); });
+            }));
+        };
+        const Shingles probe = shinglesOf(wordsFrom(1500, 3000), DefaultWidth);
+        const std::vector<quint64> probePositions = sampledPositions(probe.hashes);
+        const std::atomic<bool> go { false };
+        for (const auto &[first, count] : spans) {
+            const Shingles text = shinglesOf(wordsFrom(first, count), DefaultWidth);
+            std::vector<quint64> sampled = sampledPositions(text.hashes);
+            std::sort(sampled.begin(), sampled.end());
+            sampled.erase(std::unique(sampled.begin(), sampled.end()), sampled.end());
+            held.push_back(sampled);
             const std::optional<qint64> id
                 = history->record({ QDateTime::currentDateTimeUtc(), std::nullopt, u"t"_s, 1 }, text.hashes);
             QVERIFY(id);
             ids.push_back(*id);
-        }
-        const auto expected = [&](size_t texts) {
-            std::vector<quint64> hashes;
-            for (size_t i = 0; i < texts; ++i)
-                hashes.insert(hashes.end(), sampled[i].begin(), sampled[i].end());
-            std::sort(hashes.begin(), hashes.end());
-            hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
-            return hashes;
-        };
-        const std::atomic<bool> go { false };
-        for (const bool folded : { false, true }) {
-            if (folded)
-                QVERIFY(history->fold());
             for (size_t texts = 0; texts < ids.size(); ++texts) {
+                QCOMPARE(history->compare(probe.hashes, ids[texts], 0).novel, plainNovel(probePositions, texts));
+                QCOMPARE(history->compare(probe.hashes, ids[texts]).novel, plainNovel(probePositions, texts));
+                std::vector<quint64> expected;
+                for (size_t i = 0; i < texts; ++i)
+                    expected.insert(expected.end(), held[i].begin(), held[i].end());
+                std::sort(expected.begin(), expected.end());
+                expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
                 const std::optional<std::vector<quint64>> read = history->knownHashes(ids[texts], 0, go);
                 QVERIFY(read);
-                QCOMPARE(*read, expected(texts));
+                QCOMPARE(*read, expected);
             }
         }
-        // The texts overlap: fewer distinct hashes than rows.
-        QVERIFY(expected(3).size() < size_t(history->shingleRows(ids.back())));
+        const IntegrityReport report = history->checkIntegrity();
+        QCOMPARE(report.problems, QStringList());
+        QCOMPARE(report.texts, qint64(spans.size()));
+        history.reset();
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
+        db.setDatabaseName(dir.filePath(u"history.sqlite"_s));
+        QVERIFY(db.open());
+        QSqlQuery runs(db);
+        QVERIFY(runs.exec(u"SELECT COUNT(*), SUM(pairs) FROM runs"_s) && runs.next());
+        // Each run holds at least twice the pairs of the next smaller one.
+        QVERIFY2(
+            runs.value(0).toInt() <= 1 + std::log2(runs.value(1).toDouble()), qPrintable(runs.value(0).toString()));
+        runs.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"peek"_s);
+    }
+
+    // A hash held by more texts than a chunk holds pairs has its pairs spread over several chunks: every one of
+    // them is found, the latest texts included (the closest texts, most shared and then newest first, are those
+    // of the last chunk), and the texts up to an id are told apart.
+    void aHashHeldByManyTextsIsFoundInEveryChunk()
+    {
+        QTemporaryDir dir;
+        QString error;
+        std::unique_ptr<History> history = History::open(dir.filePath(u"history.sqlite"_s), &error);
+        QVERIFY2(history, qPrintable(error));
+        const Shingles text = shinglesOf(wordsFrom(1, 40), DefaultWidth);
+        QList<std::pair<TextIdentity, std::vector<quint64>>> texts;
+        for (int n = 1; n <= 700; ++n)
+            texts.append({ { QDateTime::currentDateTimeUtc(), quint32(n), u"copy"_s, 1 }, text.hashes });
+        QCOMPARE(history->recordAll(texts), texts.size());
+        const AgainstHistory against = history->compare(text.hashes);
+        QCOMPARE(against.novel, 0);
+        QCOMPARE(against.closest.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(against.closest[i].identity.seed, std::optional<quint32>(700u - quint32(i)));
+        QCOMPARE(history->compare(text.hashes, 1, 0).novel, 0);
+        QCOMPARE(history->compare(text.hashes, 0, 0).novel, against.sampled);
+        QCOMPARE(history->compare(text.hashes, 1).closest.size(), 1);
+        QCOMPARE(history->checkIntegrity().problems, QStringList());
     }
 
     // The earlier texts' shingles in memory answer as a search of the plain sorted list does, whatever their
@@ -284,39 +286,41 @@ private slots:
         QCOMPARE(known.countNovel(positions), novel);
     }
 
-    // A history written by the version before the table of recent shingles opens, gains the table and keeps
-    // its texts.
-    void aHistoryOfTheFirstVersionIsCarriedOver()
+    // A history written by an earlier version (its shingles in a table indexed by hash, and from version 2
+    // the latest in a table of recent ones) opens, keeps its texts and their shingles as runs, and answers as a
+    // history that recorded the same texts does; the old tables are gone.
+    void aHistoryOfAnEarlierVersionIsCarriedOver_data()
     {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 1") << 1;
+        QTest::newRow("version 2") << 2;
+    }
+    void aHistoryOfAnEarlierVersionIsCarriedOver()
+    {
+        QFETCH(int, version);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"history.sqlite"_s);
-        const Shingles text = shinglesOf(wordsFrom(1, 2000), DefaultWidth);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(u"CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"_s));
-            QVERIFY(query.exec(u"INSERT INTO meta VALUES ('schema', '1')"_s));
-            QVERIFY(query.exec(u"CREATE TABLE texts (id INTEGER PRIMARY KEY, created TEXT NOT NULL, seed INTEGER, "
-                               "source TEXT NOT NULL, length INTEGER NOT NULL, shingles INTEGER NOT NULL)"_s));
-            QVERIFY(query.exec(u"CREATE TABLE shingles (hash INTEGER NOT NULL, text INTEGER NOT NULL, PRIMARY KEY "
-                               "(hash, text)) WITHOUT ROWID"_s));
-            QVERIFY(query.exec(u"INSERT INTO texts VALUES (1, '2026-01-01T00:00:00Z', 5, 'old.txt', 10, 0)"_s));
-            QVERIFY(query.prepare(u"INSERT OR IGNORE INTO shingles VALUES (?, 1)"_s));
-            for (quint64 hash : sampledPositions(text.hashes)) {
-                query.bindValue(0, qint64(hash));
-                QVERIFY(query.exec());
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(u"old"_s);
+        const historyfixture::Texts texts = historyfixture::textsNumbered(0, 9);
+        historyfixture::writeEarlierVersion(path, version, texts);
+        historyfixture::writeHistory(dir.filePath(u"direct.sqlite"_s), texts);
         QString error;
         std::unique_ptr<History> history = History::open(path, &error);
         QVERIFY2(history, qPrintable(error));
-        QCOMPARE(history->compare(text.hashes, std::nullopt, 0).novel, 0);
-        QVERIFY(history->record({ QDateTime::currentDateTimeUtc(), 6u, u"new.txt"_s, 10 }, text.hashes));
-        QCOMPARE(history->compare(text.hashes).closest.size(), 2);
+        std::unique_ptr<History> direct = History::open(dir.filePath(u"direct.sqlite"_s), &error);
+        QVERIFY2(direct, qPrintable(error));
+        QCOMPARE(history->count(), 10);
+        for (int n : { 0, 4, 9, 10 }) {
+            const std::vector<quint64> hashes = historyfixture::textNumber(n).second;
+            const AgainstHistory carried = history->compare(hashes), recorded = direct->compare(hashes);
+            QCOMPARE(carried.novel, recorded.novel);
+            QCOMPARE(carried.closest.size(), recorded.closest.size());
+            for (qsizetype i = 0; i < carried.closest.size(); ++i) {
+                QCOMPARE(carried.closest[i].identity.source, recorded.closest[i].identity.source);
+                QCOMPARE(carried.closest[i].share, recorded.closest[i].share);
+            }
+        }
+        QVERIFY(history->record(historyfixture::textNumber(11).first, historyfixture::textNumber(11).second));
+        QCOMPARE(history->checkIntegrity().problems, QStringList());
         history.reset();
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"look"_s);
         db.setDatabaseName(path);
@@ -324,6 +328,9 @@ private slots:
         QSqlQuery schema(db);
         QVERIFY(schema.exec(u"SELECT value FROM meta WHERE key = 'schema'"_s) && schema.next());
         QCOMPARE(schema.value(0).toInt(), HistorySchemaVersion);
+        QVERIFY(
+            schema.exec(u"SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('shingles', 'recent')"_s) && schema.next());
+        QCOMPARE(schema.value(0).toInt(), 0);
         schema.finish();
         db.close();
         db = QSqlDatabase();

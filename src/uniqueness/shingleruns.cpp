@@ -1,0 +1,389 @@
+#include "shingleruns.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+#include <sqlite3.h>
+
+namespace lw::uniqueness {
+
+const char *const RunTablesSql[3] = {
+    "CREATE TABLE IF NOT EXISTS runs (run INTEGER PRIMARY KEY, pairs INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS chunks (run INTEGER NOT NULL, first INTEGER NOT NULL, last INTEGER NOT NULL, "
+    "pairs BLOB NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS chunks_by_last ON chunks (run, last)",
+};
+
+namespace {
+
+constexpr int PairBytes = 16;
+
+QString errorOf(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+sqlite3_stmt *prepare(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+ShinglePair pairAt(const uchar *bytes, qsizetype i)
+{
+    return { qFromLittleEndian<qint64>(bytes + i * PairBytes), qFromLittleEndian<qint64>(bytes + i * PairBytes + 8) };
+}
+
+// The pairs of a chunk's blob: its whole pairs (a damaged blob's odd bytes at the end are not read).
+qsizetype pairsIn(sqlite3_stmt *statement, int column, const uchar *&bytes)
+{
+    bytes = static_cast<const uchar *>(sqlite3_column_blob(statement, column));
+    return bytes ? sqlite3_column_bytes(statement, column) / PairBytes : 0;
+}
+
+bool run(sqlite3 *db, const char *sql, QString *error)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = errorOf(db);
+    return false;
+}
+
+} // namespace
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+RunWriter::RunWriter(sqlite3 *db)
+    : m_db(db)
+{
+    if (sqlite3_stmt *last = prepare(db, "SELECT COALESCE(MAX(run), 0) + 1 FROM runs")) {
+        if (sqlite3_step(last) == SQLITE_ROW)
+            m_run = sqlite3_column_int64(last, 0);
+        sqlite3_finalize(last);
+    }
+    m_insert = prepare(db, "INSERT INTO chunks (run, first, last, pairs) VALUES (?1, ?2, ?3, ?4)");
+    if (!m_insert || m_run == 0)
+        m_error = errorOf(db);
+    m_chunk.reserve(size_t(RunChunkPairs) * PairBytes);
+}
+
+RunWriter::~RunWriter()
+{
+    sqlite3_finalize(m_insert);
+}
+
+bool RunWriter::add(const ShinglePair &pair)
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (m_chunk.empty())
+        m_first = pair.hash;
+    m_last = pair.hash;
+    const size_t at = m_chunk.size();
+    m_chunk.resize(at + PairBytes);
+    qToLittleEndian(pair.hash, m_chunk.data() + at);
+    qToLittleEndian(pair.text, m_chunk.data() + at + 8);
+    ++m_pairs;
+    return m_chunk.size() < size_t(RunChunkPairs) * PairBytes || flush();
+}
+
+bool RunWriter::flush()
+{
+    if (m_chunk.empty())
+        return true;
+    sqlite3_bind_int64(m_insert, 1, m_run);
+    sqlite3_bind_int64(m_insert, 2, m_first);
+    sqlite3_bind_int64(m_insert, 3, m_last);
+    sqlite3_bind_blob(m_insert, 4, m_chunk.data(), int(m_chunk.size()), SQLITE_STATIC);
+    const bool written = sqlite3_step(m_insert) == SQLITE_DONE;
+    sqlite3_reset(m_insert);
+    sqlite3_clear_bindings(m_insert);
+    m_chunk.clear();
+    if (!written)
+        m_error = errorOf(m_db);
+    return written;
+}
+
+bool RunWriter::finish()
+{
+    if (!m_error.isEmpty() || !flush())
+        return false;
+    if (m_pairs == 0)
+        return true;
+    sqlite3_stmt *row = prepare(m_db, "INSERT INTO runs (run, pairs) VALUES (?1, ?2)");
+    bool written = false;
+    if (row) {
+        sqlite3_bind_int64(row, 1, m_run);
+        sqlite3_bind_int64(row, 2, m_pairs);
+        written = sqlite3_step(row) == SQLITE_DONE;
+    }
+    if (!written)
+        m_error = errorOf(m_db);
+    sqlite3_finalize(row);
+    return written;
+}
+
+RunReader::RunReader(sqlite3 *db, const QString &schema, qint64 run)
+{
+    m_chunks = prepare(
+        db, QStringLiteral("SELECT pairs FROM %1.chunks WHERE run = ?1 ORDER BY last, rowid").arg(schema).toUtf8());
+    m_failed = m_chunks == nullptr;
+    if (m_chunks)
+        sqlite3_bind_int64(m_chunks, 1, run);
+}
+
+RunReader::~RunReader()
+{
+    sqlite3_finalize(m_chunks);
+}
+
+std::optional<ShinglePair> RunReader::next()
+{
+    while (m_at >= m_pairs.size()) {
+        if (m_failed || !m_chunks)
+            return std::nullopt;
+        const int step = sqlite3_step(m_chunks);
+        if (step != SQLITE_ROW) {
+            m_failed = step != SQLITE_DONE;
+            sqlite3_finalize(m_chunks);
+            m_chunks = nullptr;
+            return std::nullopt;
+        }
+        const uchar *bytes = nullptr;
+        const qsizetype count = pairsIn(m_chunks, 0, bytes);
+        m_pairs.resize(size_t(count));
+        for (qsizetype i = 0; i < count; ++i)
+            m_pairs[size_t(i)] = pairAt(bytes, i);
+        m_at = 0;
+    }
+    return m_pairs[m_at++];
+}
+
+std::optional<std::vector<qint64>> runsOf(sqlite3 *db, const QString &schema)
+{
+    sqlite3_stmt *list = prepare(db, QStringLiteral("SELECT run FROM %1.runs ORDER BY run").arg(schema).toUtf8());
+    if (!list)
+        return std::nullopt;
+    std::vector<qint64> runs;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(list)) == SQLITE_ROW)
+        runs.push_back(sqlite3_column_int64(list, 0));
+    sqlite3_finalize(list);
+    return step == SQLITE_DONE ? std::optional(runs) : std::nullopt;
+}
+
+QString addRun(sqlite3 *db, const std::vector<ShinglePair> &sorted)
+{
+    RunWriter writer(db);
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if ((i == 0 || sorted[i] != sorted[i - 1]) && !writer.add(sorted[i]))
+            break;
+    if (!writer.finish())
+        return writer.error();
+    return mergeRuns(db);
+}
+
+namespace {
+
+// Merges runs a and b into a new run and removes them.
+QString mergeTwo(sqlite3 *db, qint64 a, qint64 b)
+{
+    QString error;
+    {
+        RunReader first(db, QStringLiteral("main"), a);
+        RunReader second(db, QStringLiteral("main"), b);
+        RunWriter merged(db);
+        std::optional<ShinglePair> x = first.next(), y = second.next();
+        ShinglePair last;
+        bool any = false;
+        while (x || y) {
+            const bool fromFirst = x && (!y || *x <= *y);
+            const ShinglePair pair = fromFirst ? *x : *y;
+            (fromFirst ? x : y) = (fromFirst ? first : second).next();
+            if (any && last == pair)
+                continue;
+            last = pair;
+            any = true;
+            if (!merged.add(pair))
+                break;
+        }
+        if (first.failed() || second.failed())
+            return errorOf(db);
+        if (!merged.finish())
+            return merged.error();
+    }
+    const QByteArray remove
+        = QByteArrayLiteral("DELETE FROM chunks WHERE run IN (%1, %2); DELETE FROM runs WHERE run IN (%1, %2)")
+              .replace("%1", QByteArray::number(a))
+              .replace("%2", QByteArray::number(b));
+    return run(db, remove.constData(), &error) ? QString() : error;
+}
+
+} // namespace
+
+QString mergeRuns(sqlite3 *db)
+{
+    for (;;) {
+        sqlite3_stmt *smallest = prepare(db, "SELECT run, pairs FROM runs ORDER BY pairs, run LIMIT 2");
+        if (!smallest)
+            return errorOf(db);
+        std::vector<std::pair<qint64, qint64>> runs; // (run, pairs)
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(smallest)) == SQLITE_ROW)
+            runs.emplace_back(sqlite3_column_int64(smallest, 0), sqlite3_column_int64(smallest, 1));
+        sqlite3_finalize(smallest);
+        if (step != SQLITE_DONE)
+            return errorOf(db);
+        if (runs.size() < 2 || runs[1].second >= 2 * runs[0].second
+            || runs[0].second + runs[1].second > RunMergeMaxPairs)
+            return {};
+        if (const QString error = mergeTwo(db, runs[0].first, runs[1].first); !error.isEmpty())
+            return error;
+    }
+}
+
+bool removeRuns(sqlite3 *db, QString *error)
+{
+    return run(db, "DELETE FROM chunks; DELETE FROM runs", error);
+}
+
+RunLookup::RunLookup(sqlite3 *db)
+{
+    m_runs = runsOf(db, QStringLiteral("main")).value_or(std::vector<qint64>());
+    m_seek = prepare(db, "SELECT first, pairs FROM chunks WHERE run = ?1 AND last >= ?2 ORDER BY last, rowid");
+}
+
+RunLookup::~RunLookup()
+{
+    sqlite3_finalize(m_seek);
+}
+
+bool RunLookup::scan(qint64 run, qint64 hash, qint64 upTo, const std::function<bool(qint64)> &found)
+{
+    if (!m_seek)
+        return true;
+    sqlite3_bind_int64(m_seek, 1, run);
+    sqlite3_bind_int64(m_seek, 2, hash);
+    bool more = true;
+    // The chunks from the first whose last hash is not below hash: a hash's pairs may go on into the next.
+    while (more && sqlite3_step(m_seek) == SQLITE_ROW && sqlite3_column_int64(m_seek, 0) <= hash) {
+        const uchar *bytes = nullptr;
+        const qsizetype count = pairsIn(m_seek, 1, bytes);
+        qsizetype low = 0, high = count;
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (pairAt(bytes, middle).hash < hash)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        for (; low < count; ++low) {
+            const ShinglePair pair = pairAt(bytes, low);
+            // A hash's pairs come by text: past upTo, none of the rest counts.
+            if (pair.hash != hash || pair.text > upTo) {
+                more = false;
+                break;
+            }
+            if (!found(pair.text)) {
+                sqlite3_reset(m_seek);
+                return false;
+            }
+        }
+    }
+    sqlite3_reset(m_seek);
+    return true;
+}
+
+bool RunLookup::holds(qint64 hash, qint64 upTo)
+{
+    return std::any_of(
+        m_runs.begin(), m_runs.end(), [&](qint64 run) { return !scan(run, hash, upTo, [](qint64) { return false; }); });
+}
+
+void RunLookup::holders(qint64 hash, qint64 upTo, qsizetype limit, std::vector<qint64> &texts)
+{
+    for (qint64 run : m_runs) {
+        const bool all = scan(run, hash, upTo, [&](qint64 text) {
+            texts.push_back(text);
+            return qsizetype(texts.size()) <= limit;
+        });
+        if (!all)
+            return;
+    }
+}
+
+QStringList runProblems(sqlite3 *db)
+{
+    QStringList problems;
+    sqlite3_stmt *chunks = prepare(db, "SELECT run, first, last, pairs FROM chunks ORDER BY run, last, rowid");
+    sqlite3_stmt *runs = prepare(db, "SELECT run, pairs FROM runs");
+    if (!chunks || !runs) {
+        sqlite3_finalize(chunks);
+        sqlite3_finalize(runs);
+        return { errorOf(db) };
+    }
+    QHash<qint64, qint64> counted; // run -> pairs in its chunks
+    ShinglePair previous;
+    bool inRun = false; // previous is a pair of this run
+    qint64 previousRun = 0;
+    const auto problem = [&](qint64 run, const QString &what) {
+        problems.append(QStringLiteral("run %1 of the shingles: %2").arg(run).arg(what));
+    };
+    while (sqlite3_step(chunks) == SQLITE_ROW) {
+        const qint64 run = sqlite3_column_int64(chunks, 0);
+        if (run != previousRun)
+            inRun = false;
+        previousRun = run;
+        const uchar *bytes = nullptr;
+        const qsizetype count = pairsIn(chunks, 3, bytes);
+        if (count == 0 || sqlite3_column_bytes(chunks, 3) % PairBytes != 0) {
+            problem(run, QStringLiteral("a chunk is not made of whole pairs"));
+            continue;
+        }
+        counted[run] += count;
+        if (pairAt(bytes, 0).hash != sqlite3_column_int64(chunks, 1)
+            || pairAt(bytes, count - 1).hash != sqlite3_column_int64(chunks, 2))
+            problem(run, QStringLiteral("a chunk's first or last hash is not its own"));
+        for (qsizetype i = 0; i < count; ++i) {
+            const ShinglePair pair = pairAt(bytes, i);
+            if (inRun && !(previous < pair)) {
+                problem(run, QStringLiteral("the pairs are out of order"));
+                break;
+            }
+            previous = pair;
+            inRun = true;
+        }
+    }
+    while (sqlite3_step(runs) == SQLITE_ROW) {
+        const qint64 run = sqlite3_column_int64(runs, 0);
+        if (counted.value(run, 0) != sqlite3_column_int64(runs, 1))
+            problem(run,
+                QStringLiteral("it holds %1 pairs, not %2")
+                    .arg(counted.value(run, 0))
+                    .arg(sqlite3_column_int64(runs, 1)));
+        counted.remove(run);
+    }
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+        problem(it.key(), QStringLiteral("its chunks belong to no run"));
+    sqlite3_finalize(chunks);
+    sqlite3_finalize(runs);
+    return problems;
+}
+
+} // namespace lw::uniqueness

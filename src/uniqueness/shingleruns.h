@@ -1,0 +1,130 @@
+#pragma once
+
+// The history's shingle rows, one (hash, text) pair per distinct sampled hash of a recorded text, kept as
+// sorted runs. A run's pairs are in order (the hash read as a signed integer, as SQLite holds it, then the
+// text) in chunks of up to RunChunkPairs pairs, each a row of the table `chunks` (run, first hash, last hash,
+// the pairs as a blob of 16 bytes each: hash and text, little-endian), indexed by (run, last hash). A group
+// of records adds one run, written once in the order it is read; then, while the second smallest run holds
+// fewer than twice the pairs of the smallest, the two are merged into one (as long as it stays within
+// RunMergeMaxPairs). Run sizes so at least double from one to the next: a history holds about log2 of its
+// pairs over a group's runs, and a pair is rewritten about as often. A hash is looked up with one seek of the
+// chunks' index per run.
+//
+// Against a table of rows indexed by hash, writing a pair costs its 16 bytes in a chunk, not a step through
+// a B-tree whose pages are spread over the whole file: recording a group rewrites no page of the runs before.
+//
+// Every function works inside the caller's transaction on the connection db, on the tables of schema (the
+// history's own "main", or another history attached under a name).
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QSqlDatabase;
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lw::uniqueness {
+
+// 3,840 bytes: a chunk and its row fit in one page of 4,096 bytes, with no overflow page to follow.
+inline constexpr int RunChunkPairs = 240;
+// Runs are not merged beyond this many pairs (256 MiB): recording a text never rewrites more than that.
+inline constexpr qint64 RunMergeMaxPairs = qint64(1) << 24;
+
+struct ShinglePair
+{
+    qint64 hash = 0; // the 64 bits of the hash, as SQLite stores an integer
+    qint64 text = 0;
+    auto operator<=>(const ShinglePair &) const = default;
+};
+
+// The SQLite connection under Qt's driver: the runs are written and read through SQLite's own statements, a
+// bind and a step per chunk, where Qt's layer would cost more than the work. Null when there is none.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
+
+// The statements that make the tables of runs.
+extern const char *const RunTablesSql[3];
+
+// Writes one new run, pair by pair in order; nothing is written for a run without pairs.
+class RunWriter
+{
+public:
+    explicit RunWriter(sqlite3 *db);
+    ~RunWriter();
+    RunWriter(const RunWriter &) = delete;
+    RunWriter &operator=(const RunWriter &) = delete;
+    bool add(const ShinglePair &pair);
+    // Writes the last chunk and the run's row; false when a write failed (see error()).
+    bool finish();
+    qint64 pairs() const { return m_pairs; }
+    const QString &error() const { return m_error; }
+
+private:
+    bool flush();
+    sqlite3 *m_db;
+    sqlite3_stmt *m_insert = nullptr;
+    qint64 m_run = 0;
+    qint64 m_pairs = 0;
+    std::vector<uchar> m_chunk;
+    qint64 m_first = 0;
+    qint64 m_last = 0;
+    QString m_error;
+};
+
+// Reads one run in order, chunk by chunk.
+class RunReader
+{
+public:
+    RunReader(sqlite3 *db, const QString &schema, qint64 run);
+    ~RunReader();
+    RunReader(const RunReader &) = delete;
+    RunReader &operator=(const RunReader &) = delete;
+    // The next pair; nothing at the end of the run or when it cannot be read (failed() then says so).
+    std::optional<ShinglePair> next();
+    bool failed() const { return m_failed; }
+
+private:
+    sqlite3_stmt *m_chunks = nullptr;
+    std::vector<ShinglePair> m_pairs;
+    size_t m_at = 0;
+    bool m_failed = false;
+};
+
+// The runs of schema, oldest first; nothing when they cannot be read.
+std::optional<std::vector<qint64>> runsOf(sqlite3 *db, const QString &schema);
+
+// Writes the sorted pairs as a new run and merges runs as described above. Empty when done, else why not.
+QString addRun(sqlite3 *db, const std::vector<ShinglePair> &sorted);
+// Merges runs while the two smallest are close in size (see above). Empty when done, else why not.
+QString mergeRuns(sqlite3 *db);
+// Removes every run.
+bool removeRuns(sqlite3 *db, QString *error);
+
+// Looks hashes up in every run of the history, as it was when made (the caller holds the read).
+class RunLookup
+{
+public:
+    explicit RunLookup(sqlite3 *db);
+    ~RunLookup();
+    RunLookup(const RunLookup &) = delete;
+    RunLookup &operator=(const RunLookup &) = delete;
+    // Whether a text with id <= upTo holds hash.
+    bool holds(qint64 hash, qint64 upTo);
+    // The texts with id <= upTo that hold hash, added to texts until it has more than limit.
+    void holders(qint64 hash, qint64 upTo, qsizetype limit, std::vector<qint64> &texts);
+
+private:
+    // Calls found for each pair of hash with text <= upTo in run, until it returns false; false then.
+    bool scan(qint64 run, qint64 hash, qint64 upTo, const std::function<bool(qint64)> &found);
+    sqlite3_stmt *m_seek = nullptr;
+    std::vector<qint64> m_runs;
+};
+
+// What a whole check finds wrong in the chunks of the history's runs (pairs out of order, outside their
+// chunk's first and last hash, a blob that is not whole pairs, a run's count of pairs), one a line.
+QStringList runProblems(sqlite3 *db);
+
+} // namespace lw::uniqueness

@@ -31,6 +31,9 @@ QAtomicInteger<quint64> g_connections;
 // The page cache of a connection, and of one that reads the whole index once (see knownHashes), in KiB.
 constexpr int HistoryCacheKiB = 65536;
 constexpr int ScanCacheKiB = 2048;
+// What the write-ahead log is cut back to once it has been copied into the file: a merge of large runs makes it
+// as large as the run for a moment, and it would otherwise keep that size on the disk.
+constexpr qint64 WalKeptBytes = qint64(64) << 20;
 
 // SQLite stores integers signed: a hash goes in as the same 64 bits read as signed.
 qint64 stored(quint64 hash)
@@ -219,7 +222,8 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
     if (!run(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why)
         || !run(db, QStringLiteral("PRAGMA synchronous=NORMAL"), &why)
         || !run(db, QStringLiteral("PRAGMA busy_timeout=%1").arg(HistoryLockWaitMs), &why)
-        || !run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(HistoryCacheKiB), &why))
+        || !run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(HistoryCacheKiB), &why)
+        || !run(db, QStringLiteral("PRAGMA journal_size_limit=%1").arg(WalKeptBytes), &why))
         return fail(why);
     // The tables in one transaction, so that a kill cannot leave a history without its schema's version.
     if (!db.transaction())
@@ -450,33 +454,52 @@ std::optional<std::vector<quint64>> History::knownHashes(qint64 upTo, qint64 res
     }
     sqlite3 *handle = sqliteHandle(db);
     // Each run in its order, by hash: the distinct sampled hashes of its pairs up to upTo, sorted (stored signed,
-    // and a sampled hash has its highest bit clear); then the runs merged, the largest first.
-    bool done = handle != nullptr;
-    std::vector<std::vector<quint64>> runs;
-    const std::optional<std::vector<qint64>> ids = done ? runsOf(handle, QStringLiteral("main")) : std::nullopt;
-    done = done && ids;
-    qint64 pairs = 0;
-    for (size_t r = 0; done && r < ids->size(); ++r) {
-        std::vector<quint64> &hashes = runs.emplace_back();
-        if (r == 0)
-            hashes.reserve(size_t(std::max<qint64>(reserve, 0)));
-        RunReader reader(handle, QStringLiteral("main"), (*ids)[r]);
-        while (const std::optional<ShinglePair> pair = reader.next()) {
-            if ((++pairs & 0xFFFF) == 0 && stop.load(std::memory_order_relaxed)) {
+    // and a sampled hash has its highest bit clear); the largest run first, in room for every run's hashes, the
+    // others then merged into it from the back. Room reserved and not used is never touched.
+    std::optional<std::vector<std::pair<qint64, qint64>>> runs = handle ? runSizes(handle) : std::nullopt;
+    bool done = runs.has_value();
+    std::vector<quint64> hashes, other;
+    if (done) {
+        std::sort(runs->begin(), runs->end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        qint64 room = 0;
+        for (const auto &run : *runs)
+            room += run.second;
+        hashes.reserve(size_t(std::clamp<qint64>(room, 0, std::max<qint64>(reserve, 0) + RunChunkPairs)));
+    }
+    qint64 chunks = 0;
+    for (size_t r = 0; done && r < runs->size(); ++r) {
+        std::vector<quint64> &into = r == 0 ? hashes : other;
+        into.clear();
+        RunReader reader(handle, QStringLiteral("main"), (*runs)[r].first);
+        for (std::span<const ShinglePair> chunk; done && !(chunk = reader.nextChunk()).empty();) {
+            if ((++chunks & 0xFF) == 0 && stop.load(std::memory_order_relaxed))
                 done = false;
-                break;
-            }
             // Only sampled hashes are recorded, but a history merged from elsewhere may hold others; no
             // comparison asks for them.
-            const auto hash = quint64(pair->hash);
-            if (pair->text <= upTo && isSampled(hash) && (hashes.empty() || hashes.back() != hash))
-                hashes.push_back(hash);
+            for (const ShinglePair &pair : chunk) {
+                const auto hash = quint64(pair.hash);
+                if (pair.text <= upTo && isSampled(hash) && (into.empty() || into.back() != hash))
+                    into.push_back(hash);
+            }
         }
         done = done && !reader.failed();
-        if (done && !std::is_sorted(hashes.begin(), hashes.end())) {
-            std::sort(hashes.begin(), hashes.end());
-            hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+        if (!done)
+            break;
+        if (!std::is_sorted(into.begin(), into.end())) {
+            std::sort(into.begin(), into.end());
+            into.erase(std::unique(into.begin(), into.end()), into.end());
         }
+        if (r == 0)
+            continue;
+        size_t from = hashes.size(), rest = other.size();
+        hashes.resize(from + rest);
+        for (size_t to = hashes.size(); rest > 0;) {
+            if (from > 0 && hashes[from - 1] > other[rest - 1])
+                hashes[--to] = hashes[--from];
+            else
+                hashes[--to] = other[--rest];
+        }
+        hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
     }
     if (!done && !stop)
         m_error = sqliteError(handle);
@@ -484,21 +507,6 @@ std::optional<std::vector<quint64>> History::knownHashes(qint64 upTo, qint64 res
     run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(HistoryCacheKiB), nullptr);
     if (!done)
         return std::nullopt;
-    std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.size() > b.size(); });
-    std::vector<quint64> hashes = runs.empty() ? std::vector<quint64>() : std::move(runs.front());
-    for (size_t r = 1; r < runs.size(); ++r) {
-        // Merged in from the back, into the room after the hashes so far: no second copy of the largest.
-        size_t from = hashes.size(), other = runs[r].size();
-        hashes.resize(from + other);
-        for (size_t to = hashes.size(); other > 0;) {
-            if (from > 0 && hashes[from - 1] > runs[r][other - 1])
-                hashes[--to] = hashes[--from];
-            else
-                hashes[--to] = runs[r][--other];
-        }
-        hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
-        std::vector<quint64>().swap(runs[r]);
-    }
     return hashes;
 }
 

@@ -15,11 +15,11 @@ namespace lw::uniqueness {
 // its own); in histories of generated texts about half the rows are distinct, and a text of 6,000 characters
 // holds about 200, so this is about 150 MB for some 160,000 such texts.
 inline constexpr qint64 KnownShinglesMaxRows = qint64(1) << 25;
-// One look-up in a history's index costs as much as reading 40 of its rows (a history of 10,000 texts) to 120
-// (100,000 texts): the look-up walks the index from its root, the reading steps along its leaves. A batch reads
-// the earlier texts when it makes at least one document per this many of them, each document looking up about
-// as many shingles as an earlier text holds.
-inline constexpr qint64 KnownShinglesTextsPerDocument = 32;
+// A document's look-ups in the history (about 200 shingles, each one seek in every run of it) cost about 2 ms at
+// 100,000 earlier texts; reading the earlier texts' shingles costs about 10 µs per text, reading the runs in
+// order (both measured with bench_batch). A batch reads the earlier texts when it makes at least one document
+// per this many of them.
+inline constexpr qint64 KnownShinglesTextsPerDocument = 200;
 
 class KnownShingles
 {

@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -153,26 +154,56 @@ RunReader::~RunReader()
     sqlite3_finalize(m_chunks);
 }
 
-std::optional<ShinglePair> RunReader::next()
+std::span<const ShinglePair> RunReader::nextChunk()
 {
-    while (m_at >= m_pairs.size()) {
-        if (m_failed || !m_chunks)
-            return std::nullopt;
+    if (m_at < m_pairs.size()) {
+        const size_t from = std::exchange(m_at, m_pairs.size());
+        return std::span(m_pairs).subspan(from);
+    }
+    while (!m_failed && m_chunks) {
         const int step = sqlite3_step(m_chunks);
         if (step != SQLITE_ROW) {
             m_failed = step != SQLITE_DONE;
             sqlite3_finalize(m_chunks);
             m_chunks = nullptr;
-            return std::nullopt;
+            break;
         }
         const uchar *bytes = nullptr;
         const qsizetype count = pairsIn(m_chunks, 0, bytes);
         m_pairs.resize(size_t(count));
         for (qsizetype i = 0; i < count; ++i)
             m_pairs[size_t(i)] = pairAt(bytes, i);
+        m_at = m_pairs.size();
+        if (count > 0)
+            return m_pairs;
+    }
+    m_pairs.clear();
+    m_at = 0;
+    return {};
+}
+
+std::optional<ShinglePair> RunReader::next()
+{
+    if (m_at >= m_pairs.size()) {
+        const std::span<const ShinglePair> chunk = nextChunk();
+        if (chunk.empty())
+            return std::nullopt;
         m_at = 0;
     }
     return m_pairs[m_at++];
+}
+
+std::optional<std::vector<std::pair<qint64, qint64>>> runSizes(sqlite3 *db)
+{
+    sqlite3_stmt *list = prepare(db, "SELECT run, pairs FROM runs ORDER BY run");
+    if (!list)
+        return std::nullopt;
+    std::vector<std::pair<qint64, qint64>> runs;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(list)) == SQLITE_ROW)
+        runs.emplace_back(sqlite3_column_int64(list, 0), sqlite3_column_int64(list, 1));
+    sqlite3_finalize(list);
+    return step == SQLITE_DONE ? std::optional(runs) : std::nullopt;
 }
 
 std::optional<std::vector<qint64>> runsOf(sqlite3 *db, const QString &schema)

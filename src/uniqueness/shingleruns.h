@@ -21,6 +21,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QSqlDatabase;
@@ -84,6 +85,8 @@ public:
     RunReader &operator=(const RunReader &) = delete;
     // The next pair; nothing at the end of the run or when it cannot be read (failed() then says so).
     std::optional<ShinglePair> next();
+    // The pairs of the next chunk (those next() has not given yet); empty at the end, as above.
+    std::span<const ShinglePair> nextChunk();
     bool failed() const { return m_failed; }
 
 private:
@@ -95,6 +98,8 @@ private:
 
 // The runs of schema, oldest first; nothing when they cannot be read.
 std::optional<std::vector<qint64>> runsOf(sqlite3 *db, const QString &schema);
+// The pairs each run of the history holds, by run.
+std::optional<std::vector<std::pair<qint64, qint64>>> runSizes(sqlite3 *db);
 
 // Writes the sorted pairs as a new run and merges runs as described above. Empty when done, else why not.
 QString addRun(sqlite3 *db, const std::vector<ShinglePair> &sorted);

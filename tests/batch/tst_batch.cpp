@@ -340,7 +340,7 @@ private slots:
         QTest::newRow("read into memory, one thread") << 40 << 0 << 20 << 1 << 0.0 << true;
         QTest::newRow("read into memory, with a floor") << 40 << 0 << 40 << 2 << 0.8 << true;
         QTest::newRow("read into memory, the documents waiting") << 40 << 2000 << 100 << 2 << 0.0 << true;
-        QTest::newRow("looked up") << 200 << 0 << 5 << 2 << 0.0 << false;
+        QTest::newRow("looked up") << 200 << 1200 << 5 << 2 << 0.0 << false;
     }
     void eachShareAgainstTheHistoryIsTheTextsOwn()
     {

@@ -4,7 +4,8 @@
 //
 // 1. A text of 10,000,000 code units from the synthetic corpus, measured within itself.
 // 2. A history filled with `texts` texts of 6,000 code units from the corpus (each its own seed; recorded in
-//    one group when the history starts empty, else in groups of 1,000), then a new text of 6,000 code units
+//    groups of 1,000, or, when the history starts empty, in the groups whose runs a history that recorded
+//    them 256 at a time holds: see runGroups), then a new text of 6,000 code units
 //    compared with it: the time of the comparison (the first and the best of five), and the file's size per
 //    recorded text. A history file given is filled up to `texts` and kept, for a later run.
 // 3. Opening that history: closed cleanly, and a copy taken while it was open (its write-ahead log beside it,
@@ -21,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -28,6 +31,22 @@
 
 using namespace lw;
 using namespace lw::uniqueness;
+
+// The sizes of groups that leave a history with about the runs it holds after recording `texts` texts in groups
+// of 256 (far quicker than recording them so): a group of 2^k × 256 texts for each binary digit k set in the
+// number of such groups, largest first, and the texts left over. Recorded in turn, each adds its run and the
+// history merges them as it merges any runs; the benchmark prints how many it holds in the end.
+QList<qsizetype> runGroups(qsizetype texts)
+{
+    constexpr qsizetype Group = 256;
+    QList<qsizetype> sizes;
+    for (int bit = 62; bit >= 0; --bit)
+        if ((texts / Group) & (qsizetype(1) << bit))
+            sizes.append((qsizetype(1) << bit) * Group);
+    if (texts % Group != 0)
+        sizes.append(texts % Group);
+    return sizes;
+}
 
 int main(int argc, char **argv)
 {
@@ -83,18 +102,34 @@ int main(int argc, char **argv)
     for (std::thread &worker : workers)
         worker.join();
     const double madeSeconds = clock.nsecsElapsed() / 1e9;
-    const qsizetype groupSize = first == 0 ? std::max<qsizetype>(1, made.size()) : 1000;
-    for (qsizetype from = 0; from < made.size(); from += groupSize) {
-        const QList<std::pair<TextIdentity, std::vector<quint64>>> group = made.mid(from, groupSize);
+    QList<qsizetype> groups = first == 0 ? runGroups(made.size()) : QList<qsizetype>();
+    for (qsizetype left = first == 0 ? 0 : made.size(); left > 0; left -= 1000)
+        groups.append(std::min<qsizetype>(left, 1000));
+    qsizetype from = 0;
+    for (const qsizetype size : groups) {
+        const QList<std::pair<TextIdentity, std::vector<quint64>>> group = made.mid(from, size);
         if (history->recordAll(group) != group.size()) {
             std::fprintf(stderr, "recording failed: %s\n", qPrintable(history->lastError()));
             return 1;
         }
+        // The texts recorded are not needed any more: their memory goes back for the next group's sorting.
+        for (qsizetype i = from; i < from + size; ++i)
+            std::vector<quint64>().swap(made[i].second);
+        from += size;
     }
     made.clear();
     const qint64 count = history->count();
-    std::printf("history of %lld texts filled in %.1f s (%.1f s making and shingling the texts)\n",
-        static_cast<long long>(count), clock.nsecsElapsed() / 1e9, madeSeconds);
+    qint64 runs = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("runs"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT COUNT(*) FROM runs")) && query.next())
+            runs = query.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("runs"));
+    std::printf("history of %lld texts in %lld runs filled in %.1f s (%.1f s making and shingling the texts)\n",
+        static_cast<long long>(count), static_cast<long long>(runs), clock.nsecsElapsed() / 1e9, madeSeconds);
 
     Random::setSeed(7);
     const QString fresh = generator.GenerateText(6000, settings);

@@ -32,8 +32,9 @@ namespace lw::uniqueness {
 
 // 3,840 bytes: a chunk and its row fit in one page of 4,096 bytes, with no overflow page to follow.
 inline constexpr int RunChunkPairs = 240;
-// Runs are not merged beyond this many pairs (256 MiB): recording a text never rewrites more than that.
-inline constexpr qint64 RunMergeMaxPairs = qint64(1) << 24;
+// Runs are not merged beyond this many pairs (4 GiB, some 1.3 million texts of 6,000 characters): a larger
+// history keeps several runs of this size rather than rewrite them all once more each time its size doubles.
+inline constexpr qint64 RunMergeMaxPairs = qint64(1) << 28;
 
 struct ShinglePair
 {

@@ -94,6 +94,37 @@ private slots:
         QCOMPARE(history->checkIntegrity().problems, QStringList());
     }
 
+    // GIVEN histories written by earlier versions (their shingles as rows of tables indexed by hash), WHEN they
+    // are merged, THEN their shingles come over as runs, the merged history answers as one that recorded every
+    // text does, and the files merged stay as they were.
+    void shouldMergeHistoriesOfEarlierVersions()
+    {
+        QTemporaryDir dir;
+        writeEarlierVersion(dir.filePath(u"one.sqlite"_s), 1, textsNumbered(0, 5));
+        writeEarlierVersion(dir.filePath(u"two.sqlite"_s), 2, textsNumbered(3, 9));
+        writeHistory(dir.filePath(u"all.sqlite"_s), textsNumbered(0, 9));
+        writeHistory(dir.filePath(u"history.sqlite"_s), textsNumbered(0, 1));
+        const QByteArray one = testfiles::readBytes(dir.filePath(u"one.sqlite"_s));
+        const QByteArray two = testfiles::readBytes(dir.filePath(u"two.sqlite"_s));
+        QString error;
+        const std::unique_ptr<History> history = History::open(dir.filePath(u"history.sqlite"_s), &error);
+        QVERIFY2(history, qPrintable(error));
+        for (const QString &name : { u"one.sqlite"_s, u"two.sqlite"_s }) {
+            const MergeReport report = history->merge(dir.filePath(name));
+            QVERIFY2(report.error.isEmpty(), qPrintable(report.error));
+        }
+        QCOMPARE(history->count(), 10);
+        QCOMPARE(testfiles::readBytes(dir.filePath(u"one.sqlite"_s)), one);
+        QCOMPARE(testfiles::readBytes(dir.filePath(u"two.sqlite"_s)), two);
+        const std::unique_ptr<History> direct = History::open(dir.filePath(u"all.sqlite"_s), &error);
+        QVERIFY2(direct, qPrintable(error));
+        for (int n : { 0, 4, 9, 10 }) {
+            const std::vector<quint64> hashes = textNumber(n).second;
+            QCOMPARE(comparedWith(*history, hashes), comparedWith(*direct, hashes));
+        }
+        QCOMPARE(history->checkIntegrity().problems, QStringList());
+    }
+
     // Whatever is wrong with the other file, it is refused with a message and this history is left as it was.
     void shouldRefuseAFileAndLeaveTheHistoryAlone_data()
     {

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <any>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     // stopping, and what is not done now is given up; more: more documents may still come (false: this is
     // the end of the writing, and every document waiting is to be done with).
     virtual std::vector<bool> take(std::vector<ObservedDocument> &waiting, bool stop, bool more) = 0;
+    // On the calling thread, once every document is taken and unless the batch is stopping: work the watcher
+    // left for the end (the history's larger reorganisation), given up as soon as stop says so.
+    virtual void finishTaking(const std::function<bool()> & /*stop*/) { }
     // Documents taken and documents given up so far, for the progress.
     virtual qint64 taken() const = 0;
     virtual qint64 givenUp() const = 0;

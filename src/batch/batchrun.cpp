@@ -749,6 +749,8 @@ void BatchRun::collect()
             journalTaken(waiting, m_observer->take(waiting, stopping(), writing));
         report(writing ? BatchPhase::Writing : BatchPhase::Recording);
     }
+    if (m_observer && !stopping())
+        m_observer->finishTaking([this] { return stopping(); });
     for (std::thread &worker : m_workers)
         worker.join();
 }

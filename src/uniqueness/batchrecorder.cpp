@@ -202,7 +202,7 @@ std::vector<bool> BatchRecorder::take(std::vector<ObservedDocument> &waiting, bo
         const std::vector<quint64> &sampled = keepSampled(waiting[i]);
         group.append({ { QDateTime::currentDateTimeUtc(), document.seed, document.file, document.length }, sampled });
     }
-    const bool committed = m_history->recordAll(group) == group.size();
+    const bool committed = m_history->recordAll(group, RecordingGroupMergePairs) == group.size();
     notRecorded.assign(size, !committed);
     if (committed) {
         m_result.recorded += qint64(size);
@@ -213,6 +213,13 @@ std::vector<bool> BatchRecorder::take(std::vector<ObservedDocument> &waiting, bo
     m_result.gaveUp = true;
     m_history.reset();
     return notRecorded;
+}
+
+void BatchRecorder::finishTaking(const std::function<bool()> &stop)
+{
+    // A merge given up or failed leaves the runs as they were: the next record makes it.
+    if (m_history && m_result.recorded > 0)
+        m_history->mergeRuns(stop);
 }
 
 // Keeps a document's sampled shingles for its share within the batch, and its share against the history

@@ -34,6 +34,9 @@ class KnownShingles;
 // generating, and a tenth of a second bounds what a kill can lose and how long a stop waits.
 inline constexpr int RecordingGroupMs = 100;
 inline constexpr int RecordingGroupDocuments = 256;
+// A group makes only the merges of the history's runs (see shingleruns.h) that write up to this many pairs
+// (16 MiB, a few tenths of a second); the larger ones wait for the end of the batch, where a stop gives them up.
+inline constexpr qint64 RecordingGroupMergePairs = qint64(1) << 20;
 // How long a worker thread compares with one state of the history before it looks at a newer one: what it
 // compares with (the texts before the batch) is in every state, and the writer can fold the log into the
 // file only up to the oldest state still read.
@@ -62,6 +65,7 @@ public:
     void begin(qint64 documents) override;
     std::any prepare(const ManifestDocument &document, const QString &text, UniquenessGauge *gauge) override;
     std::vector<bool> take(std::vector<ObservedDocument> &waiting, bool stop, bool more) override;
+    void finishTaking(const std::function<bool()> &stop) override;
     qint64 taken() const override { return m_result.recorded; }
     qint64 givenUp() const override { return m_result.notRecorded; }
     void completeManifest(Manifest &manifest) override;

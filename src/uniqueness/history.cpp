@@ -302,8 +302,8 @@ std::optional<qint64> insertTextRow(QSqlDatabase &db, const TextIdentity &identi
 
 // Inserts texts, and their distinct sampled hashes as one run (see shingleruns.h); the caller holds the
 // transaction.
-bool insertTexts(
-    QSqlDatabase &db, const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, QString &error, qint64 &lastId)
+bool insertTexts(QSqlDatabase &db, const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, QString &error,
+    qint64 &lastId, qint64 mergeUpTo)
 {
     std::vector<ShinglePair> pairs;
     for (const auto &[identity, shingleHashes] : texts) {
@@ -321,7 +321,7 @@ bool insertTexts(
         error = sqliteError(handle);
         return false;
     }
-    error = addRun(handle, pairs);
+    error = addRun(handle, pairs, mergeUpTo);
     if (!error.isEmpty())
         error = sqliteText(error);
     return error.isEmpty();
@@ -348,15 +348,38 @@ qsizetype countNovel(QSqlDatabase &db, const std::vector<quint64> &positions, qi
 
 std::optional<qint64> History::record(const TextIdentity &identity, const std::vector<quint64> &shingleHashes)
 {
-    return commit({ { identity, shingleHashes } });
+    return commit({ { identity, shingleHashes } }, RunMergeMaxPairs);
 }
 
-qsizetype History::recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts)
+qsizetype History::recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, qint64 mergeUpTo)
 {
-    return texts.isEmpty() || commit(texts) ? texts.size() : 0;
+    return texts.isEmpty() || commit(texts, mergeUpTo) ? texts.size() : 0;
 }
 
-std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts)
+bool History::mergeRuns(const std::function<bool()> &stop)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle || !db.transaction()) {
+        m_error = errorText(db.lastError());
+        return false;
+    }
+    // The removal of a merged run is one long statement: SQLite asks stop on the way.
+    std::function<bool()> stopAsked = stop;
+    const auto asked = [](void *stop) { return (*static_cast<std::function<bool()> *>(stop))() ? 1 : 0; };
+    sqlite3_progress_handler(handle, 100'000, asked, &stopAsked);
+    const QString why = uniqueness::mergeRuns(handle, RunMergeMaxPairs, stop);
+    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    if (!why.isEmpty() || !db.commit()) {
+        m_error = why.isEmpty() ? errorText(db.lastError()) : sqliteText(why);
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> History::commit(
+    const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, qint64 mergeUpTo)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     if (!db.transaction()) {
@@ -364,7 +387,7 @@ std::optional<qint64> History::commit(const QList<std::pair<TextIdentity, std::v
         return std::nullopt;
     }
     qint64 lastId = 0;
-    if (!insertTexts(db, texts, m_error, lastId)) {
+    if (!insertTexts(db, texts, m_error, lastId, mergeUpTo)) {
         db.rollback();
         return std::nullopt;
     }

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,8 +105,13 @@ public:
     // nothing when they cannot be read, or when stop is set on the way. reserve: how many to make room for.
     std::optional<std::vector<quint64>> knownHashes(qint64 upTo, qint64 reserve, const std::atomic<bool> &stop);
     // Records many texts in one transaction (all or none): a batch's group of documents, or the benchmark
-    // filling a history quickly. The number recorded.
-    qsizetype recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts);
+    // filling a history quickly. The number recorded. Only merges of runs that hold up to mergeUpTo pairs
+    // together are made on the way (see shingleruns.h); mergeRuns makes the others.
+    qsizetype recordAll(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts,
+        qint64 mergeUpTo = std::numeric_limits<qint64>::max());
+    // Makes the merges of runs that records left undone, in one transaction; gives them all up, leaving the
+    // runs as they were, as soon as stop says so (looked at several times a second). True when done.
+    bool mergeRuns(const std::function<bool()> &stop);
     bool clear();
     // Ends the read transaction this connection holds, if any, and begins another: the comparisons until the
     // next call all read one state of the file, whose pages this connection keeps in its cache however often
@@ -124,7 +131,7 @@ public:
 private:
     History() = default;
     // Records texts in one transaction (all or none); the id of the last, or nothing.
-    std::optional<qint64> commit(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts);
+    std::optional<qint64> commit(const QList<std::pair<TextIdentity, std::vector<quint64>>> &texts, qint64 mergeUpTo);
     QString connect(const QString &path);
     QString m_connection;
     QString m_file; // canonical path, once the connection holds it

@@ -219,7 +219,7 @@ std::optional<std::vector<qint64>> runsOf(sqlite3 *db, const QString &schema)
     return step == SQLITE_DONE ? std::optional(runs) : std::nullopt;
 }
 
-QString addRun(sqlite3 *db, const std::vector<ShinglePair> &sorted)
+QString addRun(sqlite3 *db, const std::vector<ShinglePair> &sorted, qint64 mergeUpTo)
 {
     RunWriter writer(db);
     for (size_t i = 0; i < sorted.size(); ++i)
@@ -227,13 +227,13 @@ QString addRun(sqlite3 *db, const std::vector<ShinglePair> &sorted)
             break;
     if (!writer.finish())
         return writer.error();
-    return mergeRuns(db);
+    return mergeRuns(db, mergeUpTo);
 }
 
 namespace {
 
 // Merges runs a and b into a new run and removes them.
-QString mergeTwo(sqlite3 *db, qint64 a, qint64 b)
+QString mergeTwo(sqlite3 *db, qint64 a, qint64 b, const std::function<bool()> &stop)
 {
     QString error;
     {
@@ -253,6 +253,8 @@ QString mergeTwo(sqlite3 *db, qint64 a, qint64 b)
             any = true;
             if (!merged.add(pair))
                 break;
+            if ((merged.pairs() & 0xFFFF) == 0 && stop && stop())
+                return QStringLiteral("stopped");
         }
         if (first.failed() || second.failed())
             return errorOf(db);
@@ -268,7 +270,7 @@ QString mergeTwo(sqlite3 *db, qint64 a, qint64 b)
 
 } // namespace
 
-QString mergeRuns(sqlite3 *db)
+QString mergeRuns(sqlite3 *db, qint64 mergeUpTo, const std::function<bool()> &stop)
 {
     for (;;) {
         sqlite3_stmt *smallest = prepare(db, "SELECT run, pairs FROM runs ORDER BY pairs, run LIMIT 2");
@@ -282,9 +284,11 @@ QString mergeRuns(sqlite3 *db)
         if (step != SQLITE_DONE)
             return errorOf(db);
         if (runs.size() < 2 || runs[1].second >= 2 * runs[0].second
-            || runs[0].second + runs[1].second > RunMergeMaxPairs)
+            || runs[0].second + runs[1].second > std::min(mergeUpTo, RunMergeMaxPairs))
             return {};
-        if (const QString error = mergeTwo(db, runs[0].first, runs[1].first); !error.isEmpty())
+        if (stop && stop())
+            return QStringLiteral("stopped");
+        if (const QString error = mergeTwo(db, runs[0].first, runs[1].first, stop); !error.isEmpty())
             return error;
     }
 }

@@ -102,10 +102,13 @@ std::optional<std::vector<qint64>> runsOf(sqlite3 *db, const QString &schema);
 // The pairs each run of the history holds, by run.
 std::optional<std::vector<std::pair<qint64, qint64>>> runSizes(sqlite3 *db);
 
-// Writes the sorted pairs as a new run and merges runs as described above. Empty when done, else why not.
-QString addRun(sqlite3 *db, const std::vector<ShinglePair> &sorted);
-// Merges runs while the two smallest are close in size (see above). Empty when done, else why not.
-QString mergeRuns(sqlite3 *db);
+// Writes the sorted pairs as a new run and merges runs as described above, those whose merged run would hold
+// no more than mergeUpTo pairs. Empty when done, else why not.
+QString addRun(sqlite3 *db, const std::vector<ShinglePair> &sorted, qint64 mergeUpTo = RunMergeMaxPairs);
+// Merges runs while the two smallest are close in size (see above) and hold no more than mergeUpTo pairs
+// together. stop, looked at between chunks: give up (the caller then rolls the transaction back). Empty when
+// done, else why not.
+QString mergeRuns(sqlite3 *db, qint64 mergeUpTo = RunMergeMaxPairs, const std::function<bool()> &stop = {});
 // Removes every run.
 bool removeRuns(sqlite3 *db, QString *error);
 

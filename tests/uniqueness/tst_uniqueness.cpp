@@ -244,6 +244,59 @@ private slots:
         QCOMPARE(history->checkIntegrity().problems, QStringList());
     }
 
+    // Records that leave their larger merges undone (a batch's groups) keep every text found; the merges made
+    // later give the same answers from fewer runs, and merges given up part-way (a stop) leave the runs as they
+    // were.
+    void mergesLeftForLaterGiveTheSameAnswers()
+    {
+        QTemporaryDir dir;
+        QString error;
+        std::unique_ptr<History> history = History::open(dir.filePath(u"history.sqlite"_s), &error);
+        QVERIFY2(history, qPrintable(error));
+        const auto runs = [&] {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"runs"_s);
+            db.setDatabaseName(dir.filePath(u"history.sqlite"_s));
+            qint64 count = -1;
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(u"SELECT COUNT(*) FROM runs"_s) && query.next())
+                    count = query.value(0).toLongLong();
+            }
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(u"runs"_s);
+            return count;
+        };
+        for (int group = 0; group < 8; ++group) {
+            QList<std::pair<TextIdentity, std::vector<quint64>>> texts;
+            for (int n = 0; n < 4; ++n)
+                texts.append({ { QDateTime::currentDateTimeUtc(), quint32(group * 4 + n), u"t"_s, 1 },
+                    shinglesOf(wordsFrom((group * 4 + n) * 300, 600), DefaultWidth).hashes });
+            QCOMPARE(history->recordAll(texts, 1), texts.size());
+        }
+        QCOMPARE(runs(), 8);
+        const Shingles probe = shinglesOf(wordsFrom(2000, 6000), DefaultWidth);
+        const AgainstHistory before = history->compare(probe.hashes);
+        const auto sameAsBefore = [&] {
+            const AgainstHistory now = history->compare(probe.hashes);
+            QCOMPARE(now.novel, before.novel);
+            QCOMPARE(now.closest.size(), before.closest.size());
+            for (qsizetype i = 0; i < now.closest.size(); ++i) {
+                QCOMPARE(now.closest[i].id, before.closest[i].id);
+                QCOMPARE(now.closest[i].share, before.closest[i].share);
+            }
+        };
+        for (const int askedBeforeStop : { 0, 1, 3 }) {
+            int asked = 0;
+            QVERIFY(!history->mergeRuns([&] { return asked++ >= askedBeforeStop; }));
+            QCOMPARE(runs(), 8);
+            sameAsBefore();
+        }
+        QVERIFY(history->mergeRuns([] { return false; }));
+        QCOMPARE(runs(), 1);
+        sameAsBefore();
+        QCOMPARE(history->checkIntegrity().problems, QStringList());
+    }
+
     // The earlier texts' shingles in memory answer as a search of the plain sorted list does, whatever their
     // number and spread (evenly, as hashes are, or crowded into one entry of the directory), for hashes held,
     // their neighbours, others, repeated positions and hashes that are not sampled.

@@ -13,12 +13,14 @@
 
 namespace lw::uniqueness {
 
-const char *const RunTablesSql[3] = {
-    "CREATE TABLE IF NOT EXISTS runs (run INTEGER PRIMARY KEY, pairs INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS chunks (run INTEGER NOT NULL, first INTEGER NOT NULL, last INTEGER NOT NULL, "
-    "pairs BLOB NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS chunks_by_last ON chunks (run, last)",
-};
+namespace {
+constexpr char RunsTable[] = "CREATE TABLE IF NOT EXISTS runs (run INTEGER PRIMARY KEY, pairs INTEGER NOT NULL)";
+constexpr char ChunksTable[] = "CREATE TABLE IF NOT EXISTS chunks (run INTEGER NOT NULL, first INTEGER NOT NULL, "
+                               "last INTEGER NOT NULL, pairs BLOB NOT NULL)";
+constexpr char ChunksIndex[] = "CREATE INDEX IF NOT EXISTS chunks_by_last ON chunks (run, last)";
+} // namespace
+
+const char *const RunTablesSql[3] = { RunsTable, ChunksTable, ChunksIndex };
 
 namespace {
 

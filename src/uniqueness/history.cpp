@@ -486,7 +486,7 @@ std::optional<std::vector<quint64>> History::knownHashes(qint64 upTo, qint64 res
         std::sort(runs->begin(), runs->end(), [](const auto &a, const auto &b) { return a.second > b.second; });
         qint64 room = 0;
         for (const auto &run : *runs)
-            room += run.second;
+            room += std::clamp<qint64>(run.second, 0, std::numeric_limits<qint32>::max());
         hashes.reserve(size_t(std::clamp<qint64>(room, 0, std::max<qint64>(reserve, 0) + RunChunkPairs)));
     }
     qint64 chunks = 0;

@@ -75,7 +75,9 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 RunWriter::RunWriter(sqlite3 *db)
     : m_db(db)
 {
-    if (sqlite3_stmt *last = prepare(db, "SELECT COALESCE(MAX(run), 0) + 1 FROM runs")) {
+    // Past every run's chunks too: chunks a damaged file holds without their run are never mixed into a new one.
+    if (sqlite3_stmt *last = prepare(db,
+            "SELECT MAX((SELECT COALESCE(MAX(run), 0) FROM runs), (SELECT COALESCE(MAX(run), 0) FROM chunks)) + 1")) {
         if (sqlite3_step(last) == SQLITE_ROW)
             m_run = sqlite3_column_int64(last, 0);
         sqlite3_finalize(last);
@@ -285,8 +287,11 @@ QString mergeRuns(sqlite3 *db, qint64 mergeUpTo, const std::function<bool()> &st
         sqlite3_finalize(smallest);
         if (step != SQLITE_DONE)
             return errorOf(db);
-        if (runs.size() < 2 || runs[1].second >= 2 * runs[0].second
-            || runs[0].second + runs[1].second > std::min(mergeUpTo, RunMergeMaxPairs))
+        if (runs.size() < 2)
+            return {};
+        // Counted so that no number a damaged file may hold overflows: small <= limit <= 2^28.
+        const qint64 limit = std::min(mergeUpTo, RunMergeMaxPairs), small = runs[0].second, large = runs[1].second;
+        if (small <= 0 || small > limit || large > limit - small || large >= 2 * small)
             return {};
         if (stop && stop())
             return QStringLiteral("stopped");

@@ -297,6 +297,47 @@ private slots:
         QCOMPARE(history->checkIntegrity().problems, QStringList());
     }
 
+    // A run damaged inside a sound SQLite file (by another program, or a disk) is named by the whole check and
+    // read without harm: a comparison and a merge still answer, from what can be read.
+    void aDamagedRunIsNamedByTheCheck_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a blob of odd bytes")
+            << u"UPDATE chunks SET pairs = X'0102030405' WHERE rowid = 1"_s << u"a chunk is not made of whole pairs"_s;
+        QTest::newRow("pairs out of order")
+            << u"UPDATE chunks SET pairs = substr(pairs, 17) || substr(pairs, 1, 16) WHERE rowid = 1"_s
+            << u"the pairs are out of order"_s;
+        QTest::newRow("a wrong count") << u"UPDATE runs SET pairs = 9223372036854775807"_s << u"pairs, not"_s;
+        QTest::newRow("chunks of no run") << u"DELETE FROM runs"_s << u"its chunks belong to no run"_s;
+    }
+    void aDamagedRunIsNamedByTheCheck()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.sqlite"_s);
+        const historyfixture::Texts texts = historyfixture::textsNumbered(0, 9);
+        historyfixture::writeHistory(path, texts);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"damage"_s);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(damage));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"damage"_s);
+        QString error;
+        std::unique_ptr<History> history = History::open(path, &error);
+        QVERIFY2(history, qPrintable(error));
+        const QStringList problems = history->checkIntegrity().problems;
+        QVERIFY2(problems.join(u'\n').contains(problem), qPrintable(problems.join(u'\n')));
+        const std::vector<quint64> hashes = historyfixture::textNumber(4).second;
+        QVERIFY(history->compare(hashes).sampled > 0);
+        QVERIFY(history->record(historyfixture::textNumber(11).first, hashes));
+        QVERIFY(history->mergeRuns([] { return false; }));
+    }
+
     // The earlier texts' shingles in memory answer as a search of the plain sorted list does, whatever their
     // number and spread (evenly, as hashes are, or crowded into one entry of the directory), for hashes held,
     // their neighbours, others, repeated positions and hashes that are not sampled.

@@ -58,6 +58,7 @@ QString recordInHistory(const QString &text, const QString &source)
     lw::uniqueness::MeasureOptions record;
     record.topPhrases = 0;
     record.record = true;
+    record.mergeUpTo = lw::uniqueness::QuickMergePairs;
     lw::uniqueness::TextMeasurer measurer(lw::uniqueness::historyPathIn(lw::GetProgramFolder()), record);
     if (!measurer.usesHistory())
         return measurer.historyError();

@@ -94,6 +94,7 @@ UniquenessReport measure(const QString &text, const QString &source, const QStri
     options.compare = true;
     options.record = record;
     options.recordFirst = true;
+    options.mergeUpTo = QuickMergePairs;
     options.figures = true;
     options.stopWords = StopWords::load(stopWordsPath);
     TextMeasurer measurer(historyPath, options);

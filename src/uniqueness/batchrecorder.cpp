@@ -202,7 +202,7 @@ std::vector<bool> BatchRecorder::take(std::vector<ObservedDocument> &waiting, bo
         const std::vector<quint64> &sampled = keepSampled(waiting[i]);
         group.append({ { QDateTime::currentDateTimeUtc(), document.seed, document.file, document.length }, sampled });
     }
-    const bool committed = m_history->recordAll(group, RecordingGroupMergePairs) == group.size();
+    const bool committed = m_history->recordAll(group, QuickMergePairs) == group.size();
     notRecorded.assign(size, !committed);
     if (committed) {
         m_result.recorded += qint64(size);

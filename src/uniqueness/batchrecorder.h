@@ -34,9 +34,6 @@ class KnownShingles;
 // generating, and a tenth of a second bounds what a kill can lose and how long a stop waits.
 inline constexpr int RecordingGroupMs = 100;
 inline constexpr int RecordingGroupDocuments = 256;
-// A group makes only the merges of the history's runs (see shingleruns.h) that write up to this many pairs
-// (16 MiB, a few tenths of a second); the larger ones wait for the end of the batch, where a stop gives them up.
-inline constexpr qint64 RecordingGroupMergePairs = qint64(1) << 20;
 // How long a worker thread compares with one state of the history before it looks at a newer one: what it
 // compares with (the texts before the batch) is in every state, and the writer can fold the log into the
 // file only up to the oldest state still read.

@@ -30,6 +30,10 @@ inline constexpr char16_t HistoryFileName[] = u"history.sqlite";
 // ones in a second such table), carried over into runs when opened. A program of an earlier version would not
 // read the runs.
 inline constexpr int HistorySchemaVersion = 3;
+// A record that nobody should wait for (a batch's group, a text saved in the window) makes only the merges of
+// runs (see shingleruns.h) that write up to this many pairs, 16 MiB, a few tenths of a second; the larger ones
+// are made at the end of a batch, where a stop gives them up, or by a record of the command line.
+inline constexpr qint64 QuickMergePairs = qint64(1) << 20;
 // How much of the file a connection that compares a batch's documents reads through a memory map.
 inline constexpr qint64 HistoryMapBytes = qint64(1) << 30;
 // How long a write waits for another program that holds the history's lock before it fails: long enough to

@@ -41,7 +41,7 @@ TextReport TextMeasurer::measure(
         return report;
     const auto record = [&] {
         const TextIdentity identity { QDateTime::currentDateTimeUtc(), seed, source, text.size() };
-        report.recorded = m_history->record(identity, shingles->hashes).has_value();
+        report.recorded = m_history->recordAll({ { identity, shingles->hashes } }, m_options.mergeUpTo) == 1;
         if (!report.recorded)
             report.recordError = m_history->lastError();
     };

@@ -25,6 +25,9 @@ struct MeasureOptions
     // Record before comparing, so that the text is among the earlier texts it is compared with (the window's
     // report shows a recorded text as its own closest); otherwise it is compared with the history as it was.
     bool recordFirst = false;
+    // Only the merges of the history's runs that write up to this many pairs (see History::recordAll): the
+    // window leaves the larger ones to the end of a batch rather than keep the user waiting.
+    qint64 mergeUpTo = std::numeric_limits<qint64>::max();
     // The text figures too (readability, water, nausea, keyword density), with these stop words and keywords.
     bool figures = false;
     StopWords stopWords;

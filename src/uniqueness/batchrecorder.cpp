@@ -218,7 +218,7 @@ std::vector<bool> BatchRecorder::take(std::vector<ObservedDocument> &waiting, bo
 void BatchRecorder::finishTaking(const std::function<bool()> &stop)
 {
     // A merge given up or failed leaves the runs as they were: the next record makes it.
-    if (m_history && m_result.recorded > 0)
+    if (m_history)
         m_history->mergeRuns(stop);
 }
 

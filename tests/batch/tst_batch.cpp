@@ -76,10 +76,12 @@ public:
         m_taken += qint64(waiting.size());
         return std::vector<bool>(waiting.size(), false);
     }
+    void finishTaking(const std::function<bool()> &) override { takenAtFinish.append(m_taken); }
     qint64 taken() const override { return m_taken; }
     qint64 givenUp() const override { return 0; }
     void completeManifest(lw::Manifest &) override { }
     bool measuresUniqueness() const override { return true; }
+    QList<qint64> takenAtFinish; // how many documents were taken at each call of finishTaking
     std::unique_ptr<lw::UniquenessGauge> makeGauge() override
     {
         struct Gauge : lw::UniquenessGauge
@@ -449,6 +451,26 @@ private slots:
         QTest::newRow("reachable") << 0.7;
         QTest::newRow("out of reach") << 1.0;
     }
+    // The watcher's work for the end (the history's larger merges) comes once, after every document is taken,
+    // and not at all when the batch stops.
+    void theEndsWorkComesOnceAfterEveryDocumentUnlessStopped()
+    {
+        QTemporaryDir folder;
+        lw::BatchOptions options = optionsIn(folder.filePath(u"done"_s));
+        options.count = 30;
+        options.jobs = 2;
+        ScoringObserver done;
+        QCOMPARE(lw::runBatch(options, {}, {}, &done).result, lw::BatchOutcome::Result::Done);
+        QCOMPARE(done.takenAtFinish, QList<qint64> { 30 });
+        options.outFolder = folder.filePath(u"stopped"_s);
+        ScoringObserver stopped;
+        std::atomic<int> asked { 0 };
+        const lw::BatchOutcome outcome = lw::runBatch(
+            options, {}, [&] { return ++asked > 3; }, &stopped);
+        QCOMPARE(outcome.manifest.state, u"stopped"_s);
+        QCOMPARE(stopped.takenAtFinish, QList<qint64>());
+    }
+
     void theFloorKeepsTheFirstAttemptThatReachesItElseTheBest()
     {
         QFETCH(double, floor);

@@ -2,6 +2,7 @@
 
 #include "bytefiles.h"
 #include "historyfixture.h"
+#include "uniqueness/batchrecorder.h"
 #include "uniqueness/history.h"
 #include "uniqueness/knownshingles.h"
 #include "uniqueness/shingles.h"
@@ -291,7 +292,8 @@ private slots:
             QCOMPARE(runs(), 8);
             sameAsBefore();
         }
-        QVERIFY(history->mergeRuns([] { return false; }));
+        // What a batch does at its end.
+        BatchRecorder(dir.filePath(u"history.sqlite"_s)).finishTaking([] { return false; });
         QCOMPARE(runs(), 1);
         sameAsBefore();
         QCOMPARE(history->checkIntegrity().problems, QStringList());

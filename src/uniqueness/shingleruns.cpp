@@ -6,7 +6,6 @@
 #include <QVariant>
 #include <QtEndian>
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include <sqlite3.h>
@@ -14,15 +13,11 @@
 namespace lw::uniqueness {
 
 namespace {
+
 constexpr char RunsTable[] = "CREATE TABLE IF NOT EXISTS runs (run INTEGER PRIMARY KEY, pairs INTEGER NOT NULL)";
 constexpr char ChunksTable[] = "CREATE TABLE IF NOT EXISTS chunks (run INTEGER NOT NULL, first INTEGER NOT NULL, "
                                "last INTEGER NOT NULL, pairs BLOB NOT NULL)";
 constexpr char ChunksIndex[] = "CREATE INDEX IF NOT EXISTS chunks_by_last ON chunks (run, last)";
-} // namespace
-
-const char *const RunTablesSql[3] = { RunsTable, ChunksTable, ChunksIndex };
-
-namespace {
 
 constexpr int PairBytes = 16;
 
@@ -34,7 +29,7 @@ QString errorOf(sqlite3 *db)
 sqlite3_stmt *prepare(sqlite3 *db, const QByteArray &sql)
 {
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+    if (!db || sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return nullptr;
     }
@@ -55,7 +50,7 @@ qsizetype pairsIn(sqlite3_stmt *statement, int column, const uchar *&bytes)
 
 bool run(sqlite3 *db, const char *sql, QString *error)
 {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
     if (error)
         *error = errorOf(db);
@@ -63,6 +58,8 @@ bool run(sqlite3 *db, const char *sql, QString *error)
 }
 
 } // namespace
+
+const char *const RunTablesSql[3] = { RunsTable, ChunksTable, ChunksIndex };
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {

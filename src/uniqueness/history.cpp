@@ -233,8 +233,7 @@ std::unique_ptr<History> History::open(const QString &path, QString *error)
             QStringLiteral("CREATE TABLE IF NOT EXISTS texts (id INTEGER PRIMARY KEY, created TEXT NOT NULL, seed "
                            "INTEGER, source TEXT NOT NULL, length INTEGER NOT NULL, shingles INTEGER NOT NULL)"),
             &why)
-        || !run(db, QString::fromLatin1(RunTablesSql[0]), &why) || !run(db, QString::fromLatin1(RunTablesSql[1]), &why)
-        || !run(db, QString::fromLatin1(RunTablesSql[2]), &why)) {
+        || !run(db, QString::fromLatin1(RunsTableSql), &why)) {
         db.rollback();
         return fail(why);
     }

@@ -89,7 +89,7 @@ bool hasTable(QSqlDatabase &db, const QString &schema, const QString &table)
 QString notAHistory(QSqlDatabase &db, const QString &schema)
 {
     // The shingles as runs (version 3 on), or in a table indexed by hash (versions 1 and 2).
-    const bool runs = hasTable(db, schema, QStringLiteral("chunks"));
+    const bool runs = hasTable(db, schema, QStringLiteral("runs"));
     QList<std::pair<QString, QStringList>> expected {
         { QStringLiteral("meta"), { QStringLiteral("key"), QStringLiteral("value") } },
         { QStringLiteral("texts"),
@@ -97,10 +97,7 @@ QString notAHistory(QSqlDatabase &db, const QString &schema)
                 QStringLiteral("length"), QStringLiteral("shingles") } },
     };
     if (runs)
-        expected.append({ { QStringLiteral("runs"), { QStringLiteral("run"), QStringLiteral("pairs") } },
-            { QStringLiteral("chunks"),
-                { QStringLiteral("run"), QStringLiteral("first"), QStringLiteral("last"),
-                    QStringLiteral("pairs") } } });
+        expected.append({ QStringLiteral("runs"), { QStringLiteral("run"), QStringLiteral("pairs") } });
     else
         expected.append({ QStringLiteral("shingles"), { QStringLiteral("hash"), QStringLiteral("text") } });
     for (const auto &[table, columns] : expected) {
@@ -194,7 +191,7 @@ QString addTheirShingles(QSqlDatabase &db, const QHash<qint64, qint64> &newIds)
         }
         return writer.finish() ? QString() : writer.error();
     };
-    if (hasTable(db, attached, QStringLiteral("chunks"))) {
+    if (hasTable(db, attached, QStringLiteral("runs"))) {
         const std::optional<std::vector<qint64>> runs = runsOf(handle, attached);
         if (!runs)
             return QString::fromUtf8(sqlite3_errmsg(handle));

@@ -14,12 +14,17 @@ namespace lw::uniqueness {
 
 namespace {
 
-constexpr char RunsTable[] = "CREATE TABLE IF NOT EXISTS runs (run INTEGER PRIMARY KEY, pairs INTEGER NOT NULL)";
-constexpr char ChunksTable[] = "CREATE TABLE IF NOT EXISTS chunks (run INTEGER NOT NULL, first INTEGER NOT NULL, "
-                               "last INTEGER NOT NULL, pairs BLOB NOT NULL)";
-constexpr char ChunksIndex[] = "CREATE INDEX IF NOT EXISTS chunks_by_last ON chunks (run, last)";
-
 constexpr int PairBytes = 16;
+
+// The name of a run's table.
+QByteArray tableOf(qint64 run)
+{
+    return QByteArrayLiteral("run_") + QByteArray::number(run);
+}
+
+// The runs' tables of the history, by number: what its file holds, whether the table of runs names them or not.
+constexpr char RunTablesQuery[] = "SELECT CAST(substr(name, 5) AS INTEGER) FROM sqlite_schema WHERE type = 'table' "
+                                  "AND name GLOB 'run_[0-9]*' ORDER BY 1";
 
 QString errorOf(sqlite3 *db)
 {
@@ -59,7 +64,7 @@ bool run(sqlite3 *db, const char *sql, QString *error)
 
 } // namespace
 
-const char *const RunTablesSql[3] = { RunsTable, ChunksTable, ChunksIndex };
+const char *const RunsTableSql = "CREATE TABLE IF NOT EXISTS runs (run INTEGER PRIMARY KEY, pairs INTEGER NOT NULL)";
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
@@ -72,15 +77,16 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 RunWriter::RunWriter(sqlite3 *db)
     : m_db(db)
 {
-    // Past every run's chunks too: chunks a damaged file holds without their run are never mixed into a new one.
-    if (sqlite3_stmt *last = prepare(db,
-            "SELECT MAX((SELECT COALESCE(MAX(run), 0) FROM runs), (SELECT COALESCE(MAX(run), 0) FROM chunks)) + 1")) {
-        if (sqlite3_step(last) == SQLITE_ROW)
-            m_run = sqlite3_column_int64(last, 0);
-        sqlite3_finalize(last);
+    // Past every run's table too: a table a damaged file holds without its run is never written into.
+    const QByteArray last
+        = "SELECT MAX((SELECT COALESCE(MAX(run), 0) FROM runs), (SELECT COALESCE(MAX(CAST(substr(name, "
+          "5) AS INTEGER)), 0) FROM sqlite_schema WHERE type = 'table' AND name GLOB 'run_[0-9]*')) + 1";
+    if (sqlite3_stmt *next = prepare(db, last)) {
+        if (sqlite3_step(next) == SQLITE_ROW)
+            m_run = sqlite3_column_int64(next, 0);
+        sqlite3_finalize(next);
     }
-    m_insert = prepare(db, "INSERT INTO chunks (run, first, last, pairs) VALUES (?1, ?2, ?3, ?4)");
-    if (!m_insert || m_run == 0)
+    if (m_run <= 0)
         m_error = errorOf(db);
     m_chunk.reserve(size_t(RunChunkPairs) * PairBytes);
 }
@@ -109,10 +115,22 @@ bool RunWriter::flush()
 {
     if (m_chunk.empty())
         return true;
-    sqlite3_bind_int64(m_insert, 1, m_run);
-    sqlite3_bind_int64(m_insert, 2, m_first);
-    sqlite3_bind_int64(m_insert, 3, m_last);
-    sqlite3_bind_blob(m_insert, 4, m_chunk.data(), int(m_chunk.size()), SQLITE_STATIC);
+    // The run's table is made with its first chunk: a run without pairs leaves nothing.
+    if (!m_insert) {
+        const QByteArray table = tableOf(m_run);
+        if (!run(m_db,
+                ("CREATE TABLE " + table + " (first INTEGER NOT NULL, last INTEGER NOT NULL, pairs BLOB NOT NULL)")
+                    .constData(),
+                &m_error)
+            || !(m_insert = prepare(m_db, "INSERT INTO " + table + " (first, last, pairs) VALUES (?1, ?2, ?3)"))) {
+            if (m_error.isEmpty())
+                m_error = errorOf(m_db);
+            return false;
+        }
+    }
+    sqlite3_bind_int64(m_insert, 1, m_first);
+    sqlite3_bind_int64(m_insert, 2, m_last);
+    sqlite3_bind_blob(m_insert, 3, m_chunk.data(), int(m_chunk.size()), SQLITE_STATIC);
     const bool written = sqlite3_step(m_insert) == SQLITE_DONE;
     sqlite3_reset(m_insert);
     sqlite3_clear_bindings(m_insert);
@@ -128,6 +146,10 @@ bool RunWriter::finish()
         return false;
     if (m_pairs == 0)
         return true;
+    // Indexed once whole, in one sort, rather than entry by entry.
+    const QByteArray table = tableOf(m_run);
+    if (!run(m_db, ("CREATE INDEX " + table + "_by_last ON " + table + " (last)").constData(), &m_error))
+        return false;
     sqlite3_stmt *row = prepare(m_db, "INSERT INTO runs (run, pairs) VALUES (?1, ?2)");
     bool written = false;
     if (row) {
@@ -143,11 +165,8 @@ bool RunWriter::finish()
 
 RunReader::RunReader(sqlite3 *db, const QString &schema, qint64 run)
 {
-    m_chunks = prepare(
-        db, QStringLiteral("SELECT pairs FROM %1.chunks WHERE run = ?1 ORDER BY last, rowid").arg(schema).toUtf8());
+    m_chunks = prepare(db, "SELECT pairs FROM " + schema.toUtf8() + '.' + tableOf(run) + " ORDER BY rowid");
     m_failed = m_chunks == nullptr;
-    if (m_chunks)
-        sqlite3_bind_int64(m_chunks, 1, run);
 }
 
 RunReader::~RunReader()
@@ -262,10 +281,9 @@ QString mergeTwo(sqlite3 *db, qint64 a, qint64 b, const std::function<bool()> &s
         if (!merged.finish())
             return merged.error();
     }
-    const QByteArray remove
-        = QByteArrayLiteral("DELETE FROM chunks WHERE run IN (%1, %2); DELETE FROM runs WHERE run IN (%1, %2)")
-              .replace("%1", QByteArray::number(a))
-              .replace("%2", QByteArray::number(b));
+    // Dropping a table frees its pages without writing them again, as deleting its rows one by one would.
+    const QByteArray remove = "DROP TABLE IF EXISTS " + tableOf(a) + "; DROP TABLE IF EXISTS " + tableOf(b)
+        + "; DELETE FROM runs WHERE run IN (" + QByteArray::number(a) + ", " + QByteArray::number(b) + ")";
     return run(db, remove.constData(), &error) ? QString() : error;
 }
 
@@ -297,33 +315,60 @@ QString mergeRuns(sqlite3 *db, qint64 mergeUpTo, const std::function<bool()> &st
     }
 }
 
+namespace {
+
+// The numbers of the runs' tables in the file (see RunTablesQuery); nothing when they cannot be read.
+std::optional<std::vector<qint64>> runTables(sqlite3 *db)
+{
+    sqlite3_stmt *tables = prepare(db, RunTablesQuery);
+    if (!tables)
+        return std::nullopt;
+    std::vector<qint64> numbers;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(tables)) == SQLITE_ROW)
+        numbers.push_back(sqlite3_column_int64(tables, 0));
+    sqlite3_finalize(tables);
+    return step == SQLITE_DONE ? std::optional(numbers) : std::nullopt;
+}
+
+} // namespace
+
 bool removeRuns(sqlite3 *db, QString *error)
 {
-    return run(db, "DELETE FROM chunks; DELETE FROM runs", error);
+    const std::optional<std::vector<qint64>> tables = runTables(db);
+    if (!tables) {
+        if (error)
+            *error = errorOf(db);
+        return false;
+    }
+    for (qint64 table : *tables)
+        if (!run(db, ("DROP TABLE " + tableOf(table)).constData(), error))
+            return false;
+    return run(db, "DELETE FROM runs", error);
 }
 
 RunLookup::RunLookup(sqlite3 *db)
 {
-    m_runs = runsOf(db, QStringLiteral("main")).value_or(std::vector<qint64>());
-    m_seek = prepare(db, "SELECT first, pairs FROM chunks WHERE run = ?1 AND last >= ?2 ORDER BY last, rowid");
+    for (qint64 run : runsOf(db, QStringLiteral("main")).value_or(std::vector<qint64>()))
+        if (sqlite3_stmt *seek
+            = prepare(db, "SELECT first, pairs FROM " + tableOf(run) + " WHERE last >= ?1 ORDER BY last, rowid"))
+            m_seeks.push_back(seek);
 }
 
 RunLookup::~RunLookup()
 {
-    sqlite3_finalize(m_seek);
+    for (sqlite3_stmt *seek : m_seeks)
+        sqlite3_finalize(seek);
 }
 
-bool RunLookup::scan(qint64 run, qint64 hash, qint64 upTo, const std::function<bool(qint64)> &found)
+bool RunLookup::scan(sqlite3_stmt *seek, qint64 hash, qint64 upTo, const std::function<bool(qint64)> &found)
 {
-    if (!m_seek)
-        return true;
-    sqlite3_bind_int64(m_seek, 1, run);
-    sqlite3_bind_int64(m_seek, 2, hash);
+    sqlite3_bind_int64(seek, 1, hash);
     bool more = true;
     // The chunks from the first whose last hash is not below hash: a hash's pairs may go on into the next.
-    while (more && sqlite3_step(m_seek) == SQLITE_ROW && sqlite3_column_int64(m_seek, 0) <= hash) {
+    while (more && sqlite3_step(seek) == SQLITE_ROW && sqlite3_column_int64(seek, 0) <= hash) {
         const uchar *bytes = nullptr;
-        const qsizetype count = pairsIn(m_seek, 1, bytes);
+        const qsizetype count = pairsIn(seek, 1, bytes);
         qsizetype low = 0, high = count;
         while (low < high) {
             const qsizetype middle = low + (high - low) / 2;
@@ -340,25 +385,25 @@ bool RunLookup::scan(qint64 run, qint64 hash, qint64 upTo, const std::function<b
                 break;
             }
             if (!found(pair.text)) {
-                sqlite3_reset(m_seek);
+                sqlite3_reset(seek);
                 return false;
             }
         }
     }
-    sqlite3_reset(m_seek);
+    sqlite3_reset(seek);
     return true;
 }
 
 bool RunLookup::holds(qint64 hash, qint64 upTo)
 {
-    return std::any_of(
-        m_runs.begin(), m_runs.end(), [&](qint64 run) { return !scan(run, hash, upTo, [](qint64) { return false; }); });
+    return std::any_of(m_seeks.begin(), m_seeks.end(),
+        [&](sqlite3_stmt *seek) { return !scan(seek, hash, upTo, [](qint64) { return false; }); });
 }
 
 void RunLookup::holders(qint64 hash, qint64 upTo, qsizetype limit, std::vector<qint64> &texts)
 {
-    for (qint64 run : m_runs) {
-        const bool all = scan(run, hash, upTo, [&](qint64 text) {
+    for (sqlite3_stmt *seek : m_seeks) {
+        const bool all = scan(seek, hash, upTo, [&](qint64 text) {
             texts.push_back(text);
             return qsizetype(texts.size()) <= limit;
         });
@@ -370,58 +415,56 @@ void RunLookup::holders(qint64 hash, qint64 upTo, qsizetype limit, std::vector<q
 QStringList runProblems(sqlite3 *db)
 {
     QStringList problems;
-    sqlite3_stmt *chunks = prepare(db, "SELECT run, first, last, pairs FROM chunks ORDER BY run, last, rowid");
-    sqlite3_stmt *runs = prepare(db, "SELECT run, pairs FROM runs");
-    if (!chunks || !runs) {
-        sqlite3_finalize(chunks);
-        sqlite3_finalize(runs);
-        return { errorOf(db) };
-    }
-    QHash<qint64, qint64> counted; // run -> pairs in its chunks
-    ShinglePair previous;
-    bool inRun = false; // previous is a pair of this run
-    qint64 previousRun = 0;
     const auto problem = [&](qint64 run, const QString &what) {
         problems.append(QStringLiteral("run %1 of the shingles: %2").arg(run).arg(what));
     };
-    while (sqlite3_step(chunks) == SQLITE_ROW) {
-        const qint64 run = sqlite3_column_int64(chunks, 0);
-        if (run != previousRun)
-            inRun = false;
-        previousRun = run;
-        const uchar *bytes = nullptr;
-        const qsizetype count = pairsIn(chunks, 3, bytes);
-        if (count == 0 || sqlite3_column_bytes(chunks, 3) % PairBytes != 0) {
-            problem(run, QStringLiteral("a chunk is not made of whole pairs"));
+    const std::optional<std::vector<std::pair<qint64, qint64>>> runs = runSizes(db);
+    const std::optional<std::vector<qint64>> tables = runTables(db);
+    if (!runs || !tables)
+        return { errorOf(db) };
+    for (const auto &[run, pairs] : *runs) {
+        if (!std::binary_search(tables->begin(), tables->end(), run)) {
+            problem(run, QStringLiteral("its table is missing"));
             continue;
         }
-        counted[run] += count;
-        if (pairAt(bytes, 0).hash != sqlite3_column_int64(chunks, 1)
-            || pairAt(bytes, count - 1).hash != sqlite3_column_int64(chunks, 2))
-            problem(run, QStringLiteral("a chunk's first or last hash is not its own"));
-        for (qsizetype i = 0; i < count; ++i) {
-            const ShinglePair pair = pairAt(bytes, i);
-            if (inRun && !(previous < pair)) {
-                problem(run, QStringLiteral("the pairs are out of order"));
-                break;
-            }
-            previous = pair;
-            inRun = true;
+        sqlite3_stmt *chunks = prepare(db, "SELECT first, last, pairs FROM " + tableOf(run) + " ORDER BY rowid");
+        if (!chunks) {
+            problem(run, errorOf(db));
+            continue;
         }
+        qint64 counted = 0;
+        ShinglePair previous;
+        bool any = false, ordered = true, bounded = true, whole = true;
+        while (sqlite3_step(chunks) == SQLITE_ROW) {
+            const uchar *bytes = nullptr;
+            const qsizetype count = pairsIn(chunks, 2, bytes);
+            if (count == 0 || sqlite3_column_bytes(chunks, 2) % PairBytes != 0) {
+                whole = false;
+                continue;
+            }
+            counted += count;
+            bounded = bounded && pairAt(bytes, 0).hash == sqlite3_column_int64(chunks, 0)
+                && pairAt(bytes, count - 1).hash == sqlite3_column_int64(chunks, 1);
+            for (qsizetype i = 0; i < count && ordered; ++i) {
+                const ShinglePair pair = pairAt(bytes, i);
+                ordered = !any || previous < pair;
+                previous = pair;
+                any = true;
+            }
+        }
+        sqlite3_finalize(chunks);
+        if (!whole)
+            problem(run, QStringLiteral("a chunk is not made of whole pairs"));
+        if (!bounded)
+            problem(run, QStringLiteral("a chunk's first or last hash is not its own"));
+        if (!ordered)
+            problem(run, QStringLiteral("the pairs are out of order"));
+        if (counted != pairs)
+            problem(run, QStringLiteral("it holds %1 pairs, not %2").arg(counted).arg(pairs));
     }
-    while (sqlite3_step(runs) == SQLITE_ROW) {
-        const qint64 run = sqlite3_column_int64(runs, 0);
-        if (counted.value(run, 0) != sqlite3_column_int64(runs, 1))
-            problem(run,
-                QStringLiteral("it holds %1 pairs, not %2")
-                    .arg(counted.value(run, 0))
-                    .arg(sqlite3_column_int64(runs, 1)));
-        counted.remove(run);
-    }
-    for (auto it = counted.cbegin(); it != counted.cend(); ++it)
-        problem(it.key(), QStringLiteral("its chunks belong to no run"));
-    sqlite3_finalize(chunks);
-    sqlite3_finalize(runs);
+    for (qint64 table : *tables)
+        if (std::none_of(runs->begin(), runs->end(), [&](const auto &run) { return run.first == table; }))
+            problem(table, QStringLiteral("its chunks belong to no run"));
     return problems;
 }
 

@@ -2,16 +2,18 @@
 
 // The history's shingle rows, one (hash, text) pair per distinct sampled hash of a recorded text, kept as
 // sorted runs. A run's pairs are in order (the hash read as a signed integer, as SQLite holds it, then the
-// text) in chunks of up to RunChunkPairs pairs, each a row of the table `chunks` (run, first hash, last hash,
-// the pairs as a blob of 16 bytes each: hash and text, little-endian), indexed by (run, last hash). A group
-// of records adds one run, written once in the order it is read; then, while the second smallest run holds
-// fewer than twice the pairs of the smallest, the two are merged into one (as long as it stays within
+// text) in chunks of up to RunChunkPairs pairs; each run is a table of its own, `run_N` (N its number in the
+// table `runs`, which counts its pairs), a chunk a row (first hash, last hash, the pairs as a blob of 16 bytes
+// each: hash and text, little-endian) in the run's order, indexed by last hash. A group of records adds one
+// run, written once in its order; then, while the second smallest run holds fewer than twice the pairs of the
+// smallest, the two are merged into a new run and their tables dropped (as long as it stays within
 // RunMergeMaxPairs). Run sizes so at least double from one to the next: a history holds about log2 of its
-// pairs over a group's runs, and a pair is rewritten about as often. A hash is looked up with one seek of the
-// chunks' index per run.
+// pairs over a group's runs, and a pair is rewritten about as often. A hash is looked up with one seek of
+// each run's index.
 //
 // Against a table of rows indexed by hash, writing a pair costs its 16 bytes in a chunk, not a step through
-// a B-tree whose pages are spread over the whole file: recording a group rewrites no page of the runs before.
+// a B-tree whose pages are spread over the whole file: recording a group rewrites no page of the runs before;
+// and a merged run's pages are freed whole, with its table, without being written again.
 //
 // Every function works inside the caller's transaction on the connection db, on the tables of schema (the
 // history's own "main", or another history attached under a name).
@@ -47,8 +49,8 @@ struct ShinglePair
 // bind and a step per chunk, where Qt's layer would cost more than the work. Null when there is none.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
-// The statements that make the tables of runs.
-extern const char *const RunTablesSql[3];
+// The statement that makes the table of runs (each run's own table is made as it is written).
+extern const char *const RunsTableSql;
 
 // Writes one new run, pair by pair in order; nothing is written for a run without pairs.
 class RunWriter
@@ -126,14 +128,14 @@ public:
     void holders(qint64 hash, qint64 upTo, qsizetype limit, std::vector<qint64> &texts);
 
 private:
-    // Calls found for each pair of hash with text <= upTo in run, until it returns false; false then.
-    bool scan(qint64 run, qint64 hash, qint64 upTo, const std::function<bool(qint64)> &found);
-    sqlite3_stmt *m_seek = nullptr;
-    std::vector<qint64> m_runs;
+    // Calls found for each pair of hash with text <= upTo in the run of seek, until it returns false; false then.
+    bool scan(sqlite3_stmt *seek, qint64 hash, qint64 upTo, const std::function<bool(qint64)> &found);
+    std::vector<sqlite3_stmt *> m_seeks; // one per run
 };
 
-// What a whole check finds wrong in the chunks of the history's runs (pairs out of order, outside their
-// chunk's first and last hash, a blob that is not whole pairs, a run's count of pairs), one a line.
+// What a whole check finds wrong in the history's runs (pairs out of order, outside their chunk's first and
+// last hash, a blob that is not whole pairs, a run's count of pairs, a run without its table or a table
+// without its run), one a line.
 QStringList runProblems(sqlite3 *db);
 
 } // namespace lw::uniqueness

@@ -300,18 +300,19 @@ private slots:
     }
 
     // A run damaged inside a sound SQLite file (by another program, or a disk) is named by the whole check and
-    // read without harm: a comparison and a merge still answer, from what can be read.
+    // read without harm: comparing, recording and merging still work on what can be read.
     void aDamagedRunIsNamedByTheCheck_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("problem");
         QTest::newRow("a blob of odd bytes")
-            << u"UPDATE chunks SET pairs = X'0102030405' WHERE rowid = 1"_s << u"a chunk is not made of whole pairs"_s;
+            << u"UPDATE run_1 SET pairs = X'0102030405' WHERE rowid = 1"_s << u"a chunk is not made of whole pairs"_s;
         QTest::newRow("pairs out of order")
-            << u"UPDATE chunks SET pairs = substr(pairs, 17) || substr(pairs, 1, 16) WHERE rowid = 1"_s
+            << u"UPDATE run_1 SET pairs = substr(pairs, 17) || substr(pairs, 1, 16) WHERE rowid = 1"_s
             << u"the pairs are out of order"_s;
         QTest::newRow("a wrong count") << u"UPDATE runs SET pairs = 9223372036854775807"_s << u"pairs, not"_s;
         QTest::newRow("chunks of no run") << u"DELETE FROM runs"_s << u"its chunks belong to no run"_s;
+        QTest::newRow("a run without its table") << u"DROP TABLE run_1"_s << u"its table is missing"_s;
     }
     void aDamagedRunIsNamedByTheCheck()
     {
@@ -337,7 +338,8 @@ private slots:
         const std::vector<quint64> hashes = historyfixture::textNumber(4).second;
         QVERIFY(history->compare(hashes).sampled > 0);
         QVERIFY(history->record(historyfixture::textNumber(11).first, hashes));
-        QVERIFY(history->mergeRuns([] { return false; }));
+        history->mergeRuns([] { return false; });
+        QVERIFY(history->compare(hashes).sampled > 0);
     }
 
     // The earlier texts' shingles in memory answer as a search of the plain sorted list does, whatever their

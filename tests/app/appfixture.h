@@ -4,11 +4,13 @@
 // test its own program folder, its own home folder (the documents folder the window offers is in it) and a
 // message box stub that must stay unused unless the test says otherwise.
 
+#include "app/checkdialog.h"
 #include "app/tform1.h"
 #include "app/translations.h"
 #include "dialogsstub.h"
 #include "settings/programfolder.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -117,6 +119,16 @@ inline bool copyFolder(const QString &from, const QString &to)
             return false;
     }
     return !names.isEmpty();
+}
+
+// Opens the check's report window from the menu and waits for its check to end.
+inline lw::CheckDialog *checkFromMenu(TForm1 &form)
+{
+    form.CheckAction->trigger();
+    lw::CheckDialog *dialog = form.checkDialog();
+    if (!dialog || !QTest::qWaitFor([&] { return !dialog->isRunning(); }, 120000))
+        qFatal("the check did not end");
+    return dialog;
 }
 
 // Each test's program folder and message boxes; the test class calls setUp() from init() and tearDown() from

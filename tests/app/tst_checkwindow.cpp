@@ -111,16 +111,6 @@ class TestCheckWindow : public QObject, private AppFixture
 
     QString baseFolder() const { return programFolder() + u"Data/construct/"_s; }
 
-    // Opens the report window from the menu and waits for its check to end.
-    static lw::CheckDialog *checkFromMenu(TForm1 &form)
-    {
-        form.CheckAction->trigger();
-        lw::CheckDialog *dialog = form.checkDialog();
-        if (!dialog || !QTest::qWaitFor([&] { return !dialog->isRunning(); }, 120000))
-            qFatal("the check did not end");
-        return dialog;
-    }
-
     static QModelIndex rowOf(lw::CheckDialog *dialog, const QString &file, int line)
     {
         const QList<Row> rows = shownRows(dialog);

@@ -113,24 +113,6 @@ std::vector<quint64> distinctSampled(const std::vector<quint64> &hashes)
     return result;
 }
 
-// A statement of SQLite's own, finalised when it goes out of scope.
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const char *sql)
-    {
-        if (db && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            m_statement = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    sqlite3_stmt *get() const { return m_statement; }
-
-private:
-    sqlite3_stmt *m_statement = nullptr;
-};
-
 QString sqliteError(sqlite3 *db)
 {
     return db ? sqliteText(QString::fromUtf8(sqlite3_errmsg(db)))
@@ -153,18 +135,10 @@ QString carryOver(QSqlDatabase &db)
     for (const char *table : { "shingles", "recent" }) {
         if (!names.contains(QLatin1StringView(table)))
             continue;
-        const Statement rows(
-            handle, (QByteArray("SELECT hash, text FROM ") + table + " ORDER BY hash, text").constData());
-        RunWriter writer(handle);
-        int step = SQLITE_ROW;
-        while (rows.get() && (step = sqlite3_step(rows.get())) == SQLITE_ROW)
-            if (!writer.add({ sqlite3_column_int64(rows.get(), 0), sqlite3_column_int64(rows.get(), 1) }))
-                break;
-        if (!rows.get() || (step != SQLITE_ROW && step != SQLITE_DONE))
-            return sqliteError(handle);
-        if (!writer.finish())
-            return writer.error();
-        QString why;
+        TableReader rows(handle, QStringLiteral("main"), QString::fromLatin1(table));
+        QString why = copyRun(handle, rows, [](qint64 text) { return std::optional(text); });
+        if (!why.isEmpty())
+            return sqliteText(why);
         if (!run(db, QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(table)), &why))
             return why;
     }

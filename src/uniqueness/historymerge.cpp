@@ -182,14 +182,9 @@ QString addTheirShingles(QSqlDatabase &db, const QHash<qint64, qint64> &newIds)
     if (!handle)
         return QStringLiteral("the SQLite connection is not available");
     const QString attached = QString::fromLatin1(Attached);
-    const auto copy = [&](auto &&next) {
-        RunWriter writer(handle);
-        while (const std::optional<ShinglePair> pair = next()) {
-            const auto id = newIds.constFind(pair->text);
-            if (id != newIds.cend() && !writer.add({ pair->hash, *id }))
-                break;
-        }
-        return writer.finish() ? QString() : writer.error();
+    const auto newId = [&](qint64 text) -> std::optional<qint64> {
+        const auto id = newIds.constFind(text);
+        return id == newIds.cend() ? std::nullopt : std::optional(*id);
     };
     if (hasTable(db, attached, QStringLiteral("runs"))) {
         const std::optional<std::vector<qint64>> runs = runsOf(handle, attached);
@@ -197,31 +192,16 @@ QString addTheirShingles(QSqlDatabase &db, const QHash<qint64, qint64> &newIds)
             return QString::fromUtf8(sqlite3_errmsg(handle));
         for (qint64 run : *runs) {
             RunReader reader(handle, attached, run);
-            if (QString why = copy([&] { return reader.next(); }); !why.isEmpty() || reader.failed())
-                return why.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(handle)) : why;
+            if (const QString why = copyRun(handle, reader, newId); !why.isEmpty())
+                return why;
         }
     } else {
         for (const QString &table : { QStringLiteral("shingles"), QStringLiteral("recent") }) {
             if (!hasTable(db, attached, table))
                 continue;
-            const QByteArray sql
-                = QStringLiteral("SELECT hash, text FROM %1.%2 ORDER BY hash, text").arg(attached, table).toUtf8();
-            sqlite3_stmt *rows = nullptr;
-            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(rows);
-                return QString::fromUtf8(sqlite3_errmsg(handle));
-            }
-            bool failed = false;
-            const QString why = copy([&]() -> std::optional<ShinglePair> {
-                const int step = sqlite3_step(rows);
-                failed = step != SQLITE_ROW && step != SQLITE_DONE;
-                if (step != SQLITE_ROW)
-                    return std::nullopt;
-                return ShinglePair { sqlite3_column_int64(rows, 0), sqlite3_column_int64(rows, 1) };
-            });
-            sqlite3_finalize(rows);
-            if (!why.isEmpty() || failed)
-                return why.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(handle)) : why;
+            TableReader reader(handle, attached, table);
+            if (const QString why = copyRun(handle, reader, newId); !why.isEmpty())
+                return why;
         }
     }
     return mergeRuns(handle);

@@ -213,30 +213,83 @@ std::optional<ShinglePair> RunReader::next()
     return m_pairs[m_at++];
 }
 
+TableReader::TableReader(sqlite3 *db, const QString &schema, const QString &table)
+{
+    m_rows
+        = prepare(db, QStringLiteral("SELECT hash, text FROM %1.%2 ORDER BY hash, text").arg(schema, table).toUtf8());
+    m_failed = m_rows == nullptr;
+}
+
+TableReader::~TableReader()
+{
+    sqlite3_finalize(m_rows);
+}
+
+std::optional<ShinglePair> TableReader::next()
+{
+    if (!m_rows)
+        return std::nullopt;
+    const int step = sqlite3_step(m_rows);
+    if (step == SQLITE_ROW)
+        return ShinglePair { sqlite3_column_int64(m_rows, 0), sqlite3_column_int64(m_rows, 1) };
+    m_failed = step != SQLITE_DONE;
+    sqlite3_finalize(m_rows);
+    m_rows = nullptr;
+    return std::nullopt;
+}
+
+QString copyRun(sqlite3 *db, PairReader &reader, const std::function<std::optional<qint64>(qint64)> &textId)
+{
+    RunWriter writer(db);
+    while (const std::optional<ShinglePair> pair = reader.next())
+        if (const std::optional<qint64> id = textId(pair->text); id && !writer.add({ pair->hash, *id }))
+            break;
+    if (reader.failed())
+        return errorOf(db);
+    return writer.finish() ? QString() : writer.error();
+}
+
+namespace {
+
+// The rows of a query of one or two integer columns (the second 0 when there is one); nothing when they
+// cannot be read.
+std::optional<std::vector<std::pair<qint64, qint64>>> integerRows(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *query = prepare(db, sql);
+    if (!query)
+        return std::nullopt;
+    const bool two = sqlite3_column_count(query) > 1;
+    std::vector<std::pair<qint64, qint64>> rows;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(query)) == SQLITE_ROW)
+        rows.emplace_back(sqlite3_column_int64(query, 0), two ? sqlite3_column_int64(query, 1) : 0);
+    sqlite3_finalize(query);
+    return step == SQLITE_DONE ? std::optional(rows) : std::nullopt;
+}
+
+// The first column of integerRows.
+std::optional<std::vector<qint64>> integers(sqlite3 *db, const QByteArray &sql)
+{
+    const std::optional<std::vector<std::pair<qint64, qint64>>> rows = integerRows(db, sql);
+    if (!rows)
+        return std::nullopt;
+    std::vector<qint64> firsts;
+    firsts.reserve(rows->size());
+    for (const auto &row : *rows)
+        firsts.push_back(row.first);
+    return firsts;
+}
+
+} // namespace
+
 std::optional<std::vector<std::pair<qint64, qint64>>> runSizes(sqlite3 *db)
 {
-    sqlite3_stmt *list = prepare(db, "SELECT run, pairs FROM runs ORDER BY run");
-    if (!list)
-        return std::nullopt;
-    std::vector<std::pair<qint64, qint64>> runs;
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(list)) == SQLITE_ROW)
-        runs.emplace_back(sqlite3_column_int64(list, 0), sqlite3_column_int64(list, 1));
-    sqlite3_finalize(list);
-    return step == SQLITE_DONE ? std::optional(runs) : std::nullopt;
+    return integerRows(db, "SELECT run, pairs FROM runs ORDER BY run");
 }
 
 std::optional<std::vector<qint64>> runsOf(sqlite3 *db, const QString &schema)
 {
-    sqlite3_stmt *list = prepare(db, QStringLiteral("SELECT run FROM %1.runs ORDER BY run").arg(schema).toUtf8());
-    if (!list)
-        return std::nullopt;
-    std::vector<qint64> runs;
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(list)) == SQLITE_ROW)
-        runs.push_back(sqlite3_column_int64(list, 0));
-    sqlite3_finalize(list);
-    return step == SQLITE_DONE ? std::optional(runs) : std::nullopt;
+    return integers(db, QStringLiteral("SELECT run FROM %1.runs ORDER BY run").arg(schema).toUtf8());
 }
 
 QString addRun(sqlite3 *db, const std::vector<ShinglePair> &sorted, qint64 mergeUpTo)
@@ -292,16 +345,12 @@ QString mergeTwo(sqlite3 *db, qint64 a, qint64 b, const std::function<bool()> &s
 QString mergeRuns(sqlite3 *db, qint64 mergeUpTo, const std::function<bool()> &stop)
 {
     for (;;) {
-        sqlite3_stmt *smallest = prepare(db, "SELECT run, pairs FROM runs ORDER BY pairs, run LIMIT 2");
+        // (run, pairs) of the two smallest.
+        const std::optional<std::vector<std::pair<qint64, qint64>>> smallest
+            = integerRows(db, "SELECT run, pairs FROM runs ORDER BY pairs, run LIMIT 2");
         if (!smallest)
             return errorOf(db);
-        std::vector<std::pair<qint64, qint64>> runs; // (run, pairs)
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(smallest)) == SQLITE_ROW)
-            runs.emplace_back(sqlite3_column_int64(smallest, 0), sqlite3_column_int64(smallest, 1));
-        sqlite3_finalize(smallest);
-        if (step != SQLITE_DONE)
-            return errorOf(db);
+        const std::vector<std::pair<qint64, qint64>> &runs = *smallest;
         if (runs.size() < 2)
             return {};
         // Counted so that no number a damaged file may hold overflows: small <= limit <= 2^28.
@@ -320,15 +369,7 @@ namespace {
 // The numbers of the runs' tables in the file (see RunTablesQuery); nothing when they cannot be read.
 std::optional<std::vector<qint64>> runTables(sqlite3 *db)
 {
-    sqlite3_stmt *tables = prepare(db, RunTablesQuery);
-    if (!tables)
-        return std::nullopt;
-    std::vector<qint64> numbers;
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(tables)) == SQLITE_ROW)
-        numbers.push_back(sqlite3_column_int64(tables, 0));
-    sqlite3_finalize(tables);
-    return step == SQLITE_DONE ? std::optional(numbers) : std::nullopt;
+    return integers(db, RunTablesQuery);
 }
 
 } // namespace

@@ -78,19 +78,28 @@ private:
     QString m_error;
 };
 
+// Pairs read in order from a history's file.
+class PairReader
+{
+public:
+    virtual ~PairReader() = default;
+    // The next pair; nothing at the end or when it cannot be read (failed() then says so).
+    virtual std::optional<ShinglePair> next() = 0;
+    virtual bool failed() const = 0;
+};
+
 // Reads one run in order, chunk by chunk.
-class RunReader
+class RunReader : public PairReader
 {
 public:
     RunReader(sqlite3 *db, const QString &schema, qint64 run);
-    ~RunReader();
+    ~RunReader() override;
     RunReader(const RunReader &) = delete;
     RunReader &operator=(const RunReader &) = delete;
-    // The next pair; nothing at the end of the run or when it cannot be read (failed() then says so).
-    std::optional<ShinglePair> next();
-    // The pairs of the next chunk (those next() has not given yet); empty at the end, as above.
+    std::optional<ShinglePair> next() override;
+    // The pairs of the next chunk (those next() has not given yet); empty at the end, as next().
     std::span<const ShinglePair> nextChunk();
-    bool failed() const { return m_failed; }
+    bool failed() const override { return m_failed; }
 
 private:
     sqlite3_stmt *m_chunks = nullptr;
@@ -98,6 +107,27 @@ private:
     size_t m_at = 0;
     bool m_failed = false;
 };
+
+// Reads the rows of a table of an earlier version's history (`shingles`, `recent`: hash and text, indexed by
+// both) in its index's order, the order of a run.
+class TableReader : public PairReader
+{
+public:
+    TableReader(sqlite3 *db, const QString &schema, const QString &table);
+    ~TableReader() override;
+    TableReader(const TableReader &) = delete;
+    TableReader &operator=(const TableReader &) = delete;
+    std::optional<ShinglePair> next() override;
+    bool failed() const override { return m_failed; }
+
+private:
+    sqlite3_stmt *m_rows = nullptr;
+    bool m_failed = false;
+};
+
+// Writes what reader gives as a new run, each pair's text under the id textId gives it (the pairs of a text it
+// gives none are left out); the ids must keep the texts' order. Empty when done, else why not.
+QString copyRun(sqlite3 *db, PairReader &reader, const std::function<std::optional<qint64>(qint64)> &textId);
 
 // The runs of schema, oldest first; nothing when they cannot be read.
 std::optional<std::vector<qint64>> runsOf(sqlite3 *db, const QString &schema);

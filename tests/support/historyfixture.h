@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTest>
 #include <algorithm>
@@ -71,6 +72,39 @@ inline void writeHistory(const QString &path, const Texts &texts)
     const std::unique_ptr<History> history = History::open(path, &error);
     QVERIFY2(history, qPrintable(error));
     QCOMPARE(history->recordAll(texts), texts.size());
+}
+
+// Runs statements on a file through a connection of its own (not a History), as another program would; false
+// when one fails.
+inline bool runDirectly(const QString &path, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString &statement : statements)
+            ok = ok && QSqlQuery(db).exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("direct"));
+    return ok;
+}
+
+// The first row a query gives, read as another program would (see runDirectly); empty when it gives none.
+inline QVariantList queryDirectly(const QString &path, const QString &query)
+{
+    QVariantList row;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
+        db.setDatabaseName(path);
+        QSqlQuery rows(db);
+        if (db.open() && rows.exec(query) && rows.next())
+            for (int column = 0; column < rows.record().count(); ++column)
+                row.append(rows.value(column));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("direct"));
+    return row;
 }
 
 // A history file as a program of schema version 1 or 2 wrote it: the shingle rows in a table indexed by hash,

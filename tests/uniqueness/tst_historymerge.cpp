@@ -20,22 +20,6 @@ using namespace historyfixture;
 
 namespace {
 
-// Runs statements on a file through a connection of its own (not a History), as another program would.
-bool runDirectly(const QString &path, const QStringList &statements)
-{
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"direct"_s);
-        db.setDatabaseName(path);
-        ok = db.open();
-        for (const QString &statement : statements)
-            ok = ok && QSqlQuery(db).exec(statement);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(u"direct"_s);
-    return ok;
-}
-
 struct Comparison
 {
     qsizetype novel = 0;

@@ -206,18 +206,11 @@ private slots:
         QCOMPARE(report.problems, QStringList());
         QCOMPARE(report.texts, qint64(spans.size()));
         history.reset();
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
-        db.setDatabaseName(dir.filePath(u"history.sqlite"_s));
-        QVERIFY(db.open());
-        QSqlQuery runs(db);
-        QVERIFY(runs.exec(u"SELECT COUNT(*), SUM(pairs) FROM runs"_s) && runs.next());
+        const QVariantList runs = historyfixture::queryDirectly(
+            dir.filePath(u"history.sqlite"_s), u"SELECT COUNT(*), SUM(pairs) FROM runs"_s);
+        QCOMPARE(runs.size(), 2);
         // Each run holds at least twice the pairs of the next smaller one.
-        QVERIFY2(
-            runs.value(0).toInt() <= 1 + std::log2(runs.value(1).toDouble()), qPrintable(runs.value(0).toString()));
-        runs.finish();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(u"peek"_s);
+        QVERIFY2(runs[0].toInt() <= 1 + std::log2(runs[1].toDouble()), qPrintable(runs[0].toString()));
     }
 
     // A hash held by more texts than a chunk holds pairs has its pairs spread over several chunks: every one of
@@ -255,17 +248,9 @@ private slots:
         std::unique_ptr<History> history = History::open(dir.filePath(u"history.sqlite"_s), &error);
         QVERIFY2(history, qPrintable(error));
         const auto runs = [&] {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"runs"_s);
-            db.setDatabaseName(dir.filePath(u"history.sqlite"_s));
-            qint64 count = -1;
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(u"SELECT COUNT(*) FROM runs"_s) && query.next())
-                    count = query.value(0).toLongLong();
-            }
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(u"runs"_s);
-            return count;
+            return historyfixture::queryDirectly(dir.filePath(u"history.sqlite"_s), u"SELECT COUNT(*) FROM runs"_s)
+                .value(0, -1)
+                .toLongLong();
         };
         for (int group = 0; group < 8; ++group) {
             QList<std::pair<TextIdentity, std::vector<quint64>>> texts;
@@ -322,14 +307,7 @@ private slots:
         const QString path = dir.filePath(u"history.sqlite"_s);
         const historyfixture::Texts texts = historyfixture::textsNumbered(0, 9);
         historyfixture::writeHistory(path, texts);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"damage"_s);
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(damage));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(u"damage"_s);
+        QVERIFY(historyfixture::runDirectly(path, { damage }));
         QString error;
         std::unique_ptr<History> history = History::open(path, &error);
         QVERIFY2(history, qPrintable(error));
@@ -420,19 +398,14 @@ private slots:
         QVERIFY(history->record(historyfixture::textNumber(11).first, historyfixture::textNumber(11).second));
         QCOMPARE(history->checkIntegrity().problems, QStringList());
         history.reset();
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"look"_s);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery schema(db);
-        QVERIFY(schema.exec(u"SELECT value FROM meta WHERE key = 'schema'"_s) && schema.next());
-        QCOMPARE(schema.value(0).toInt(), HistorySchemaVersion);
-        QVERIFY(
-            schema.exec(u"SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('shingles', 'recent')"_s) && schema.next());
-        QCOMPARE(schema.value(0).toInt(), 0);
-        schema.finish();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(u"look"_s);
+        const QVariantList schema
+            = historyfixture::queryDirectly(path, u"SELECT value FROM meta WHERE key = 'schema'"_s);
+        QCOMPARE(schema.size(), 1);
+        QCOMPARE(schema[0].toInt(), HistorySchemaVersion);
+        const QVariantList old = historyfixture::queryDirectly(
+            path, u"SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('shingles', 'recent')"_s);
+        QCOMPARE(old.size(), 1);
+        QCOMPARE(old[0].toInt(), 0);
     }
 
     // The reason is English, SQLite's own words included; the window, which loads a translation, gets each part
@@ -461,14 +434,8 @@ private slots:
         } else {
             QString error;
             QVERIFY(History::open(path, &error));
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"direct"_s);
-                db.setDatabaseName(path);
-                QVERIFY(db.open());
-                QVERIFY(QSqlQuery(db).exec(u"UPDATE meta SET value = '%1' WHERE key = 'schema'"_s.arg(newerSchema)));
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(u"direct"_s);
+            QVERIFY(historyfixture::runDirectly(
+                path, { u"UPDATE meta SET value = '%1' WHERE key = 'schema'"_s.arg(newerSchema) }));
         }
         QString error;
         QVERIFY(!History::open(path, &error));
